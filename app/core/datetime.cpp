@@ -1,0 +1,204 @@
+#include "datetime.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <chrono>
+
+namespace {
+
+constexpr std::int64_t kMicrosPerMilli = 1000;
+constexpr std::int64_t kMicrosPerSecond = 1000000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Reads exactly n ASCII digits at pos.
+std::optional<int> digits(QStringView s, qsizetype pos, int n)
+{
+    if (pos + n > s.size())
+        return std::nullopt;
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s[pos + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+DateTime DateTime::fromQDateTime(const QDateTime &dt)
+{
+    return DateTime(dt.toMSecsSinceEpoch() * kMicrosPerMilli, dt.timeSpec() == Qt::UTC || dt.timeSpec() == Qt::OffsetFromUTC);
+}
+
+DateTime DateTime::nowUtc()
+{
+    using namespace std::chrono;
+    return DateTime(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count(), true);
+}
+
+DateTime DateTime::nowLocal() { return nowUtc().toLocal(); }
+
+std::int64_t DateTime::millisSinceEpoch() const { return floorDiv(m_micros, kMicrosPerMilli); }
+
+int DateTime::microPart() const { return int(m_micros - millisSinceEpoch() * kMicrosPerMilli); }
+
+QDateTime DateTime::toQDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), m_utc ? Qt::UTC : Qt::LocalTime);
+}
+
+QString DateTime::format(bool isoSeparator, bool utcZone) const
+{
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), utcZone ? Qt::UTC : Qt::LocalTime);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out = QStringLiteral("%1-%2-%3%4%5:%6:%7.%8")
+                      .arg(d.year(), 4, 10, QLatin1Char('0'))
+                      .arg(d.month(), 2, 10, QLatin1Char('0'))
+                      .arg(d.day(), 2, 10, QLatin1Char('0'))
+                      .arg(isoSeparator ? QLatin1Char('T') : QLatin1Char(' '))
+                      .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                      .arg(t.minute(), 2, 10, QLatin1Char('0'))
+                      .arg(t.second(), 2, 10, QLatin1Char('0'))
+                      .arg(t.msec(), 3, 10, QLatin1Char('0'));
+    if (const int us = microPart(); us != 0)
+        out += QStringLiteral("%1").arg(us, 3, 10, QLatin1Char('0'));
+    if (utcZone)
+        out += QLatin1Char('Z');
+    return out;
+}
+
+QString DateTime::toIsoUtc() const { return format(true, true); }
+
+QString DateTime::toDisplayString() const { return format(false, m_utc); }
+
+std::optional<DateTime> DateTime::parseIso(QStringView s)
+{
+    s = s.trimmed();
+    qsizetype pos = 0;
+    bool negativeYear = false;
+    if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) {
+        negativeYear = s[pos] == QLatin1Char('-');
+        ++pos;
+    }
+    // Four to six year digits.
+    qsizetype yearEnd = pos;
+    while (yearEnd < s.size() && s[yearEnd].isDigit() && yearEnd - pos < 6)
+        ++yearEnd;
+    if (yearEnd - pos < 4)
+        return std::nullopt;
+    int year = *digits(s, pos, int(yearEnd - pos));
+    if (negativeYear)
+        year = -year;
+    pos = yearEnd;
+
+    const bool dashed = pos < s.size() && s[pos] == QLatin1Char('-');
+    if (dashed)
+        ++pos;
+    const auto month = digits(s, pos, 2);
+    if (!month)
+        return std::nullopt;
+    pos += 2;
+    if (dashed) {
+        if (pos >= s.size() || s[pos] != QLatin1Char('-'))
+            return std::nullopt;
+        ++pos;
+    }
+    const auto day = digits(s, pos, 2);
+    if (!day)
+        return std::nullopt;
+    pos += 2;
+    const QDate date(year, *month, *day);
+    if (!date.isValid())
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0;
+    std::int64_t fractionMicros = 0;
+    bool hasZone = false;
+    int offsetSeconds = 0;
+    if (pos < s.size() && (s[pos] == QLatin1Char('T') || s[pos] == QLatin1Char('t') || s[pos] == QLatin1Char(' '))) {
+        ++pos;
+        const auto h = digits(s, pos, 2);
+        if (!h)
+            return std::nullopt;
+        hour = *h;
+        pos += 2;
+        const bool colon = pos < s.size() && s[pos] == QLatin1Char(':');
+        if (colon)
+            ++pos;
+        if (auto m = digits(s, pos, 2)) {
+            minute = *m;
+            pos += 2;
+            if (colon && pos < s.size() && s[pos] == QLatin1Char(':'))
+                ++pos;
+            if (auto sec = digits(s, pos, 2)) {
+                second = *sec;
+                pos += 2;
+                if (pos < s.size() && (s[pos] == QLatin1Char('.') || s[pos] == QLatin1Char(','))) {
+                    ++pos;
+                    int n = 0;
+                    std::int64_t scale = 100000;
+                    while (pos < s.size() && s[pos].isDigit()) {
+                        if (n < 6) {
+                            fractionMicros += (s[pos].unicode() - '0') * scale;
+                            scale /= 10;
+                        }
+                        ++n;
+                        ++pos;
+                    }
+                    if (n == 0)
+                        return std::nullopt;
+                }
+            }
+        } else if (colon) {
+            return std::nullopt;
+        }
+        if (hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute || second || fractionMicros)))
+            return std::nullopt;
+        if (pos < s.size() && (s[pos] == QLatin1Char('Z') || s[pos] == QLatin1Char('z'))) {
+            hasZone = true;
+            ++pos;
+        } else if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) {
+            const int sign = s[pos] == QLatin1Char('-') ? -1 : 1;
+            ++pos;
+            const auto oh = digits(s, pos, 2);
+            if (!oh)
+                return std::nullopt;
+            pos += 2;
+            int om = 0;
+            if (pos < s.size() && s[pos] == QLatin1Char(':'))
+                ++pos;
+            if (auto m = digits(s, pos, 2)) {
+                om = *m;
+                pos += 2;
+            }
+            hasZone = true;
+            offsetSeconds = sign * (*oh * 3600 + om * 60);
+        }
+    }
+    if (pos != s.size())
+        return std::nullopt;
+
+    const std::int64_t dayMicros =
+        (std::int64_t(hour) * 3600 + minute * 60 + second) * kMicrosPerSecond + fractionMicros;
+    if (hasZone) {
+        const std::int64_t epochDay = QDate(1970, 1, 1).daysTo(date);
+        const std::int64_t us = epochDay * 86400 * kMicrosPerSecond + dayMicros - std::int64_t(offsetSeconds) * kMicrosPerSecond;
+        return DateTime(us, true);
+    }
+    // Local wall-clock time: let Qt find the zone offset at that moment.
+    const QDate localDate = hour == 24 ? date.addDays(1) : date;
+    const QDateTime local(localDate, QTime(hour % 24, minute, second), Qt::LocalTime);
+    const std::int64_t us = local.toMSecsSinceEpoch() * kMicrosPerMilli + fractionMicros;
+    return DateTime(us, false);
+}

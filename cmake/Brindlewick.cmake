@@ -1,0 +1,46 @@
+# Shared helpers for the project's CMake files.
+
+set(BW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# bw_library(name SOURCES ... [LIBS ...])
+# One static library per app folder; they are linked together into
+# brindlewick_app and used one by one in tests.
+function(bw_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/app")
+  target_compile_options(${name} PRIVATE ${BW_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY BW_APP_LIBRARIES ${name})
+endfunction()
+
+# bw_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [WRAPPER ...])
+# One executable and one CTest entry per test file.
+function(bw_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;WRAPPER" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${BW_WARNINGS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/common")
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLEWICK_SYNC_CORE=${BW_SYNC_CORE_PATH};${ARG_ENV}")
+endfunction()
+
+# Includes every subfolder that has a CMakeLists.txt, so parts of the
+# project can be added without touching the parent folder's file.
+macro(bw_add_subfolders)
+  file(GLOB _bw_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _bw_children)
+  foreach(_bw_child ${_bw_children})
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_bw_child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_bw_child}/CMakeLists.txt")
+      add_subdirectory(${_bw_child})
+    endif()
+  endforeach()
+endmacro()
