@@ -9,7 +9,6 @@
 #include <QHashFunctions>
 #include <QString>
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 
@@ -54,8 +53,6 @@ public:
     static std::optional<DateTime> parseIso(QStringView text);
 
     friend bool operator==(const DateTime &a, const DateTime &b) = default;
-    // Orders by instant alone.
-    std::strong_ordering compareInstant(const DateTime &o) const { return m_micros <=> o.m_micros; }
     bool isBefore(const DateTime &o) const { return m_micros < o.m_micros; }
 
 private:

@@ -1,0 +1,99 @@
+#include "connectionpool.h"
+
+#include "core/errors.h"
+#include "sync/syncextension.h"
+
+ConnectionPool::ConnectionPool(QString path, SqliteOpenOptions options, int readers)
+    : m_path(std::move(path)), m_options(options), m_readerCount(readers),
+      m_writeLock(WriteLock::forPath(m_path)), m_hub(UpdateHub::forPath(m_path))
+{
+}
+
+ConnectionPool::~ConnectionPool() = default;
+
+void ConnectionPool::open()
+{
+    if (m_writer)
+        return;
+    registerSyncExtension();
+    const auto report = [hub = m_hub](const QSet<QString> &tables) { hub->post(tables); };
+    auto writer = SqliteConnection::open(m_path, m_options);
+    writer->setCommitListener(report);
+    std::vector<std::unique_ptr<SqliteConnection>> readers;
+    SqliteOpenOptions readerOptions = m_options;
+    readerOptions.wal = false; // the writer already switched the file
+    for (int i = 0; i < m_readerCount; ++i) {
+        auto r = SqliteConnection::open(m_path, readerOptions);
+        r->executeScript(QStringLiteral("PRAGMA query_only = TRUE"));
+        r->setCommitListener(report);
+        readers.push_back(std::move(r));
+    }
+    m_readers = std::move(readers);
+    m_writer = std::move(writer);
+}
+
+SqliteConnection &ConnectionPool::reader()
+{
+    if (m_readers.empty())
+        return writer();
+    SqliteConnection &r = *m_readers[m_nextReader];
+    m_nextReader = (m_nextReader + 1) % m_readers.size();
+    return r;
+}
+
+SqliteConnection &ConnectionPool::writer()
+{
+    if (!m_writer)
+        throw StateError(QStringLiteral("The database is not open"));
+    return *m_writer;
+}
+
+SqlRows ConnectionPool::read(const QString &sql, const SqlParams &params) { return reader().query(sql, params); }
+
+std::optional<SqlRow> ConnectionPool::readOne(const QString &sql, const SqlParams &params)
+{
+    return reader().queryOne(sql, params);
+}
+
+void ConnectionPool::runInTransaction(SqliteConnection &c, const std::function<void(SqliteConnection &)> &fn)
+{
+    if (c.inTransaction()) {
+        // Nested: a savepoint keeps the outer transaction intact on failure.
+        c.executeScript(QStringLiteral("SAVEPOINT nested"));
+        try {
+            fn(c);
+        } catch (...) {
+            c.executeScript(QStringLiteral("ROLLBACK TO nested; RELEASE nested"));
+            throw;
+        }
+        c.executeScript(QStringLiteral("RELEASE nested"));
+        return;
+    }
+    c.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        fn(c);
+        c.executeScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (c.inTransaction())
+            c.executeScript(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+QCoro::Task<void> ConnectionPool::writeTransaction(std::function<void(SqliteConnection &)> fn)
+{
+    WriteLock::Guard guard = co_await m_writeLock->acquire();
+    runInTransaction(writer(), fn);
+}
+
+QCoro::Task<void> ConnectionPool::writeLocked(std::function<void(SqliteConnection &)> fn)
+{
+    WriteLock::Guard guard = co_await m_writeLock->acquire();
+    fn(writer());
+}
+
+void ConnectionPool::writeTransactionBlocking(const std::function<void(SqliteConnection &)> &fn)
+{
+    WriteLock::Guard guard = m_writeLock->acquireBlocking();
+    runInTransaction(writer(), fn);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One writer and a few readers on a database file, for one thread. Reads go
+// to a reader (WAL lets them run beside a write); writes go to the writer
+// under the file's process-wide write lock, which the caller awaits.
+// Commits of every connection are reported to the file's update hub.
+
+#include "sync/sqliteconnection.h"
+#include "sync/updatehub.h"
+#include "sync/writelock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ConnectionPool {
+public:
+    static constexpr int kDefaultReaders = 2;
+
+    ConnectionPool(QString path, SqliteOpenOptions options, int readers = kDefaultReaders);
+    ~ConnectionPool();
+
+    // Opens every connection (the sync core is registered first). Throws.
+    void open();
+    bool isOpen() const { return m_writer != nullptr; }
+    const QString &path() const { return m_path; }
+
+    SqliteConnection &reader();
+    // Only with the write lock held.
+    SqliteConnection &writer();
+    WriteLock &writeLock() { return *m_writeLock; }
+    UpdateHub &hub() { return *m_hub; }
+
+    SqlRows read(const QString &sql, const SqlParams &params = {});
+    std::optional<SqlRow> readOne(const QString &sql, const SqlParams &params = {});
+
+    // Runs fn on the writer inside BEGIN IMMEDIATE ... COMMIT under the write
+    // lock; rolls back and rethrows when fn throws.
+    QCoro::Task<void> writeTransaction(std::function<void(SqliteConnection &)> fn);
+    // The same, holding the lock without a transaction.
+    QCoro::Task<void> writeLocked(std::function<void(SqliteConnection &)> fn);
+    // Blocking forms, for code outside an event loop (benchmarks, tools).
+    void writeTransactionBlocking(const std::function<void(SqliteConnection &)> &fn);
+
+    static void runInTransaction(SqliteConnection &c, const std::function<void(SqliteConnection &)> &fn);
+
+private:
+    QString m_path;
+    SqliteOpenOptions m_options;
+    int m_readerCount;
+    std::unique_ptr<SqliteConnection> m_writer;
+    std::vector<std::unique_ptr<SqliteConnection>> m_readers;
+    size_t m_nextReader = 0;
+    std::shared_ptr<WriteLock> m_writeLock;
+    std::shared_ptr<UpdateHub> m_hub;
+};

@@ -1,0 +1,237 @@
+#include "sqliteconnection.h"
+
+#include "core/errors.h"
+
+#include <sqlite3.h>
+
+namespace {
+constexpr int kMaxCachedStatements = 200;
+
+struct StatementReset {
+    sqlite3_stmt *stmt;
+    ~StatementReset()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+} // namespace
+
+SqliteConnection::SqliteConnection(sqlite3 *db, QString path, bool readOnly)
+    : m_db(db), m_path(std::move(path)), m_readOnly(readOnly)
+{
+    sqlite3_update_hook(m_db, &SqliteConnection::onUpdate, this);
+    sqlite3_commit_hook(m_db, &SqliteConnection::onCommit, this);
+    sqlite3_rollback_hook(m_db, &SqliteConnection::onRollback, this);
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, const SqliteOpenOptions &options)
+{
+    sqlite3 *db = nullptr;
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+                      | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw SqliteException(rc, message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, path, options.readOnly));
+    c->executeScript(QStringLiteral("PRAGMA busy_timeout = %1").arg(options.busyTimeoutMs));
+    if (!options.readOnly) {
+        if (options.wal) {
+            // Read back: a file system without shared memory keeps another mode.
+            const auto mode = c->queryOne(QStringLiteral("PRAGMA journal_mode = WAL"));
+            if (!mode || mode->at(0).toText().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                throw SqliteException(SQLITE_ERROR, QStringLiteral("Could not switch the database to WAL mode"));
+        }
+        c->executeScript(QStringLiteral("PRAGMA journal_size_limit = %1").arg(options.journalSizeLimit));
+    }
+    if (options.synchronousNormal)
+        c->executeScript(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    if (options.recursiveTriggers)
+        c->executeScript(QStringLiteral("PRAGMA recursive_triggers = TRUE"));
+    return c;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    clearStatementCache();
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::clearStatementCache()
+{
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+}
+
+void SqliteConnection::fail(int rc, const QString &sql) const
+{
+    throw SqliteException(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+}
+
+sqlite3_stmt *SqliteConnection::prepare(const QString &sql)
+{
+    if (sqlite3_stmt *cached = m_statements.value(sql))
+        return cached;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+    if (!stmt)
+        throw SqliteException(SQLITE_MISUSE, QStringLiteral("empty statement"), sql);
+    if (m_statements.size() >= kMaxCachedStatements)
+        clearStatementCache();
+    m_statements.insert(sql, stmt);
+    return stmt;
+}
+
+void SqliteConnection::bind(sqlite3_stmt *stmt, const SqlParams &params, const QString &sql)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw SqliteException(SQLITE_RANGE,
+                              QStringLiteral("%1 values for %2 parameters").arg(params.size()).arg(expected), sql);
+    for (int i = 0; i < params.size(); ++i) {
+        const SqlValue &v = params[i];
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else if (v.isInteger()) {
+            rc = sqlite3_bind_int64(stmt, i + 1, v.integer());
+        } else if (v.isReal()) {
+            rc = sqlite3_bind_double(stmt, i + 1, v.real());
+        } else if (v.isText()) {
+            const QByteArray u = v.text().toUtf8();
+            rc = sqlite3_bind_text64(stmt, i + 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        } else {
+            const QByteArray &b = v.blob();
+            rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            fail(rc, sql);
+    }
+}
+
+static SqlValue columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return SqlValue(std::int64_t(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return SqlValue(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        return SqlValue(QString::fromUtf8(p, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return SqlValue(QByteArray(p, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return SqlValue();
+    }
+}
+
+int SqliteConnection::execute(const QString &sql, const SqlParams &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    {
+        StatementReset reset{stmt};
+        bind(stmt, params, sql);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail(rc, sql);
+    }
+    afterStatement();
+    return sqlite3_changes(m_db);
+}
+
+SqlRows SqliteConnection::query(const QString &sql, const SqlParams &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    SqlRows rows;
+    {
+        StatementReset reset{stmt};
+        bind(stmt, params, sql);
+        const int n = sqlite3_column_count(stmt);
+        auto columns = std::make_shared<QStringList>();
+        columns->reserve(n);
+        for (int i = 0; i < n; ++i)
+            columns->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+        std::shared_ptr<const QStringList> shared = columns;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QList<SqlValue> values;
+            values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                values.append(columnValue(stmt, i));
+            rows.append(SqlRow(shared, std::move(values)));
+        }
+        if (rc != SQLITE_DONE)
+            fail(rc, sql);
+    }
+    afterStatement();
+    return rows;
+}
+
+std::optional<SqlRow> SqliteConnection::queryOne(const QString &sql, const SqlParams &params)
+{
+    SqlRows rows = query(sql, params);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.front();
+}
+
+void SqliteConnection::executeScript(const QString &sql)
+{
+    char *error = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw SqliteException(rc, message, sql);
+    }
+    afterStatement();
+}
+
+bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+std::int64_t SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+void SqliteConnection::afterStatement()
+{
+    // Reported once the connection is back in autocommit mode, i.e. after the
+    // commit has really happened.
+    if (m_committed.isEmpty() || inTransaction())
+        return;
+    QSet<QString> tables;
+    tables.swap(m_committed);
+    if (m_commitListener)
+        m_commitListener(tables);
+}
+
+void SqliteConnection::onUpdate(void *self, int, const char *, const char *table, long long)
+{
+    static_cast<SqliteConnection *>(self)->m_written.insert(QString::fromUtf8(table));
+}
+
+int SqliteConnection::onCommit(void *self)
+{
+    auto *c = static_cast<SqliteConnection *>(self);
+    c->m_committed.unite(c->m_written);
+    c->m_written.clear();
+    return 0;
+}
+
+void SqliteConnection::onRollback(void *self) { static_cast<SqliteConnection *>(self)->m_written.clear(); }

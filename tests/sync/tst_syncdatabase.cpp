@@ -1,0 +1,124 @@
+#include "core/log.h"
+#include "sync/syncdatabase.h"
+#include "sync/syncextension.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+
+class TestSyncDatabase final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void opensWithTheCoreAndTheSchema()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("open.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        QVERIFY(db->isInitialized());
+
+        const SqlRows views = db->pool().read(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"));
+        QStringList names;
+        for (const SqlRow &r : views)
+            names << r.at(0).toText();
+        QCOMPARE(names, (QStringList{QStringLiteral("prompt_categories"), QStringLiteral("prompt_categories_local"),
+                                     QStringLiteral("prompt_entries"), QStringLiteral("prompt_entries_local")}));
+
+        QCOMPARE(db->pool().readOne(QStringLiteral("PRAGMA journal_mode"))->at(0).toText(), QStringLiteral("wal"));
+        QCOMPARE(db->pool().readOne(QStringLiteral("PRAGMA busy_timeout"))->at(0).toInteger(), 30000);
+        QCOMPARE(db->pool().readOne(QStringLiteral("PRAGMA recursive_triggers"))->at(0).toInteger(), 1);
+
+        const SyncStatus status = db->connectionManager()->currentStatus();
+        QVERIFY(!status.connected && !status.connecting);
+        QCOMPARE(status.hasSynced, std::optional<bool>(false));
+        QVERIFY(!db->clientId().isEmpty());
+    }
+
+    // Synced tables queue one upload entry per written row; local-only ones
+    // never do.
+    void syncedWritesQueueUploadsAndLocalOnesDoNot()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("crud.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        const QString insert = QStringLiteral(
+            "INSERT INTO %1 (id, user_id, origin_id, category_id, title, prompt, created_at, updated_at, sort_order) "
+            "VALUES ('p1', 'u', 'p1', 'c', 'Title', 'Body', '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z', 0)");
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) { c.execute(insert.arg(QStringLiteral("prompt_entries_local"))); }));
+        QCOMPARE(db->uploadQueueStats().count, 0);
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) { c.execute(insert.arg(QStringLiteral("prompt_entries"))); }));
+        const UploadQueueStats stats = db->uploadQueueStats();
+        QCOMPARE(stats.count, 1);
+        const auto data = db->pool().readOne(QStringLiteral("SELECT length(CAST(data AS BLOB)) FROM ps_crud"));
+        QCOMPARE(stats.size, data->at(0).toInteger().value());
+    }
+
+    void commitsReachTheHubWithAppTableNames()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("hub.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        QSignalSpy mapped(&db->hub(), &UpdateHub::mappedNotice);
+        QSignalSpy raw(&db->hub(), &UpdateHub::rawNotice);
+        runTask(db->pool().writeTransaction([](SqliteConnection &c) {
+            c.execute(QStringLiteral("INSERT INTO prompt_categories (id, user_id, origin_id, name, color, icon, created_at, "
+                                     "updated_at, sort_order) VALUES ('c1', 'u', 'c1', 'N', 1, 2, 'x', 'x', 0)"));
+        }));
+        QVERIFY(mapped.wait(1000));
+        QCOMPARE(mapped.first().first().value<UpdateNotification>().tables(), QSet<QString>{QStringLiteral("prompt_categories")});
+        const QSet<QString> rawTables = raw.last().first().value<UpdateNotification>().tables();
+        QVERIFY(rawTables.contains(QStringLiteral("ps_data__prompt_categories")));
+        QVERIFY(rawTables.contains(QStringLiteral("ps_crud")));
+    }
+
+    void aSecondObjectOnThePathWarnsAndStillOpens()
+    {
+        QStringList lines;
+        const int sub = logging::onRecord([&](const logging::LogRecord &r) { lines << r.message; });
+        const QString p = path(QStringLiteral("twice.db"));
+        auto first = SyncDatabase::create(p, logging::logger(QStringLiteral("PowerSync")));
+        runTask(first->waitForInit());
+        QVERIFY(lines.filter(QStringLiteral("Multiple instances")).isEmpty());
+        auto second = SyncDatabase::create(p, logging::logger(QStringLiteral("PowerSync")));
+        runTask(second->waitForInit());
+        logging::unsubscribe(sub);
+        QCOMPARE(lines.filter(QStringLiteral("Multiple instances for the same database have been detected")).size(), 1);
+    }
+
+    void extensionVersions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString range = QStringLiteral("Unsupported powersync extension version. This version of the PowerSync SDK "
+                                             "needs >=0.4.13 <1.0.0, but detected version %1.");
+        const QString unparsable = QStringLiteral("Unsupported powersync extension version. Need >=0.2.0 <1.0.0, got: %1");
+        QTest::newRow("lowest accepted") << "0.4.13" << "";
+        QTest::newRow("highest accepted") << "0.9.99" << "";
+        QTest::newRow("suffix after slash") << "0.5.3/abcdef" << "";
+        QTest::newRow("just too old") << "0.4.12" << range.arg(QStringLiteral("0.4.12"));
+        QTest::newRow("next major") << "1.0.0" << range.arg(QStringLiteral("1.0.0"));
+        QTest::newRow("two parts") << "0.4" << unparsable.arg(QStringLiteral("0.4"));
+        QTest::newRow("suffix in patch") << "0.4.13-dev" << unparsable.arg(QStringLiteral("0.4.13-dev"));
+    }
+    void extensionVersions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const QString message = thrownMessage([&] { checkExtensionVersion(parseExtensionVersion(text)); });
+        if (error.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.startsWith(error), qPrintable(message));
+    }
+
+    void theRealCoreIsInRange()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("version.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        const QString version = db->pool().readOne(QStringLiteral("SELECT powersync_rs_version()"))->at(0).toText();
+        QVERIFY2(version.startsWith(QStringLiteral("0.")), qPrintable(version));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncDatabase)
+#include "tst_syncdatabase.moc"
