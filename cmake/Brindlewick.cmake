@@ -33,12 +33,18 @@ function(bw_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLEWICK_SYNC_CORE=${BW_SYNC_CORE_PATH};${ARG_ENV}")
 endfunction()
 
+# Folder names to leave out of a build, for working on one part at a time.
+set(BW_SKIP "" CACHE STRING "Folders under app/, tests/ and bench/ to leave out")
+
 # Includes every subfolder that has a CMakeLists.txt, so parts of the
 # project can be added without touching the parent folder's file.
 macro(bw_add_subfolders)
   file(GLOB _bw_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT _bw_children)
   foreach(_bw_child ${_bw_children})
+    if(_bw_child IN_LIST BW_SKIP)
+      continue()
+    endif()
     if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_bw_child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_bw_child}/CMakeLists.txt")
       add_subdirectory(${_bw_child})
     endif()

@@ -17,8 +17,10 @@ class SqlValue {
 public:
     SqlValue() = default;
     SqlValue(std::nullptr_t) {}
-    SqlValue(std::int64_t v) : m_v(v) {}
     SqlValue(int v) : m_v(std::int64_t(v)) {}
+    SqlValue(long v) : m_v(std::int64_t(v)) {}
+    SqlValue(long long v) : m_v(std::int64_t(v)) {}
+    SqlValue(unsigned v) : m_v(std::int64_t(v)) {}
     SqlValue(double v) : m_v(v) {}
     SqlValue(bool v) : m_v(std::int64_t(v ? 1 : 0)) {}
     SqlValue(QString v) : m_v(std::move(v)) {}

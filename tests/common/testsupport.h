@@ -2,24 +2,80 @@
 // Small helpers shared by the tests.
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
-// Runs a task to its end on a nested event loop and gives back its result.
-// A failure is printed before it is rethrown, since QtTest only says that
-// something was thrown.
+namespace testsupport {
+
 template <class T>
-T runTask(QCoro::Task<T> task)
+QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
+                         QEventLoop &loop)
 {
     try {
-        return QCoro::waitFor(std::move(task));
+        result = co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+inline QCoro::Task<void> settle(QCoro::Task<void> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+inline void rethrow(const std::exception_ptr &error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
     } catch (const std::exception &e) {
+        // QtTest only says that something was thrown; say what.
         qWarning("task failed: %s", e.what());
         throw;
     }
+}
+
+} // namespace testsupport
+
+// Runs a task to its end on a nested event loop; gives back its result or
+// rethrows its failure.
+template <class T>
+T runTask(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    testsupport::settle(std::move(task), result, error, done, loop);
+    if (!done)
+        loop.exec();
+    testsupport::rethrow(error);
+    return std::move(*result);
+}
+
+inline void runTask(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    testsupport::settle(std::move(task), error, done, loop);
+    if (!done)
+        loop.exec();
+    testsupport::rethrow(error);
 }
 
 // The message of the exception fn throws; an empty string when none.

@@ -1,0 +1,64 @@
+#pragma once
+// The app's typed database over the sync database's connections. It is
+// created at once and opens on first use: it waits for the sync database,
+// then makes sure the four tables exist. Commits of any connection on the
+// file (the app's, the sync worker's, the core's own) reach it as table
+// notices, throttled, and re-run the watch queries that read those tables.
+
+#include "data/batch.h"
+#include "sync/updatenotification.h"
+
+#include <QObject>
+#include <QSet>
+
+#ifndef Q_MOC_RUN // moc cannot parse the coroutine headers
+#include <QCoro/QCoroTask>
+#endif
+
+class SyncDatabase;
+
+namespace db {
+
+class WatchQuery;
+
+class AppDatabase : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSchemaVersion = 3;
+
+    explicit AppDatabase(SyncDatabase &sync, QObject *parent = nullptr);
+    ~AppDatabase() override;
+
+    int schemaVersion() const { return kSchemaVersion; }
+    // prompt_categories, prompt_entries, prompt_categories_local,
+    // prompt_entries_local.
+    const QStringList &tables() const { return allTableNames(); }
+    SyncDatabase &syncDatabase() const { return m_sync; }
+
+    QCoro::Task<void> ensureOpen();
+    bool isOpen() const { return m_open; }
+
+    QCoro::Task<SqlRows> query(QString sql, SqlParams params = {});
+    // Reads now; the database must be open.
+    SqlRows select(const QString &sql, const SqlParams &params = {});
+
+    // Runs the batch in one write transaction.
+    QCoro::Task<void> run(Batch batch);
+    QCoro::Task<void> transaction(std::function<void(SqliteConnection &)> fn);
+
+    // A query re-run whenever one of the tables changes; owned by parent.
+    WatchQuery *watch(QString sql, SqlParams params, QSet<QString> tables, QObject *parent);
+
+signals:
+    // App table names of the commits since the last notice.
+    void tablesUpdated(const QSet<QString> &tables);
+
+private:
+    void migrate(SqliteConnection &conn);
+
+    SyncDatabase &m_sync;
+    bool m_open = false;
+    NoticeThrottle m_throttle;
+};
+
+} // namespace db

@@ -1,0 +1,102 @@
+#pragma once
+// The table objects: names, column definitions, reading rows from result
+// rows, and the integrity rule every insert and update passes first.
+
+#include "core/errors.h"
+#include "data/rows.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace db {
+
+struct GeneratedColumn {
+    QString name;
+    QString tableName;
+    QString sqlType; // TEXT, INTEGER or REAL
+    bool nullable = false;
+    bool requiredOnInsert = false;
+    bool hasConverter = false; // the date-time columns
+    bool hasClientDefault = false; // id: a new UUID when absent
+};
+
+// One problem found by the integrity check.
+struct IntegrityProblem {
+    QString field; // the row-field name, e.g. "sortOrder"
+    QString reason;
+    friend bool operator==(const IntegrityProblem &, const IntegrityProblem &) = default;
+};
+
+class IntegrityError : public AppException {
+public:
+    IntegrityError(const QString &table, QList<IntegrityProblem> problems);
+    const QList<IntegrityProblem> &problems() const { return m_problems; }
+
+private:
+    QList<IntegrityProblem> m_problems;
+};
+
+// A result row that cannot become a row record (NULL in a NOT NULL column,
+// a time that does not parse, a text in a REAL column).
+class RowReadError : public AppException {
+public:
+    explicit RowReadError(QString message) : AppException(std::move(message), QStringLiteral("RowReadError")) {}
+};
+
+template <class Tag>
+class CategoryTable {
+public:
+    using Row = CategoryRow<Tag>;
+    using Companion = CategoryCompanion<Tag>;
+    static QString tableName();
+    static const QList<GeneratedColumn> &columns();
+    static QSet<QString> primaryKey() { return {QStringLiteral("id")}; }
+    static Row readRow(const SqlRow &row, const QString &tablePrefix = {});
+    static QList<IntegrityProblem> checkIntegrity(const Companion &c, bool isInserting);
+    friend bool operator==(const CategoryTable &, const CategoryTable &) { return true; }
+};
+
+template <class Tag>
+class EntryTable {
+public:
+    using Row = EntryRow<Tag>;
+    using Companion = EntryCompanion<Tag>;
+    static QString tableName();
+    static const QList<GeneratedColumn> &columns();
+    static QSet<QString> primaryKey() { return {QStringLiteral("id")}; }
+    static Row readRow(const SqlRow &row, const QString &tablePrefix = {});
+    static QList<IntegrityProblem> checkIntegrity(const Companion &c, bool isInserting);
+    friend bool operator==(const EntryTable &, const EntryTable &) { return true; }
+};
+
+using PromptCategoriesTable = CategoryTable<SyncedTag>;
+using PromptCategoriesLocalTable = CategoryTable<LocalTag>;
+using PromptEntriesTable = EntryTable<SyncedTag>;
+using PromptEntriesLocalTable = EntryTable<LocalTag>;
+
+template <class Tag>
+size_t qHash(const CategoryTable<Tag> &, size_t seed = 0)
+{
+    return qHashMulti(seed, CategoryTable<Tag>::tableName(), CategoryTable<Tag>::tableName());
+}
+template <class Tag>
+size_t qHash(const EntryTable<Tag> &, size_t seed = 0)
+{
+    return qHashMulti(seed, EntryTable<Tag>::tableName(), EntryTable<Tag>::tableName());
+}
+
+// The four table names in database order.
+const QStringList &allTableNames();
+// The CREATE TABLE IF NOT EXISTS statement of a table, for a file the sync
+// core has not set up.
+QString createTableSql(const QString &tableName);
+
+// A random version-4 UUID in lower case.
+QString newUuidDefault();
+
+extern template class CategoryTable<SyncedTag>;
+extern template class CategoryTable<LocalTag>;
+extern template class EntryTable<SyncedTag>;
+extern template class EntryTable<LocalTag>;
+
+} // namespace db

@@ -1,0 +1,157 @@
+#include "data/statements.h"
+#include "data/storedtime.h"
+#include "data/tables.h"
+
+#include <QTest>
+
+using namespace db;
+
+namespace {
+SqlRow rowOf(const QStringList &columns, const QList<SqlValue> &values)
+{
+    return SqlRow(std::make_shared<QStringList>(columns), values);
+}
+
+SqlRow categoryRow(const QString &prefix = {}, SqlValue color = std::int64_t(16007990), SqlValue sortOrder = std::int64_t(3),
+                   SqlValue name = QStringLiteral("Writing"), SqlValue created = QStringLiteral("2025-01-31T12:34:56.789Z"))
+{
+    QStringList cols;
+    for (const GeneratedColumn &c : PromptCategoriesTable::columns())
+        cols << (prefix.isEmpty() ? c.name : prefix + QLatin1Char('.') + c.name);
+    return rowOf(cols, {QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("c1"), name, color, std::int64_t(983627),
+                        created, created, SqlValue(), sortOrder, QStringLiteral("d1")});
+}
+} // namespace
+
+class TestTables final : public QObject {
+    Q_OBJECT
+private slots:
+    void readsAndPrintsARow()
+    {
+        const PromptCategory row = PromptCategoriesTable::readRow(categoryRow());
+        QCOMPARE(row.sortOrder, 3.0);
+        QCOMPARE(row.toString(),
+                 QStringLiteral("PromptCategory(id: c1, userId: u1, originId: c1, name: Writing, color: 16007990, icon: 983627, "
+                                "createdAt: 2025-01-31 12:34:56.789Z, updatedAt: 2025-01-31 12:34:56.789Z, deletedAt: null, "
+                                "sortOrder: 3.0, lastModifiedBy: d1)"));
+        QCOMPARE(row.toJson().value(QStringLiteral("createdAt")).toDouble(), 1738326896789.0);
+        QVERIFY(row.toJson().value(QStringLiteral("deletedAt")).isNull());
+        const PromptCategoryLocal local = PromptCategoriesLocalTable::readRow(categoryRow());
+        QVERIFY(local.toString().startsWith(QStringLiteral("PromptCategoryLocal(")));
+    }
+
+    void readConversions_data()
+    {
+        QTest::addColumn<SqlValue>("color");
+        QTest::addColumn<SqlValue>("sortOrder");
+        QTest::addColumn<SqlValue>("name");
+        QTest::addColumn<SqlValue>("created");
+        QTest::addColumn<bool>("ok");
+        const SqlValue t = QStringLiteral("2025-01-31T12:34:56.789Z");
+        QTest::newRow("colour as text") << SqlValue(QStringLiteral("16007990")) << SqlValue(1.5) << SqlValue(QStringLiteral("n")) << t << true;
+        QTest::newRow("colour as real truncates") << SqlValue(16007990.9) << SqlValue(std::int64_t(0)) << SqlValue(QStringLiteral("n")) << t << true;
+        QTest::newRow("NULL name") << SqlValue(std::int64_t(1)) << SqlValue(0.0) << SqlValue() << t << false;
+        QTest::newRow("text sort order") << SqlValue(std::int64_t(1)) << SqlValue(QStringLiteral("1")) << SqlValue(QStringLiteral("n")) << t << false;
+        QTest::newRow("bad time") << SqlValue(std::int64_t(1)) << SqlValue(0.0) << SqlValue(QStringLiteral("n")) << SqlValue(QStringLiteral("soon")) << false;
+    }
+    void readConversions()
+    {
+        QFETCH(SqlValue, color);
+        QFETCH(SqlValue, sortOrder);
+        QFETCH(SqlValue, name);
+        QFETCH(SqlValue, created);
+        QFETCH(bool, ok);
+        bool read = true;
+        try {
+            const PromptCategory r = PromptCategoriesTable::readRow(categoryRow({}, color, sortOrder, name, created));
+            QCOMPARE(r.color, 16007990);
+        } catch (const RowReadError &) {
+            read = false;
+        }
+        QCOMPARE(read, ok);
+    }
+
+    void readsUnderATablePrefix()
+    {
+        QCOMPARE(PromptCategoriesTable::readRow(categoryRow(QStringLiteral("p")), QStringLiteral("p")).id, QStringLiteral("c1"));
+    }
+
+    void integrity_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<bool>("dropSortOrder");
+        QTest::addColumn<bool>("nullName");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("complete insert") << true << false << false << QStringList{};
+        QTest::newRow("insert without sort order") << true << true << false << QStringList{"sortOrder"};
+        QTest::newRow("update without sort order") << false << true << false << QStringList{};
+        QTest::newRow("null name on insert") << true << false << true << QStringList{"name"};
+        QTest::newRow("null name on update") << false << false << true << QStringList{"name"};
+    }
+    void integrity()
+    {
+        QFETCH(bool, inserting);
+        QFETCH(bool, dropSortOrder);
+        QFETCH(bool, nullName);
+        QFETCH(QStringList, problems);
+        PromptCategoriesCompanion c;
+        c.userId = QStringLiteral("u");
+        c.originId = QStringLiteral("o");
+        c.name = nullName ? QString() : QStringLiteral("n");
+        c.color = qint64(1);
+        c.icon = qint64(2);
+        if (!dropSortOrder)
+            c.sortOrder = 0.0;
+        QStringList fields;
+        for (const IntegrityProblem &p : PromptCategoriesTable::checkIntegrity(c, inserting))
+            fields << p.field;
+        QCOMPARE(fields, problems);
+    }
+
+    void companionColumnsAndPrinting()
+    {
+        PromptEntriesCompanion c;
+        c.id = QStringLiteral("p1");
+        c.deletedAt = std::optional<DateTime>();
+        const ColumnValues v = c.columnValues();
+        QCOMPARE(v.size(), 2);
+        QCOMPARE(v[1].first, QStringLiteral("deleted_at"));
+        QVERIFY(v[1].second.isNull());
+        QVERIFY(c.toString().startsWith(QStringLiteral("PromptEntriesCompanion(id: Value(p1), userId: Value.absent(), ")));
+        QVERIFY(c.toString().endsWith(QStringLiteral("deletedAt: Value(null), sortOrder: Value.absent(), "
+                                                     "lastModifiedBy: Value.absent(), rowid: Value.absent())")));
+        QVERIFY(PromptEntriesCompanion().columnValues().isEmpty());
+        QVERIFY(updateStatement(PromptEntriesTable::tableName(), {}, whereIdEquals(QStringLiteral("x"))).sql.isEmpty());
+    }
+
+    void storedTimeIsUtc()
+    {
+        const auto local = DateTime::parseIso(u"2025-01-31T13:34:56.789+01:00")->toLocal();
+        QCOMPARE(dateTimeToStoredText(local), QStringLiteral("2025-01-31T12:34:56.789Z"));
+        QCOMPARE(*dateTimeFromText(dateTimeToStoredText(local)), local.toUtc());
+        QCOMPARE(normalizeStoredTime(QStringLiteral("2025-01-31 12:34:56.78+00")), QStringLiteral("2025-01-31T12:34:56.780Z"));
+    }
+
+    void newIdsAreVersion4()
+    {
+        const QString id = newUuidDefault();
+        QCOMPARE(id.size(), 36);
+        QCOMPARE(id[14], QLatin1Char('4'));
+        QVERIFY(QStringLiteral("89ab").contains(id[19]));
+        QCOMPARE(id, id.toLower());
+        QVERIFY(id != newUuidDefault());
+    }
+
+    void createTableSqlHasTheColumns()
+    {
+        QCOMPARE(createTableSql(QStringLiteral("prompt_entries_local")),
+                 QStringLiteral("CREATE TABLE IF NOT EXISTS \"prompt_entries_local\" (\"id\" TEXT NOT NULL, \"user_id\" TEXT NOT NULL, "
+                                "\"origin_id\" TEXT NOT NULL, \"category_id\" TEXT NOT NULL, \"title\" TEXT NOT NULL, "
+                                "\"prompt\" TEXT NOT NULL, \"created_at\" TEXT NOT NULL, \"updated_at\" TEXT NOT NULL, "
+                                "\"deleted_at\" TEXT NULL, \"sort_order\" REAL NOT NULL, \"last_modified_by\" TEXT NULL, "
+                                "PRIMARY KEY (\"id\"))"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTables)
+#include "tst_tables.moc"
