@@ -1,0 +1,260 @@
+// Checks the catalogue files as shipped in the resources: every locale file parses, uses only English keys of
+// the same kind, keeps each text's parameters and the template structure of sample bodies, and gives only the
+// plural forms its language can choose; and the texts that every locale must translate are there.
+
+#include "i18n/cardinalrule.h"
+#include "i18n/localeresolution.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(AppLocale)
+
+namespace {
+
+const QStringList kForms = {u"zero"_qs, u"one"_qs, u"two"_qs, u"few"_qs, u"many"_qs, u"other"_qs};
+
+QJsonObject catalogue(AppLocale locale)
+{
+    QFile file(u":/i18n/"_qs + appLocaleTag(locale) + u".json"_qs);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool isPlural(const QJsonValue &value)
+{
+    if (!value.isObject() || !value.toObject().contains(u"other"_qs))
+        return false;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!kForms.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
+QSet<QString> params(const QString &text)
+{
+    static const QRegularExpression pattern(u"\\{([A-Za-z][A-Za-z0-9]*)\\}"_qs);
+    QSet<QString> names;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
+}
+
+// What the template parser reads in a body: per placeholder its kind, arguments, default and option count.
+QStringList templateShape(const QString &body)
+{
+    static const QRegularExpression placeholder(u"\\[([^\\[\\]]*)\\]"_qs);
+    QStringList shape;
+    for (auto it = placeholder.globalMatch(body); it.hasNext();) {
+        const QString inner = it.next().captured(1);
+        const QString mark = inner.left(1);
+        const qsizetype bar = inner.indexOf(u'|');
+        QString spec = bar < 0 ? QString() : inner.mid(bar + 1);
+        const qsizetype defaultAt = spec.indexOf(u"::"_qs);
+        const QString defaultValue = defaultAt < 0 ? QString() : spec.mid(defaultAt);
+        spec = defaultAt < 0 ? spec : spec.left(defaultAt);
+        const qsizetype colon = spec.indexOf(u':');
+        const QString kind = colon < 0 ? spec : spec.left(colon);
+        const qsizetype options = colon < 0 ? 0 : spec.mid(colon + 1).count(u'|') + 1;
+        shape.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(QStringLiteral(">*?").contains(mark) ? mark : QString(), kind)
+                         .arg(options)
+                         .arg(defaultValue.startsWith(u"::#"_qs) || kind.startsWith(u"stepper"_qs) ||
+                                      kind.startsWith(u"slider"_qs) || defaultValue == u"::true"_qs
+                                  ? defaultValue
+                                  : QString()));
+    }
+    return shape;
+}
+
+struct Problem {
+    QStringList lines;
+    void add(const QString &where, const QString &what) { lines.append(where + u": "_qs + what); }
+};
+
+void compareSection(const QJsonObject &english, const QJsonObject &locale, const QString &path, AppLocale tag,
+                    Problem &problems)
+{
+    const QList<PluralCategory> categories = cardinalCategories(pluralLanguageCode(tag));
+    for (auto it = locale.begin(); it != locale.end(); ++it) {
+        const QString where = path.isEmpty() ? it.key() : path + u'.' + it.key();
+        if (!english.contains(it.key())) {
+            problems.add(where, u"no such key in English"_qs);
+            continue;
+        }
+        const QJsonValue base = english.value(it.key());
+        if (base.isString()) {
+            if (!it.value().isString()) {
+                problems.add(where, u"must be a text"_qs);
+            } else {
+                if (params(it.value().toString()) != params(base.toString()))
+                    problems.add(where, u"parameters differ from English"_qs);
+                if (it.key() == u"body"_qs &&
+                    templateShape(it.value().toString()) != templateShape(base.toString()))
+                    problems.add(where, u"template fields differ from English"_qs);
+            }
+        } else if (isPlural(base)) {
+            if (!isPlural(it.value())) {
+                problems.add(where, u"must be a plural object with an other form"_qs);
+                continue;
+            }
+            QSet<QString> allowed;
+            for (const QJsonValue &form : base.toObject())
+                allowed.unite(params(form.toString()));
+            const QSet<QString> required = QSet<QString>(allowed).subtract({u"n"_qs});
+            const QJsonObject forms = it.value().toObject();
+            for (auto form = forms.begin(); form != forms.end(); ++form) {
+                const PluralCategory category = PluralCategory(kForms.indexOf(form.key()));
+                if (category != PluralCategory::zero && !categories.contains(category))
+                    problems.add(where, u"form "_qs + form.key() + u" is never chosen in this language"_qs);
+                const QSet<QString> used = params(form.value().toString());
+                if (!QSet<QString>(used).subtract(allowed).isEmpty() || !used.contains(required))
+                    problems.add(where, u"form "_qs + form.key() + u" changes the parameters"_qs);
+            }
+        } else if (!it.value().isObject() || isPlural(it.value())) {
+            problems.add(where, u"must be a section"_qs);
+        } else {
+            compareSection(base.toObject(), it.value().toObject(), where, tag, problems);
+        }
+    }
+}
+
+QJsonValue at(const QJsonObject &root, const QString &path)
+{
+    QJsonValue value = root;
+    for (const QString &part : path.split(u'.'))
+        value = value.toObject().value(part);
+    return value;
+}
+
+} // namespace
+
+class TestCatalogues final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void localeFilesMatchEnglish_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        for (AppLocale locale : allAppLocales())
+            QTest::newRow(qPrintable(appLocaleTag(locale))) << locale;
+    }
+    void localeFilesMatchEnglish()
+    {
+        QFETCH(AppLocale, locale);
+        const QJsonObject english = catalogue(AppLocale::en);
+        const QJsonObject own = catalogue(locale);
+        QVERIFY(!english.isEmpty());
+        QVERIFY(!own.isEmpty());
+        Problem problems;
+        compareSection(english, own, QString(), locale, problems);
+        QVERIFY2(problems.lines.isEmpty(), qPrintable(problems.lines.join(u'\n')));
+    }
+
+    void everyLocaleTranslatesItsShare_data()
+    {
+        QTest::addColumn<QString>("path");
+        // The texts every locale gives in full: the self-name, the shared-word rows, the count and value texts
+        // and the other keys whose translations are fixed for all 21 locales.
+        const QStringList paths = {
+            u"languageName"_qs, u"appName"_qs, u"settings.languageName"_qs, u"settings.theme"_qs,
+            u"common.apply"_qs, u"common.clear"_qs, u"common.show"_qs, u"common.hide"_qs,
+            u"trash.itemWillBeMoved"_qs, u"settings.systemDefault"_qs, u"settings.themeMode.themeModeSystem"_qs,
+            u"counts.promptCount"_qs, u"counts.categoryCount"_qs, u"counts.itemCount"_qs,
+            u"account.signedInAsWeb"_qs, u"account.signedInAs"_qs, u"account.accountLine"_qs,
+            u"sampleLibrary.added"_qs, u"data.exported"_qs, u"data.imported"_qs, u"sending.promptCopiedFor"_qs,
+            u"trash.deletePermanentlyQuestion"_qs, u"common.restore"_qs, u"account.signIn"_qs,
+            u"signIn.signInAction"_qs, u"colorPicker.custom"_qs, u"settings.colorScheme.colorSchemeCustom"_qs,
+            u"trash.deleteCategory"_qs, u"sending.unableToOpen"_qs, u"common.importAction"_qs,
+            u"about.version"_qs, u"signIn.noAccountCreateOne"_qs, u"common.more"_qs, u"account.signOut"_qs,
+            u"library.emptyPromptsHint"_qs, u"trash.deleteCategoriesAndPrompts"_qs, u"deleteData.deleteDataFor"_qs,
+            u"deleteData.deleteAccountFor"_qs};
+        for (const QString &path : paths)
+            QTest::newRow(qPrintable(path)) << path;
+    }
+    void everyLocaleTranslatesItsShare()
+    {
+        QFETCH(QString, path);
+        for (AppLocale locale : allAppLocales()) {
+            if (locale != AppLocale::en)
+                QVERIFY2(!at(catalogue(locale), path).isUndefined(), qPrintable(appLocaleTag(locale)));
+        }
+    }
+
+    void englishHoldsTheSampleLibrary()
+    {
+        const QJsonObject samples = catalogue(AppLocale::en).value(u"samples"_qs).toObject();
+        QCOMPARE(samples.size(), 12);
+        int items = 0;
+        for (const QJsonValue &value : samples) {
+            const QJsonObject group = value.toObject();
+            QVERIFY(!group.value(u"name"_qs).toString().isEmpty());
+            for (auto it = group.begin(); it != group.end(); ++it) {
+                if (it.key() == u"name"_qs)
+                    continue;
+                ++items;
+                QVERIFY(!it.value().toObject().value(u"title"_qs).toString().isEmpty());
+                QVERIFY(!templateShape(it.value().toObject().value(u"body"_qs).toString()).isEmpty());
+            }
+        }
+        QCOMPARE(items, 72);
+    }
+
+    void exactTexts_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](AppLocale locale, const char *path, const QString &expected) {
+            QTest::addRow("%s %s", qPrintable(appLocaleTag(locale)), path) << locale << QString::fromLatin1(path)
+                                                                          << expected;
+        };
+        row(AppLocale::en, "library.emptyPromptsHint",
+            u"Create a prompt with the \u2795 button,\nor **add sample prompts**"_qs);
+        row(AppLocale::en, "search.noMatchingItemsIn", u"No matching items in \"{name}\"\n(**search all prompts**)"_qs);
+        row(AppLocale::en, "library.sampleSuffix", u" \u2022 sample"_qs);
+        row(AppLocale::en, "tray.showApp", u"Show Brindlewick"_qs);
+        row(AppLocale::en, "samples.translation.quickTranslate.body",
+            u"Translate the following text accurately while preserving the original meaning, tone, and intent. "
+            "Maintain proper grammar and natural phrasing in the target language. Provide only the translation "
+            "without explanations.\n\nTranslate to: [>Language|dropdown:Spanish|French|German|Italian|Portuguese|"
+            "Chinese|Japanese|Korean|Arabic|Russian]\n[PASTE TEXT TO TRANSLATE]"_qs);
+        row(AppLocale::en, "samples.productivity.lifeDashboard.title", u"Life Dashboard Design"_qs);
+        row(AppLocale::id, "languageName", u"Indonesian"_qs);
+        row(AppLocale::es, "editor.examples.exampleTopic", u"Tema"_qs);
+        row(AppLocale::es, "settings.theme", u"Tema"_qs);
+        row(AppLocale::el, "common.show", u"Εμφάνιση"_qs);
+        row(AppLocale::el, "settings.appearanceSection", u"Εμφάνιση"_qs);
+        row(AppLocale::ru, "common.hide", u"Скрыть"_qs);
+        row(AppLocale::ru, "library.showLess", u"Скрыть"_qs);
+        row(AppLocale::ro, "common.clear", u"Șterge"_qs);
+        row(AppLocale::ro, "common.deleteAction", u"Șterge"_qs);
+        row(AppLocale::ru, "settings.systemDefault", u"Системный"_qs);
+        row(AppLocale::ru, "settings.themeMode.themeModeSystem", u"Системная"_qs);
+        row(AppLocale::ja, "trash.itemsWillBeMoved", u"項目はゴミ箱に移動されます。"_qs);
+        row(AppLocale::fr, "about.version", u"Version : {version}"_qs);
+        row(AppLocale::de, "trash.autoDeleteNote",
+            u"Einträge im Papierkorb werden nach mehr als 30 Tagen automatisch gelöscht."_qs);
+        row(AppLocale::ru, "library.emptyPromptsHint",
+            u"Создайте промпт с помощью «\uFF0B»\nили **добавьте примеры промптов**"_qs);
+        row(AppLocale::de, "samples.email.name", u"E-Mail"_qs);
+        row(AppLocale::ja, "trash.movedToTrash", u"（{n}件）ゴミ箱に移動しました"_qs);
+    }
+    void exactTexts()
+    {
+        QFETCH(AppLocale, locale);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(at(catalogue(locale), path).toString(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogues)
+#include "test_catalogues.moc"
