@@ -1,0 +1,54 @@
+#pragma once
+// The Supabase Auth subset under /auth/v1: sign-up, the password, refresh-token and PKCE grants,
+// recovery mails with their verify links, the identity-provider page that PKCE sign-in with Google
+// or Apple opens, logout and the current user. Users live in the `auth` schema; passwords are kept
+// as scrypt hashes and refresh tokens as SHA-256 digests. A refresh token works once: exchanging
+// it revokes it.
+
+#include "jwt.h"
+#include "mailoutbox.h"
+#include "passwordhasher.h"
+#include "pgpool.h"
+#include "requestauth.h"
+#include "serverconfig.h"
+
+#include <httplib.h>
+
+#include <QJsonObject>
+
+class AuthApi {
+public:
+    AuthApi(const ServerConfig &config, PgPool &pool, const Jwt &jwt, const RequestAuth &auth, MailOutbox &mail)
+        : m_config(config), m_pool(pool), m_jwt(jwt), m_auth(auth), m_mail(mail)
+    {
+    }
+
+    void signup(const httplib::Request &req, httplib::Response &res);
+    void token(const httplib::Request &req, httplib::Response &res);
+    void recover(const httplib::Request &req, httplib::Response &res);
+    void verify(const httplib::Request &req, httplib::Response &res);
+    void authorizePage(const httplib::Request &req, httplib::Response &res);
+    void authorizeConsent(const httplib::Request &req, httplib::Response &res);
+    void logout(const httplib::Request &req, httplib::Response &res);
+    void user(const httplib::Request &req, httplib::Response &res);
+    void updateUser(const httplib::Request &req, httplib::Response &res);
+
+private:
+    bool checkApiKey(const httplib::Request &req, httplib::Response &res) const;
+    std::optional<Caller> signedIn(const httplib::Request &req, httplib::Response &res, PgConnection &conn) const;
+    bool redirectAllowed(const std::string &redirect) const;
+    QJsonObject userJson(PgConnection &conn, const std::string &userId) const;
+    // A new session (or a new token pair in `sessionId`) for the user, as the session JSON.
+    QJsonObject issueSession(PgConnection &conn, const std::string &userId, const std::string &method,
+                             std::string sessionId = std::string()) const;
+    void passwordGrant(const QJsonObject &body, httplib::Response &res);
+    void refreshGrant(const QJsonObject &body, httplib::Response &res);
+    void pkceGrant(const QJsonObject &body, httplib::Response &res);
+
+    const ServerConfig &m_config;
+    PgPool &m_pool;
+    const Jwt &m_jwt;
+    const RequestAuth &m_auth;
+    MailOutbox &m_mail;
+    PasswordHasher m_hasher;
+};

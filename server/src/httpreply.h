@@ -1,0 +1,28 @@
+#pragma once
+// Answer shapes shared by the endpoints: JSON bodies, PostgREST errors {"code","message","details",
+// "hint"} and the HTTP status PostgREST gives each SQL state.
+
+#include "pgconnection.h"
+
+#include <httplib.h>
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
+#include <string>
+
+namespace httpreply {
+
+void json(httplib::Response &res, int status, const QJsonValue &body);
+void rawJson(httplib::Response &res, int status, const std::string &body);
+void postgrestError(httplib::Response &res, int status, const std::string &code, const std::string &message,
+                    const std::optional<std::string> &details = std::nullopt,
+                    const std::optional<std::string> &hint = std::nullopt);
+int statusForSqlState(const std::string &state, bool authenticated);
+void fromPgError(httplib::Response &res, const PgError &error, bool authenticated);
+// GoTrue-shaped auth error {"code","error_code","msg"}.
+void authError(httplib::Response &res, int status, const std::string &errorCode, const std::string &message);
+QJsonObject parseObject(const std::string &body, bool *ok);
+
+} // namespace httpreply

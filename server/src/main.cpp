@@ -1,0 +1,93 @@
+// brindlewick-server: the local Supabase and PowerSync stand-in for development and tests.
+//
+//   brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY] [--access-token-seconds N]
+//                      [--allow-redirect URL]... [--apply-schema] [--test-mode] [--verbose]
+//
+// The JWT secret comes from BRINDLEWICK_JWT_SECRET (never the command line, where other users can
+// read it); without it every start makes a random one. The database password, when needed, comes
+// from PGPASSWORD. On start the server prints "listening: <address>" and "publishable_key: <key>".
+
+#include "backendserver.h"
+#include "cryptoutil.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr const char *kKeyPrefix = "sb_publishable_";
+constexpr size_t kKeyRandomLength = 31;
+constexpr int kSecretBytes = 32;
+constexpr const char *kDefaultDatabase = "host=127.0.0.1 dbname=postgres user=postgres";
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY]\n"
+                 "                          [--access-token-seconds N] [--allow-redirect URL]... [--apply-schema]\n"
+                 "                          [--test-mode] [--verbose]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ServerConfig config;
+    const char *database = std::getenv("BRINDLEWICK_DATABASE");
+    config.database = database ? database : kDefaultDatabase;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--database" && hasValue)
+            config.database = argv[++i];
+        else if (arg == "--port" && hasValue)
+            config.port = std::atoi(argv[++i]);
+        else if (arg == "--publishable-key" && hasValue)
+            config.publishableKey = argv[++i];
+        else if (arg == "--access-token-seconds" && hasValue)
+            config.accessTokenSeconds = std::atoi(argv[++i]);
+        else if (arg == "--allow-redirect" && hasValue)
+            config.allowedRedirects.push_back(argv[++i]);
+        else if (arg == "--apply-schema")
+            config.applySchema = true;
+        else if (arg == "--test-mode")
+            config.testMode = true;
+        else if (arg == "--verbose")
+            config.verbose = true;
+        else
+            return usage();
+    }
+    if (config.publishableKey.empty())
+        config.publishableKey = kKeyPrefix + cryptoutil::randomToken(24).substr(0, kKeyRandomLength);
+    const char *secret = std::getenv("BRINDLEWICK_JWT_SECRET");
+    config.jwtSecret = secret && *secret ? secret : cryptoutil::randomToken(kSecretBytes);
+    if (config.accessTokenSeconds <= 0)
+        return usage();
+
+    // Signals are taken by sigwait below, not by handlers, so shutdown runs on the main thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    BackendServer server(config);
+    std::string error;
+    const int port = server.start(&error);
+    if (port == 0) {
+        std::fprintf(stderr, "brindlewick-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("listening: http://127.0.0.1:%d\npublishable_key: %s\n", port, config.publishableKey.c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
