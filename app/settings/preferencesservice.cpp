@@ -1,0 +1,148 @@
+#include "preferencesservice.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUuid>
+
+PreferencesService::PreferencesService(QString filePath, QObject *parent) : QObject(parent), m_path(std::move(filePath))
+{
+    load();
+}
+
+void PreferencesService::load()
+{
+    if (m_path.isEmpty())
+        return;
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("Cannot read the preferences file %1: %2").arg(m_path, file.errorString()));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (doc.isObject()) {
+        m_values = doc.object();
+        return;
+    }
+    // Keep the damaged file for the user or support to look at; start afresh.
+    m_quarantined = m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QFile::rename(m_path, m_quarantined);
+    logging::logger(QStringLiteral("Preferences"))
+        .warning(QStringLiteral("The preferences file could not be read and was kept as ") + m_quarantined,
+                 error.errorString());
+}
+
+void PreferencesService::save(const QJsonObject &values)
+{
+    if (m_path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, file.errorString()));
+}
+
+std::optional<QString> PreferencesService::getString(const QString &key) const
+{
+    const QJsonValue v = m_values.value(key);
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> PreferencesService::getBool(const QString &key) const
+{
+    const QJsonValue v = m_values.value(key);
+    if (!v.isBool())
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> PreferencesService::getInt(const QString &key) const
+{
+    const QJsonValue v = m_values.value(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    return qint64(v.toDouble());
+}
+
+std::optional<double> PreferencesService::getDouble(const QString &key) const
+{
+    const QJsonValue v = m_values.value(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<QStringList> PreferencesService::getStringList(const QString &key) const
+{
+    const QJsonValue v = m_values.value(key);
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue &item : v.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        out << item.toString();
+    }
+    return out;
+}
+
+void PreferencesService::set(const QString &key, const QJsonValue &value)
+{
+    update({{key, value}});
+}
+
+void PreferencesService::remove(const QString &key)
+{
+    if (m_values.contains(key))
+        update({{key, QJsonValue()}});
+}
+
+void PreferencesService::update(const QHash<QString, QJsonValue> &changes)
+{
+    QJsonObject next = m_values;
+    QStringList touched;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value().isNull() || it.value().isUndefined()) {
+            if (next.contains(it.key())) {
+                next.remove(it.key());
+                touched << it.key();
+            }
+        } else if (next.value(it.key()) != it.value()) {
+            next.insert(it.key(), it.value());
+            touched << it.key();
+        }
+    }
+    if (touched.isEmpty())
+        return;
+    save(next); // throws before anything changes in memory
+    m_values = next;
+    for (const QString &key : touched)
+        emit changed(key);
+}
+
+QString getOrCreateDeviceId(PreferencesService &prefs)
+{
+    const QString key = QStringLiteral("device_id");
+    if (const auto id = prefs.getString(key); id && !id->isEmpty())
+        return *id;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    try {
+        prefs.setString(key, id);
+    } catch (const AppException &e) {
+        // The id still serves this run; the next start makes another.
+        logging::logger(QStringLiteral("Preferences")).warning(QStringLiteral("Could not store the device id"), e.toString());
+    }
+    return id;
+}

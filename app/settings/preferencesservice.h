@@ -1,0 +1,60 @@
+#pragma once
+// The app's key-value preferences: one JSON object in a file of the app data
+// folder. Every change is written through at once with an atomic replace
+// (QSaveFile), so a crash never leaves a half-written file and a set value is
+// on disk when the call returns. A write that fails leaves memory and file as
+// they were and throws. A file that cannot be read is kept aside under a new
+// name, never overwritten.
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class PreferencesService : public QObject {
+    Q_OBJECT
+public:
+    // Loads the file when it exists. An empty path keeps everything in memory.
+    explicit PreferencesService(QString filePath, QObject *parent = nullptr);
+
+    const QString &filePath() const { return m_path; }
+    bool containsKey(const QString &key) const { return m_values.contains(key); }
+    QStringList keys() const { return m_values.keys(); }
+
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<double> getDouble(const QString &key) const;
+    std::optional<QStringList> getStringList(const QString &key) const;
+
+    void setString(const QString &key, const QString &value) { set(key, value); }
+    void setBool(const QString &key, bool value) { set(key, value); }
+    void setInt(const QString &key, qint64 value) { set(key, value); }
+    void setDouble(const QString &key, double value) { set(key, value); }
+    void setStringList(const QString &key, const QStringList &value) { set(key, QJsonArray::fromStringList(value)); }
+    void remove(const QString &key);
+    // Several changes written as one file replace; a null value removes.
+    void update(const QHash<QString, QJsonValue> &changes);
+
+    // Where a damaged file was moved, when one was found at load.
+    const QString &quarantinedFile() const { return m_quarantined; }
+
+signals:
+    void changed(const QString &key);
+
+private:
+    void set(const QString &key, const QJsonValue &value);
+    void load();
+    void save(const QJsonObject &values);
+
+    QString m_path;
+    QJsonObject m_values;
+    QString m_quarantined;
+};
+
+// The device id: the stored `device_id`, or a new random id that is stored.
+QString getOrCreateDeviceId(PreferencesService &prefs);

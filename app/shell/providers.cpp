@@ -1,0 +1,27 @@
+#include "providers.h"
+
+#include "account/powersyncservice.h"
+#include "data/appdatabase.h"
+#include "settings/preferencesservice.h"
+
+const Provider<PreferencesService> persistenceProvider(
+    QStringLiteral("persistenceProvider"), mustOverride<PreferencesService>(QStringLiteral("persistenceProvider not initialized")));
+
+const Provider<PowerSyncService> powerSyncServiceProvider(
+    QStringLiteral("powerSyncServiceProvider"),
+    mustOverride<PowerSyncService>(QStringLiteral("powerSyncServiceProvider not initialized")));
+
+const Provider<QStringList> argumentsProvider(QStringLiteral("argumentsProvider"),
+                                              [](ServiceContainer &) { return std::make_shared<QStringList>(); });
+
+const Provider<QColor> accentColorProvider(QStringLiteral("accentColorProvider"),
+                                           mustOverride<QColor>(QStringLiteral("not initialized")));
+
+// The typed database opens lazily on the sync database: it is usable at once
+// and its first query waits for the sync database's opening.
+const Provider<db::AppDatabase> databaseProvider(QStringLiteral("databaseProvider"), [](ServiceContainer &c) {
+    const std::shared_ptr<PowerSyncService> service = c.read(powerSyncServiceProvider);
+    // The database keeps the service alive: it works on the service's file.
+    return std::shared_ptr<db::AppDatabase>(new db::AppDatabase(service->database()),
+                                            [service](db::AppDatabase *d) { delete d; });
+});

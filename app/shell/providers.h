@@ -1,0 +1,21 @@
+#pragma once
+// The shell's providers. `persistenceProvider` and
+// `powerSyncServiceProvider` must be overridden by start-up; the database
+// follows the sync service.
+
+#include "shell/servicecontainer.h"
+
+#include <QColor>
+#include <QStringList>
+
+class PreferencesService;
+class PowerSyncService;
+namespace db {
+class AppDatabase;
+}
+
+extern const Provider<PreferencesService> persistenceProvider;
+extern const Provider<PowerSyncService> powerSyncServiceProvider;
+extern const Provider<QStringList> argumentsProvider;
+extern const Provider<QColor> accentColorProvider;
+extern const Provider<db::AppDatabase> databaseProvider;
