@@ -17,7 +17,9 @@ QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> &result, std::exc
                          QEventLoop &loop)
 {
     try {
-        result = co_await std::move(task);
+        // emplace, not assignment: for an optional T, assigning an empty T
+        // would empty the holder itself.
+        result.emplace(co_await std::move(task));
     } catch (...) {
         error = std::current_exception();
     }

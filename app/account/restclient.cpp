@@ -1,0 +1,136 @@
+#include "restclient.h"
+
+#include "account/authclient.h"
+#include "account/httpcall.h"
+
+#include <QJsonDocument>
+#include <QNetworkRequest>
+
+namespace {
+
+QString percent(const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); }
+
+// Only names of our own tables and columns go into a path or a key.
+void requireIdentifier(const QString &name)
+{
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 127)
+            throw AppException(QStringLiteral("Not a table or column name: ") + name);
+    }
+    if (name.isEmpty())
+        throw AppException(QStringLiteral("Empty table or column name"));
+}
+
+} // namespace
+
+QString encodeFilter(const RestFilter &f)
+{
+    requireIdentifier(f.column);
+    if (f.op == RestFilter::Op::eq)
+        return f.column + QStringLiteral("=eq.") + percent(f.values.value(0));
+    QStringList quoted;
+    for (QString v : f.values) {
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        v.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return f.column + QStringLiteral("=in.") + percent(QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+QUrl RestClient::tableUrl(const QString &table, const QList<RestFilter> &filters, const QStringList &extra) const
+{
+    requireIdentifier(table);
+    QUrl url = m_auth.config().restUrl();
+    url.setPath(url.path() + QLatin1Char('/') + table);
+    QStringList parts = extra;
+    for (const RestFilter &f : filters)
+        parts << encodeFilter(f);
+    url.setQuery(parts.join(QLatin1Char('&')), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<QJsonValue> RestClient::send(QByteArray method, QUrl url, QByteArray body, QByteArray prefer)
+{
+    auto authorized = m_auth.authorizedRequest(url);
+    QNetworkRequest request = co_await std::move(authorized);
+    if (!prefer.isEmpty())
+        request.setRawHeader("Prefer", prefer);
+    auto call = httpCall(m_auth.network(), method, request, body);
+    const HttpResult result = co_await std::move(call);
+    if (result.status == 0)
+        throw AppException(QStringLiteral("Network error: ") + result.networkError, QStringLiteral("NetworkException"));
+    const QJsonDocument doc = result.json();
+    if (!result.ok()) {
+        const QJsonObject e = doc.object();
+        throw RestException(e.value(QLatin1String("message")).toString(QStringLiteral("Request failed")),
+                            e.value(QLatin1String("code")).toVariant().toString(), result.status,
+                            e.value(QLatin1String("details")).toString(), e.value(QLatin1String("hint")).toString());
+    }
+    if (doc.isArray())
+        co_return doc.array();
+    if (doc.isObject())
+        co_return doc.object();
+    // Plain JSON scalars (an RPC's count) do not parse as documents.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + result.body + "]");
+    co_return wrapped.isArray() && !wrapped.array().isEmpty() ? wrapped.array().first() : QJsonValue();
+}
+
+QCoro::Task<QJsonValue> RestClient::rpc(QString name, QJsonObject params)
+{
+    requireIdentifier(name);
+    auto s = send("POST", m_auth.config().rpcUrl(name), QJsonDocument(params).toJson(QJsonDocument::Compact), {});
+    co_return co_await std::move(s);
+}
+
+QCoro::Task<QJsonArray> RestClient::select(QString table, QString columns, QList<RestFilter> filters, QString order,
+                                           int limit, int offset)
+{
+    QStringList extra;
+    QStringList cols = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &c : cols) {
+        c = c.trimmed();
+        if (c != QLatin1String("*"))
+            requireIdentifier(c);
+    }
+    extra << QStringLiteral("select=") + (cols.isEmpty() ? QStringLiteral("*") : cols.join(QLatin1Char(',')));
+    if (!order.isEmpty()) {
+        const QString column = order.section(QLatin1Char('.'), 0, 0);
+        requireIdentifier(column);
+        extra << QStringLiteral("order=") + percent(order);
+    }
+    if (limit >= 0)
+        extra << QStringLiteral("limit=%1").arg(limit);
+    if (offset > 0)
+        extra << QStringLiteral("offset=%1").arg(offset);
+    auto s = send("GET", tableUrl(table, filters, extra), {}, {});
+    const QJsonValue v = co_await std::move(s);
+    co_return v.toArray();
+}
+
+QCoro::Task<void> RestClient::upsert(QString table, QJsonArray rows, QString onConflict)
+{
+    requireIdentifier(onConflict);
+    auto s = send("POST", tableUrl(table, {}, {QStringLiteral("on_conflict=") + onConflict}),
+                  QJsonDocument(rows).toJson(QJsonDocument::Compact), "resolution=merge-duplicates,return=minimal");
+    co_await std::move(s);
+}
+
+QCoro::Task<void> RestClient::patch(QString table, QJsonObject values, QList<RestFilter> filters)
+{
+    auto s = send("PATCH", tableUrl(table, filters, {}), QJsonDocument(values).toJson(QJsonDocument::Compact),
+                  "return=minimal");
+    co_await std::move(s);
+}
+
+QCoro::Task<void> RestClient::remove(QString table, QList<RestFilter> filters)
+{
+    auto s = send("DELETE", tableUrl(table, filters, {}), {}, "return=minimal");
+    co_await std::move(s);
+}
+
+QCoro::Task<QJsonValue> RestClient::function(QString name, QJsonObject body)
+{
+    requireIdentifier(name);
+    auto s = send("POST", m_auth.config().functionsUrl(name), QJsonDocument(body).toJson(QJsonDocument::Compact), {});
+    co_return co_await std::move(s);
+}
