@@ -7,6 +7,7 @@
 // UTC flag, as the stored rows and records compare them.
 
 #include <QHashFunctions>
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -67,3 +68,6 @@ inline size_t qHash(const DateTime &d, size_t seed = 0)
 {
     return qHashMulti(seed, qint64(d.microsSinceEpoch()), d.isUtc());
 }
+
+// Row maps of the merge may hold times as well as texts.
+Q_DECLARE_METATYPE(DateTime)
