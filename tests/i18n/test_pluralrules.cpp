@@ -115,9 +115,13 @@ private slots:
 
     void untranslatedPluralKeepsEnglishRule()
     {
-        // German has no "years" text of its own: the English forms by the English rule.
-        QCOMPARE(Translations(AppLocale::de).counts().years(1), u"1 year"_qs);
-        QCOMPARE(Translations(AppLocale::ar).counts().years(2), u"2 years"_qs);
+        // A locale with no text of its own in a section: the English forms by the English rule.
+        static const LocaleTextTable::SectionFn none[512] = {};
+        const LocaleTextTable empty{none};
+        const Translations ar(AppLocale::ar);
+        const CountsTexts counts(ar, empty, CountsTexts::kSectionId);
+        QCOMPARE(counts.years(1), u"1 year"_qs);
+        QCOMPARE(counts.years(2), u"2 years"_qs);
     }
 
     void givenRuleOverridesLanguageRule()

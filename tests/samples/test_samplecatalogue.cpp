@@ -148,8 +148,7 @@ private slots:
         QCOMPARE(sampleCategoryById(u"sample:email"_qs)->name, u"E-Mail"_qs);
         const QHash<QString, SampleItem> index = buildSamplePromptIndex();
         QVERIFY(index.value(u"sample:translation.localized_content"_qs).prompt.startsWith(u"Lokalisiere"_qs));
-        // Not translated yet: English shows.
-        QCOMPARE(index.value(u"sample:coding.bug_finder"_qs).title, u"Bug Finder"_qs);
+        QCOMPARE(index.value(u"sample:coding.bug_finder"_qs).title, u"Fehlersuche"_qs);
         QCoro::waitFor(TranslationRegistry::instance().setAppLocale(AppLocale::en));
     }
 };
