@@ -1,0 +1,41 @@
+#pragma once
+// A set of ids that remembers the order they were added in, so that the
+// stored list of collapsed prompts keeps a stable order across saves.
+
+#include <QSet>
+#include <QStringList>
+
+class OrderedIdSet {
+public:
+    OrderedIdSet() = default;
+    explicit OrderedIdSet(const QStringList &ids);
+
+    bool contains(const QString &id) const { return m_members.contains(id); }
+    qsizetype size() const { return m_order.size(); }
+    bool isEmpty() const { return m_order.isEmpty(); }
+    // True when the id was not there yet.
+    bool insert(const QString &id);
+    // True when the id was there.
+    bool remove(const QString &id);
+    void clear();
+    // Keeps only the ids the predicate holds for; true when any went.
+    template <class Pred>
+    bool removeIf(Pred pred)
+    {
+        const qsizetype before = m_order.size();
+        m_order.removeIf([&](const QString &id) {
+            if (!pred(id))
+                return false;
+            m_members.remove(id);
+            return true;
+        });
+        return m_order.size() != before;
+    }
+
+    const QStringList &toList() const { return m_order; }
+    const QSet<QString> &toSet() const { return m_members; }
+
+private:
+    QStringList m_order;
+    QSet<QString> m_members;
+};

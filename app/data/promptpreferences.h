@@ -1,0 +1,39 @@
+#pragma once
+// The preference keys the lists and store commands keep per library: the
+// active user id, the collapsed prompt cards ("collapsed_prompt_ids") and the
+// remembered template inputs ("prompt_inputs_<promptId>"). Writes go through
+// at once; a failed write throws and changes nothing.
+
+#include "data/orderedidset.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class PreferencesService;
+
+namespace prefkeys {
+inline constexpr QLatin1String kActiveUserId("active_user_id");
+inline constexpr QLatin1String kCollapsedPromptIds("collapsed_prompt_ids");
+inline constexpr QLatin1String kPromptInputsPrefix("prompt_inputs_");
+} // namespace prefkeys
+
+// The stored active user id, or the device id, which is then stored as it.
+QString getOrCreateActiveUserId(PreferencesService &prefs);
+
+// The stored collapsed ids; empty when the key is absent.
+OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs);
+void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids);
+
+// Every "prompt_inputs_<promptId>" key (with a non-empty prompt id) whose
+// prompt id the filter accepts, in the store's key order.
+QStringList listPromptInputKeys(const PreferencesService &prefs,
+                                const std::function<bool(const QString &promptId)> &filter = {});
+// All keys in one write.
+void removeStoredKeys(PreferencesService &prefs, const QStringList &keys);
+// The remembered inputs of these prompts.
+void forgetStoredKeysOfRows(PreferencesService &prefs, const QStringList &promptIds);
+void forgetAllRememberedInputs(PreferencesService &prefs);
+// The per-user state of another account: the stored collapsed list, then
+// every remembered input.
+void resetCollapsedPromptIds(PreferencesService &prefs);

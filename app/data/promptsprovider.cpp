@@ -1,0 +1,614 @@
+#include "promptsprovider.h"
+
+#include "account/powersyncservice.h"
+#include "core/coro.h"
+#include "core/log.h"
+#include "core/logdetails.h"
+#include "core/privacy.h"
+#include "data/listdelivery.h"
+#include "data/listrecords.h"
+#include "data/promptpreferences.h"
+#include "data/settingssource.h"
+#include "data/tablewrites.h"
+#include "settings/preferencesservice.h"
+
+using namespace db;
+
+namespace {
+
+const logging::Logger &log() { return logging::logger(QStringLiteral("PromptsProvider")); }
+
+QString sourceLabel(bool local) { return local ? QStringLiteral("local") : QStringLiteral("sync"); }
+QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QStringList matchingIds(const QList<model::PromptEntry> &list, const PromptsProvider::Test &test)
+{
+    QStringList ids;
+    for (const auto &p : list)
+        if (test(p))
+            ids << p.id;
+    return ids;
+}
+
+// "sample:writing" for "sample:writing.quick_proofread".
+QString sampleCategoryOf(const QString &samplePromptId)
+{
+    const qsizetype dot = samplePromptId.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : samplePromptId.left(dot);
+}
+
+bool isSampleMove(const model::PromptEntry &prompt, const model::PromptEntry &existing)
+{
+    return isSampleId(existing.originId) && existing.title == prompt.title && existing.prompt == prompt.prompt
+           && existing.categoryId != prompt.categoryId;
+}
+
+} // namespace
+
+PromptsProvider::PromptsProvider(PreferencesService &preferences, AppDatabase &database, PowerSyncService &sync,
+                                 SettingsSource &settings, QObject *parent)
+    : QObject(parent), m_prefs(preferences), m_db(database), m_prompts(database), m_categories(database), m_sync(sync)
+{
+    m_useLocal = !m_sync.syncFlagForUser();
+    try {
+        m_storeUserId = resolveStoreUserId(*m_useLocal);
+        if (!*m_useLocal)
+            m_lastSyncedUserId = m_storeUserId;
+    } catch (...) {
+        log().warning(QStringLiteral("Cannot resolve the prompt store user"), describeCurrentException());
+    }
+    m_collapsed = loadCollapsedPromptIds(m_prefs);
+    m_state.collapsedIds = m_collapsed.toSet();
+    subscribeRows();
+    const auto switchFor = [this](const QString &reason) {
+        try {
+            switchDataSource(reason);
+        } catch (...) {
+            log().warning(QStringLiteral("Prompt data source switch failed, reason=") + reason,
+                          describeCurrentException());
+        }
+    };
+    connect(&sync, &PowerSyncService::signedInChanges, this, [switchFor] { switchFor(QStringLiteral("auth")); });
+    connect(&sync, &PowerSyncService::syncEnabledChanges, this,
+            [switchFor] { switchFor(QStringLiteral("sync enabled")); });
+    connect(&settings, &SettingsSource::settingsChanged, this,
+            [this](const SettingsState &previous, const SettingsState &next) {
+                if (previous.locale != next.locale)
+                    refreshListRecords();
+            });
+}
+
+PromptsProvider::~PromptsProvider()
+{
+    if (m_rows)
+        m_rows->stop();
+}
+
+QString PromptsProvider::resolveStoreUserId(bool local) const
+{
+    return local ? getOrCreateDeviceId(m_prefs) : getOrCreateActiveUserId(m_prefs);
+}
+
+QString PromptsProvider::deviceIdForWrites() const { return getOrCreateDeviceId(m_prefs); }
+
+bool PromptsProvider::commandUsesLocal() const { return !m_sync.syncFlagForUser(); }
+
+void PromptsProvider::dispatch(const ReplacePromptsAction &action)
+{
+    m_state = action.reduce();
+    emit stateChanged(m_state);
+}
+
+void PromptsProvider::subscribeRows()
+{
+    if (m_rows) {
+        m_rows->stop();
+        m_rows->deleteLater();
+    }
+    const QString userId = storeUserId();
+    if (userId.isEmpty()) {
+        m_collapsed.clear();
+        dispatch({{}, true, {}});
+        return;
+    }
+    if (!m_sync.syncFlagForUser()) {
+        m_rows = m_prompts.watchLocalPrompts(userId, this);
+        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
+            auto read = readDeliveredRows<PromptEntriesLocalTable>(result);
+            logBadRows(read.errors);
+            onLocalPromptRows(std::move(read.rows));
+        });
+    } else {
+        m_rows = m_prompts.watchSyncedPrompts(userId, this);
+        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
+            auto read = readDeliveredRows<PromptEntriesTable>(result);
+            logBadRows(read.errors);
+            onSyncedPromptRows(std::move(read.rows));
+        });
+    }
+    connect(m_rows, &WatchQuery::failed, this,
+            [](const QString &error) { log().warning(QStringLiteral("Prompt rows watch failed"), error); });
+    m_rows->start();
+}
+
+void PromptsProvider::logBadRows(const QStringList &errors)
+{
+    // A bad row is delivered again after every commit; say so once.
+    QSet<QString> now(errors.cbegin(), errors.cend());
+    for (const QString &e : errors)
+        if (!m_loggedBadRows.contains(e))
+            log().warning(QStringLiteral("Skipped an unreadable prompt row"), e);
+    m_loggedBadRows = std::move(now);
+}
+
+void PromptsProvider::onSyncedPromptRows(QList<PromptEntry> rows)
+{
+    QList<PromptEntry> previous = std::exchange(m_syncedRows, rows);
+    m_localRows.clear();
+    onRows(std::move(rows), std::move(previous), true);
+}
+
+void PromptsProvider::onLocalPromptRows(QList<PromptEntryLocal> rows)
+{
+    QList<PromptEntryLocal> previous = std::exchange(m_localRows, rows);
+    m_syncedRows.clear();
+    onRows(std::move(rows), std::move(previous), false);
+}
+
+template <class Row>
+void PromptsProvider::onRows(QList<Row> rows, QList<Row> previous, bool synced)
+{
+    const QSet<QString> merged = synced ? m_sync.recentlyMergedPromptIds() : QSet<QString>();
+    if (!merged.isEmpty())
+        rows = listdelivery::mergedFirst(std::move(rows), merged);
+
+    m_knownSortOrders.clear();
+    QStringList trashed;
+    for (const Row &r : rows) {
+        m_knownSortOrders.insert(r.id, r.sortOrder);
+        m_pendingSortOrders.remove(r.id);
+        if (r.deletedAt)
+            trashed << r.id;
+    }
+    const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
+    // Only ids known to be deleted are pruned: rows that went since the last
+    // delivery of this table, and rows in the trash. A table that is simply
+    // not in force (signed out, another account) prunes nothing.
+    pruneCollapsedIds(diff.removed);
+    pruneRememberedInputs(diff.removed + trashed);
+
+    const bool replaced = applyPromptRowsUpdate(promptRecordsFromRows(rows));
+    if (!m_state.loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
+        return;
+    const QString userId = m_storeUserId ? *m_storeUserId : deviceIdForWrites();
+    log().info(QStringLiteral("Prompt rows update: ")
+               + formatLogDetails(listdelivery::rowsUpdateDetails(
+                   sourceLabel(!synced), userId, previous.size(), rows.size(), diff,
+                   synced ? std::optional<qsizetype>(merged.size()) : std::nullopt, replaced)));
+}
+
+bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts)
+{
+    const bool collapsedChanged = m_state.collapsedIds != m_collapsed.toSet();
+    if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
+        return false;
+    dispatch({prompts, true, m_collapsed.toSet()});
+    return true;
+}
+
+void PromptsProvider::refreshListRecords()
+{
+    if (!m_sync.syncFlagForUser())
+        applyPromptRowsUpdate(promptRecordsFromRows(m_localRows));
+    else
+        applyPromptRowsUpdate(promptRecordsFromRows(m_syncedRows));
+}
+
+void PromptsProvider::pruneCollapsedIds(const QStringList &goneIds)
+{
+    if (m_collapsed.isEmpty() || goneIds.isEmpty())
+        return;
+    const QSet<QString> gone(goneIds.cbegin(), goneIds.cend());
+    if (!m_collapsed.removeIf([&gone](const QString &id) { return gone.contains(id); }))
+        return;
+    try {
+        saveCollapsedPromptIds(m_prefs, m_collapsed);
+    } catch (...) {
+        log().warning(QStringLiteral("Failed to save collapsed prompt ids"), describeCurrentException());
+    }
+}
+
+void PromptsProvider::pruneRememberedInputs(const QStringList &deletedIds)
+{
+    if (deletedIds.isEmpty())
+        return;
+    try {
+        forgetStoredKeysOfRows(m_prefs, deletedIds);
+    } catch (...) {
+        log().warning(QStringLiteral("Failed to remove remembered inputs"), describeCurrentException());
+    }
+}
+
+void PromptsProvider::switchDataSource(const QString &reason)
+{
+    const bool to = !m_sync.syncFlagForUser();
+    const bool from = m_useLocal.value_or(to);
+    const QString newUserId = resolveStoreUserId(to);
+    if (m_storeUserId == newUserId && from == to)
+        return;
+    OrderedIdSet collapsed;
+    if (to) {
+        collapsed = loadCollapsedPromptIds(m_prefs);
+    } else {
+        const bool userChanged
+            = m_lastSyncedUserId && !m_lastSyncedUserId->isEmpty() && *m_lastSyncedUserId != newUserId;
+        if (userChanged)
+            resetCollapsedPromptIds(m_prefs); // throws before anything here has changed
+        else
+            collapsed = loadCollapsedPromptIds(m_prefs);
+        // Recorded only now: after a failed clean-up a retry still sees the user change.
+        m_lastSyncedUserId = newUserId;
+    }
+    m_collapsed = collapsed;
+    m_syncedRows.clear();
+    m_localRows.clear();
+    m_knownSortOrders = {};
+    log().info(QStringLiteral("Prompt data source changed: ") + sourceLabel(from) + QStringLiteral(" -> ")
+               + sourceLabel(to) + QStringLiteral(", userId=") + maskId(newUserId) + QStringLiteral(", reason=")
+               + reason);
+    m_useLocal = to;
+    m_storeUserId = newUserId;
+    m_pendingSortOrders.clear();
+    dispatch({{}, false, m_collapsed.toSet()});
+    subscribeRows();
+}
+
+double PromptsProvider::nextSortOrder(bool atTop) const
+{
+    return listdelivery::nextSortOrder(m_knownSortOrders, m_pendingSortOrders, atTop);
+}
+
+std::optional<double> PromptsProvider::knownSortOrderFor(const QString &id) const
+{
+    return ::knownSortOrderFor(m_pendingSortOrders, m_knownSortOrders, id);
+}
+
+bool PromptsProvider::hasKnownSortOrder(const QString &id) const
+{
+    return ::hasKnownSortOrder(m_pendingSortOrders, m_knownSortOrders, id);
+}
+
+bool PromptsProvider::setCollapsedId(const QString &id, bool collapsed)
+{
+    if (m_collapsed.contains(id) == collapsed)
+        return false;
+    if (collapsed)
+        m_collapsed.insert(id);
+    else
+        m_collapsed.remove(id);
+    storeCollapsedChange(id, collapsed);
+    return true;
+}
+
+void PromptsProvider::storeCollapsedChange(const QString &id, bool collapsed)
+{
+    if (id.isEmpty())
+        return;
+    OrderedIdSet stored = loadCollapsedPromptIds(m_prefs);
+    if (collapsed)
+        stored.insert(id);
+    else
+        stored.remove(id);
+    saveCollapsedPromptIds(m_prefs, stored);
+}
+
+bool PromptsProvider::updateCollapsedIds(const QStringList &ids, bool collapsed)
+{
+    if (!collapsed && m_collapsed.isEmpty())
+        return false;
+    const qsizetype before = m_collapsed.size();
+    for (const QString &id : ids) {
+        if (collapsed)
+            m_collapsed.insert(id);
+        else
+            m_collapsed.remove(id);
+    }
+    if (m_collapsed.size() == before)
+        return false;
+    saveCollapsedPromptIds(m_prefs, m_collapsed);
+    return true;
+}
+
+PromptListState PromptsProvider::publishCollapsedChange()
+{
+    m_state = m_state.copyWith(m_state.prompts, m_collapsed.toSet());
+    emit stateChanged(m_state);
+    return m_state;
+}
+
+QString PromptsProvider::originIdFor(const model::PromptEntry &prompt, const model::PromptEntry *existing,
+                                     const QHash<QString, QString> &categoryOrigins) const
+{
+    if (!existing || !isSampleId(existing->originId) || !promptContentDiffers(*existing, prompt))
+        return prompt.originId;
+    // Moving an unchanged sample prompt into a copy of its own sample
+    // category (one recreated from the sample library) changes nothing the
+    // user made.
+    if (isSampleMove(prompt, *existing)) {
+        const QString group = sampleCategoryOf(existing->originId);
+        if (!group.isEmpty() && categoryOrigins.value(prompt.categoryId) == group)
+            return prompt.originId;
+    }
+    return newUuidDefault();
+}
+
+QCoro::Task<QHash<QString, QString>> PromptsProvider::categoryOriginsOfSampleMoves(bool local,
+                                                                                   QList<model::PromptEntry> prompts)
+{
+    QHash<QString, model::PromptEntry> byId;
+    for (const auto &p : m_state.prompts)
+        byId.insert(p.id, p);
+    QStringList targets;
+    for (const auto &p : prompts)
+        if (const auto it = byId.constFind(p.id); it != byId.cend() && isSampleMove(p, *it))
+            targets << p.categoryId;
+    QHash<QString, QString> origins;
+    const QString table = local ? PromptCategoriesLocalTable::tableName() : PromptCategoriesTable::tableName();
+    for (const QStringList &slice : slices(distinctIds(targets))) {
+        const Where in = whereIdIn(slice);
+        auto read
+            = m_db.query(QStringLiteral("SELECT id, origin_id FROM \"%1\" WHERE %2").arg(table, in.sql), in.params);
+        const SqlRows rows = co_await std::move(read);
+        for (const SqlRow &row : rows)
+            origins.insert(readIdColumn(row), row.value(u"origin_id").toText());
+    }
+    co_return origins;
+}
+
+PromptEntriesCompanion PromptsProvider::companionFor(const model::PromptEntry &prompt, const QString &originId,
+                                                     double sortOrder) const
+{
+    const QString deviceId = deviceIdForWrites();
+    PromptEntriesCompanion c;
+    if (!prompt.id.isEmpty())
+        c.id = prompt.id;
+    c.userId = storeUserId().isEmpty() ? deviceId : storeUserId();
+    c.originId = originId;
+    c.categoryId = prompt.categoryId;
+    c.title = storedSamplePromptText(originId, prompt.title);
+    c.prompt = storedSamplePromptText(originId, prompt.prompt);
+    c.createdAt = prompt.timestamp;
+    c.deletedAt = prompt.whenDeleted;
+    c.sortOrder = sortOrder;
+    c.lastModifiedBy = std::optional<QString>(deviceId);
+    return c;
+}
+
+QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry prompt, bool atTop, bool expandByDefault,
+                                                           bool reassignSortOrder)
+{
+    const bool local = commandUsesLocal();
+    const QString id = prompt.id;
+    std::optional<bool> known;
+    bool hadPending = false;
+    double oldPending = 0;
+    try {
+        auto lookup = categoryOriginsOfSampleMoves(local, {prompt});
+        const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
+        hadPending = m_pendingSortOrders.contains(id);
+        oldPending = m_pendingSortOrders.value(id);
+        known = hasKnownSortOrder(id);
+        const model::PromptEntry *existing = nullptr;
+        for (const auto &p : m_state.prompts)
+            if (p.id == id) {
+                existing = &p;
+                break;
+            }
+        const QString originId = originIdFor(prompt, existing, categoryOrigins);
+        const double sortOrder = *known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
+        if (!*known)
+            m_pendingSortOrders.insert(id, sortOrder);
+        auto write = m_prompts.upsertPromptRow(local, companionFor(prompt, originId, sortOrder));
+        co_await std::move(write);
+    } catch (...) {
+        if (hadPending)
+            m_pendingSortOrders.insert(id, oldPending);
+        else if (known && !*known)
+            m_pendingSortOrders.remove(id);
+        log().warning(QStringLiteral("Failed to upsert prompt %1 (useLocal: %2, reassignSortOrder: %3)")
+                          .arg(id, flag(commandUsesLocal()), flag(reassignSortOrder)),
+                      describeCurrentException());
+        throw;
+    }
+    if (!*known)
+        setCollapsedId(id, !expandByDefault);
+    co_return copyOf(m_state);
+}
+
+QCoro::Task<PromptListState> PromptsProvider::upsertPrompts(QList<model::PromptEntry> prompts, bool atTop,
+                                                            bool expandByDefault, bool reassignSortOrder)
+{
+    if (prompts.isEmpty())
+        co_return copyOf(m_state);
+    const bool local = commandUsesLocal();
+    QHash<QString, std::optional<double>> previous;
+    QStringList newIds;
+    try {
+        auto lookup = categoryOriginsOfSampleMoves(local, prompts);
+        const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
+        QHash<QString, model::PromptEntry> byId;
+        for (const auto &p : m_state.prompts)
+            byId.insert(p.id, p);
+        QList<PromptEntriesCompanion> companions;
+        for (const model::PromptEntry &prompt : prompts) {
+            const auto existing = byId.constFind(prompt.id);
+            const QString originId
+                = originIdFor(prompt, existing != byId.cend() ? &*existing : nullptr, categoryOrigins);
+            const bool isNew = !hasKnownSortOrder(prompt.id);
+            rememberPreviousSortOrder(previous, prompt.id, m_pendingSortOrders.contains(prompt.id),
+                                      m_pendingSortOrders.value(prompt.id));
+            const double sortOrder = nextSortOrder(atTop);
+            m_pendingSortOrders.insert(prompt.id, sortOrder);
+            if (isNew)
+                newIds << prompt.id;
+            companions << companionFor(prompt, originId, sortOrder);
+        }
+        auto write = m_prompts.upsertPromptRows(local, companions);
+        co_await std::move(write);
+    } catch (...) {
+        restorePendingSortOrders(m_pendingSortOrders, previous);
+        log().warning(QStringLiteral("Failed to upsert prompts batch (count: %1, useLocal: %2, reassignSortOrder: %3)")
+                          .arg(prompts.size())
+                          .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
+                      describeCurrentException());
+        throw;
+    }
+    if (!newIds.isEmpty())
+        updateCollapsedIds(newIds, !expandByDefault);
+    co_return copyOf(m_state);
+}
+
+QCoro::Task<PromptListState> PromptsProvider::purgePrompts(Test test)
+{
+    const QStringList ids = matchingIds(m_state.prompts, test);
+    if (ids.isEmpty())
+        co_return copyOf(m_state);
+    auto purge = m_prompts.deletePromptRows(commandUsesLocal(), ids);
+    co_await std::move(purge);
+    updateCollapsedIds(ids, false);
+    forgetStoredKeysOfRows(m_prefs, ids);
+    co_return copyOf(m_state);
+}
+
+QCoro::Task<PromptListState> PromptsProvider::setPromptsDeletedAt(Test test, std::optional<DateTime> deletedAt)
+{
+    QStringList ids;
+    QStringList categoryIds;
+    for (const auto &p : m_state.prompts)
+        if (test(p)) {
+            ids << p.id;
+            categoryIds << p.categoryId;
+        }
+    if (ids.isEmpty())
+        co_return copyOf(m_state);
+    const bool local = commandUsesLocal();
+    const QString deviceId = deviceIdForWrites();
+    Batch batch;
+    if (deletedAt) {
+        m_prompts.addTrashPromptRows(batch, local, ids, *deletedAt, deviceId);
+    } else {
+        m_categories.addRestoreTrashedCategoryRows(batch, local, categoryIds, deviceId);
+        m_prompts.addRestorePromptRows(batch, local, ids, deviceId);
+    }
+    auto run = m_db.run(std::move(batch));
+    co_await std::move(run);
+    if (deletedAt)
+        forgetStoredKeysOfRows(m_prefs, ids);
+    co_return copyOf(m_state);
+}
+
+Batch PromptsProvider::categoryDeletion(const QStringList &categoryIds, const DateTime &deletedAt,
+                                        QStringList &affectedIds) const
+{
+    QSet<QString> requested;
+    for (const QString &id : categoryIds)
+        if (!id.isEmpty())
+            requested.insert(id);
+    QStringList toTrash, toPurge;
+    QSet<QString> busy;
+    QList<model::PromptEntry> affected;
+    for (const auto &p : m_state.prompts) {
+        if (!requested.contains(p.categoryId))
+            continue;
+        affected << p;
+        affectedIds << p.id;
+        if (!p.whenDeleted) {
+            toTrash << p.id;
+            busy.insert(p.categoryId);
+        }
+    }
+    // A category without prompts outside the trash goes for good, with its trashed prompts.
+    const QSet<QString> empty = requested - busy;
+    for (const auto &p : affected)
+        if (empty.contains(p.categoryId))
+            toPurge << p.id;
+    QStringList busyList, emptyList; // in the given order, so statements do not depend on hashing
+    for (const QString &id : categoryIds) {
+        if (busy.contains(id) && !busyList.contains(id))
+            busyList << id;
+        else if (empty.contains(id) && !emptyList.contains(id))
+            emptyList << id;
+    }
+    const bool local = commandUsesLocal();
+    const QString deviceId = deviceIdForWrites();
+    Batch batch;
+    if (!toTrash.isEmpty())
+        m_prompts.addTrashPromptRows(batch, local, toTrash, deletedAt, deviceId);
+    if (!toPurge.isEmpty())
+        m_prompts.addDeletePromptRows(batch, local, toPurge);
+    if (!busyList.isEmpty())
+        m_categories.addTrashCategoryRows(batch, local, busyList, deletedAt, deviceId);
+    if (!emptyList.isEmpty())
+        m_categories.addDeleteCategoryRows(batch, local, emptyList);
+    return batch;
+}
+
+QCoro::Task<PromptListState> PromptsProvider::deleteCategories(QStringList categoryIds, DateTime deletedAt)
+{
+    QStringList affectedIds;
+    Batch batch = categoryDeletion(categoryIds, deletedAt, affectedIds);
+    if (batch.isEmpty())
+        co_return copyOf(m_state);
+    auto run = m_db.run(std::move(batch));
+    co_await std::move(run);
+    if (!affectedIds.isEmpty())
+        forgetStoredKeysOfRows(m_prefs, affectedIds);
+    co_return copyOf(m_state);
+}
+
+QCoro::Task<PromptListState> PromptsProvider::deleteCategory(QString categoryId, DateTime deletedAt)
+{
+    return deleteCategories({categoryId}, deletedAt);
+}
+
+QCoro::Task<ExpiredTrashPurge> PromptsProvider::purgeExpiredTrash(DateTime cutoff)
+{
+    const bool local = commandUsesLocal();
+    const QString userId = storeUserId().isEmpty() ? resolveStoreUserId(local) : storeUserId();
+    auto purge = m_prompts.purgeExpiredTrash(local, userId, cutoff);
+    const ExpiredTrashPurge purged = co_await std::move(purge);
+    if (!purged.promptIds.isEmpty()) {
+        updateCollapsedIds(purged.promptIds, false);
+        forgetStoredKeysOfRows(m_prefs, purged.promptIds);
+    }
+    co_return purged;
+}
+
+QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
+{
+    QStringList current;
+    for (const auto &p : m_state.prompts)
+        current << p.id;
+    const auto changes = listdelivery::reorderChanges(ids, current, m_knownSortOrders);
+    if (changes.isEmpty())
+        co_return copyOf(m_state);
+    for (const auto &[id, value] : changes)
+        m_knownSortOrders.insert(id, value);
+    auto write = m_prompts.writePromptSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+    co_await std::move(write);
+    co_return copyOf(m_state);
+}
+
+QCoro::Task<PromptListState> PromptsProvider::setPromptCollapsed(QString id, bool collapsed)
+{
+    if (id.isEmpty() || !setCollapsedId(id, collapsed))
+        co_return copyOf(m_state);
+    co_return publishCollapsedChange();
+}
+
+QCoro::Task<PromptListState> PromptsProvider::setPromptsCollapsed(QStringList ids, bool collapsed)
+{
+    if (!updateCollapsedIds(ids, collapsed))
+        co_return copyOf(m_state);
+    co_return publishCollapsedChange();
+}

@@ -1,0 +1,5 @@
+#include "settingssource.h"
+
+SettingsSource::SettingsSource(QObject *parent) : QObject(parent) {}
+
+SettingsSource::~SettingsSource() = default;

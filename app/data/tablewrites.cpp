@@ -1,0 +1,105 @@
+#include "tablewrites.h"
+
+#include "data/storedtime.h"
+
+namespace db {
+
+QStringList distinctIds(const QStringList &ids)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &id : ids) {
+        if (id.isEmpty() || seen.contains(id))
+            continue;
+        seen.insert(id);
+        out << id;
+    }
+    return out;
+}
+
+QSet<QString> findRestorableIds(SqliteConnection &conn, const QString &table, const QStringList &ids, bool onlyDeleted)
+{
+    struct Candidate {
+        QString id;
+        std::int64_t updatedMicros = 0;
+    };
+    // (user, origin) -> the copy kept so far, in first-seen order of the keys.
+    QHash<QPair<QString, QString>, Candidate> best;
+    const QString tail
+        = QStringLiteral(
+              ") %1AND NOT EXISTS (SELECT 1 FROM \"%2\" AS active WHERE active.user_id = target.user_id "
+              "AND active.origin_id = target.origin_id AND active.deleted_at IS NULL AND active.id <> target.id)")
+              .arg(onlyDeleted ? QStringLiteral("AND target.deleted_at IS NOT NULL ") : QString(), table);
+    for (const QStringList &slice : slices(distinctIds(ids))) {
+        const Where in = whereIdIn(slice);
+        QString sql
+            = QStringLiteral("SELECT target.id AS id, target.user_id AS user_id, target.origin_id AS origin_id, "
+                             "target.updated_at AS updated_at FROM \"%1\" AS target WHERE target.id IN (")
+                  .arg(table);
+        sql += QStringList(QList<QString>(slice.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+        sql += tail;
+        for (const SqlRow &row : conn.query(sql, in.params)) {
+            // An updated_at that does not read as a time ranks below every real one.
+            const auto updated = dateTimeFromText(row.value(u"updated_at").toText());
+            const Candidate c{readIdColumn(row), updated ? updated->microsSinceEpoch() : INT64_MIN};
+            const QPair<QString, QString> key{row.value(u"user_id").toText(), row.value(u"origin_id").toText()};
+            auto it = best.find(key);
+            if (it == best.end())
+                best.insert(key, c);
+            else if (c.updatedMicros > it->updatedMicros || (c.updatedMicros == it->updatedMicros && c.id < it->id))
+                *it = c;
+        }
+    }
+    QSet<QString> out;
+    for (const Candidate &c : std::as_const(best))
+        out.insert(c.id);
+    return out;
+}
+
+template <class To, class From>
+static To copyCategoryFields(const From &c)
+{
+    To t;
+    t.id = c.id;
+    t.userId = c.userId;
+    t.originId = c.originId;
+    t.name = c.name;
+    t.color = c.color;
+    t.icon = c.icon;
+    t.createdAt = c.createdAt;
+    t.updatedAt = c.updatedAt;
+    t.deletedAt = c.deletedAt;
+    t.sortOrder = c.sortOrder;
+    t.lastModifiedBy = c.lastModifiedBy;
+    return t;
+}
+
+template <class To, class From>
+static To copyEntryFields(const From &c)
+{
+    To t;
+    t.id = c.id;
+    t.userId = c.userId;
+    t.originId = c.originId;
+    t.categoryId = c.categoryId;
+    t.title = c.title;
+    t.prompt = c.prompt;
+    t.createdAt = c.createdAt;
+    t.updatedAt = c.updatedAt;
+    t.deletedAt = c.deletedAt;
+    t.sortOrder = c.sortOrder;
+    t.lastModifiedBy = c.lastModifiedBy;
+    return t;
+}
+
+PromptCategoriesLocalCompanion toLocalCompanion(const PromptCategoriesCompanion &c)
+{
+    return copyCategoryFields<PromptCategoriesLocalCompanion>(c);
+}
+
+PromptEntriesLocalCompanion toLocalCompanion(const PromptEntriesCompanion &c)
+{
+    return copyEntryFields<PromptEntriesLocalCompanion>(c);
+}
+
+} // namespace db

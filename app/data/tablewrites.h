@@ -1,0 +1,168 @@
+#pragma once
+// The statements behind the data sources' writes, once for all four tables:
+// saving rows, moving them to the trash and back, deleting them and reading
+// delivered rows. Every statement that takes a list of ids takes it in slices
+// of at most kMaxIdsPerStatement, so no list is too long for SQLite.
+//
+// Times are compared as instants, never as stored text: texts of other
+// ISO-8601 forms (other fraction lengths, offsets) may come from the backend.
+
+#include "data/batch.h"
+#include "data/writeprimitives.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace db {
+
+// The row read by id that is kept among copies of one item: ranked across
+// all given ids, so copies in different slices compete too.
+//
+// Of the given rows that have no other active row of the same user and
+// origin, one per (user, origin) is kept: the latest `updated_at`, the
+// smaller id on a tie. With onlyDeleted, only rows in the trash count.
+QSet<QString> findRestorableIds(SqliteConnection &conn, const QString &table, const QStringList &ids, bool onlyDeleted);
+
+// The non-empty ids in first-seen order, without repeats.
+QStringList distinctIds(const QStringList &ids);
+
+// Delivered rows, the unreadable ones left out and described.
+template <class Row>
+struct DeliveredRows {
+    QList<Row> rows;
+    QStringList errors;
+};
+
+// Reads each row alone, so one bad row (a NULL where none may be, a time
+// that does not parse) costs only itself. Orders by sort order, then the
+// creation instant, then id.
+template <class Table>
+DeliveredRows<typename Table::Row> readDeliveredRows(const SqlRows &result)
+{
+    DeliveredRows<typename Table::Row> out;
+    out.rows.reserve(result.size());
+    for (const SqlRow &row : result) {
+        try {
+            out.rows.append(Table::readRow(row));
+        } catch (const std::exception &e) {
+            out.errors << QString::fromUtf8(e.what());
+        }
+    }
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const auto &a, const auto &b) {
+        if (a.sortOrder != b.sortOrder)
+            return a.sortOrder < b.sortOrder;
+        if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
+            return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
+        return a.id < b.id;
+    });
+    return out;
+}
+
+template <class Table>
+Statement watchStatement(const QString &userId)
+{
+    return selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ?"), {userId}},
+                           QStringLiteral("\"sort_order\", \"created_at\", \"id\""));
+}
+
+// Saves a companion as the row of its id. A save that would take a trashed
+// row out of the trash follows the restore rule: while another active row of
+// the same user and origin exists, the row stays in the trash (its other
+// columns are still written).
+template <class Table>
+void addSaveRow(Batch &batch, const typename Table::Companion &c)
+{
+    {
+        Batch probe; // refuses a bad companion now, before anything runs
+        probe.upsert<Table>(c);
+    }
+    batch.add([c](SqliteConnection &conn) {
+        typename Table::Companion write = c;
+        const bool restores = c.id.present() && c.deletedAt.present() && !c.deletedAt.get();
+        if (restores && c.userId.present() && c.originId.present()) {
+            const QString table = Table::tableName();
+            const bool trashed
+                = conn.queryOne(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"id\" = ? AND \"deleted_at\" IS NOT NULL")
+                                    .arg(table),
+                                {c.id.get()})
+                      .has_value();
+            if (trashed
+                && conn.queryOne(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"user_id\" = ? AND \"origin_id\" = ? "
+                                                "AND \"deleted_at\" IS NULL AND \"id\" <> ? LIMIT 1")
+                                     .arg(table),
+                                 {c.userId.get(), c.originId.get(), c.id.get()}))
+                write.deletedAt = {};
+        }
+        Batch one;
+        one.upsert<Table>(write);
+        one.runOn(conn);
+    });
+}
+
+template <class Table>
+void addTrashRows(Batch &batch, const QStringList &ids, const DateTime &at, const QString &deviceId)
+{
+    typename Table::Companion c;
+    c.updatedAt = at;
+    c.deletedAt = std::optional<DateTime>(at);
+    c.lastModifiedBy = std::optional<QString>(deviceId);
+    for (const QStringList &slice : slices(distinctIds(ids)))
+        batch.update<Table>(c, whereIdIn(slice));
+}
+
+// Brings back the given rows that the restore rule keeps. onlyTrashed
+// leaves rows outside the trash untouched.
+template <class Table>
+void addRestoreRows(Batch &batch, const QStringList &ids, const QString &deviceId, bool onlyTrashed)
+{
+    typename Table::Companion c;
+    c.updatedAt = nowUtc();
+    c.deletedAt = std::optional<DateTime>();
+    c.lastModifiedBy = std::optional<QString>(deviceId);
+    const QStringList wanted = distinctIds(ids);
+    if (wanted.isEmpty())
+        return;
+    batch.add([c, wanted, onlyTrashed](SqliteConnection &conn) {
+        const QSet<QString> keep = findRestorableIds(conn, Table::tableName(), wanted, onlyTrashed);
+        QStringList restore;
+        for (const QString &id : wanted)
+            if (keep.contains(id))
+                restore << id;
+        for (const QStringList &slice : slices(restore)) {
+            const Statement s = updateStatement(Table::tableName(), c.columnValues(),
+                                                onlyTrashed ? whereIdInTrashed(slice) : whereIdIn(slice));
+            conn.execute(s.sql, s.params);
+        }
+    });
+}
+
+// Deletes the rows; counts what was there, since the synced tables are
+// views whose changes SQLite does not count.
+template <class Table>
+void addDeleteRows(Batch &batch, const QStringList &ids, std::shared_ptr<int> deleted = {})
+{
+    const QStringList wanted = distinctIds(ids);
+    if (wanted.isEmpty())
+        return;
+    batch.add([wanted, deleted](SqliteConnection &conn) {
+        for (const QStringList &slice : slices(wanted)) {
+            const Where where = whereIdIn(slice);
+            if (deleted) {
+                const auto n = conn.queryOne(
+                    QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2").arg(Table::tableName(), where.sql),
+                    where.params);
+                *deleted += int(n ? n->at(0).toInteger().value_or(0) : 0);
+            }
+            const Statement s = deleteStatement(Table::tableName(), where);
+            conn.execute(s.sql, s.params);
+        }
+    });
+}
+
+// The same change set for the local-only twin.
+PromptCategoriesLocalCompanion toLocalCompanion(const PromptCategoriesCompanion &c);
+PromptEntriesLocalCompanion toLocalCompanion(const PromptEntriesCompanion &c);
+
+} // namespace db

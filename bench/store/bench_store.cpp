@@ -1,0 +1,169 @@
+// Store figures: the time from a committed upsert to the prompt list's new
+// state with 10,000 prompts in the library (beside the bare watch query's
+// delivery of the same rows), and the rows a reorder of 1,000 prompts writes
+// when it moves one item.
+
+#include "account/powersyncservice.h"
+#include "core/log.h"
+#include "data/promptsprovider.h"
+#include "data/settingssource.h"
+#include "data/writeprimitives.h"
+#include "settings/preferencesservice.h"
+#include "sync/syncdatabase.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace db;
+
+namespace {
+
+constexpr int kLibrary = 10000;
+constexpr int kEdits = 20;
+constexpr int kReordered = 1000;
+constexpr int kMovedFrom = 500;
+constexpr int kWaitMs = 30000;
+
+class FixedSettings final : public SettingsSource {
+public:
+    SettingsState current() const override { return {}; }
+};
+
+void figure(const char *name, double value, const char *unit) { std::printf("%s: %.2f %s\n", name, value, unit); }
+void count(const char *name, qint64 value, const char *unit)
+{
+    std::printf("%s: %lld %s\n", name, qlonglong(value), unit);
+}
+
+template <class Pred>
+void waitFor(Pred pred)
+{
+    if (!QTest::qWaitFor(pred, kWaitMs)) {
+        std::fprintf(stderr, "bench_store: timed out waiting for the store\n");
+        std::exit(1);
+    }
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <class Table>
+void seed(AppDatabase &db, const QString &userId, int count)
+{
+    const DateTime now = nowUtc();
+    QList<typename Table::Companion> rows;
+    for (int i = 0; i < count; ++i) {
+        typename Table::Companion c;
+        c.id = QStringLiteral("p%1").arg(i);
+        c.userId = userId;
+        c.originId = QStringLiteral("p%1").arg(i);
+        c.categoryId = QStringLiteral("c%1").arg(i % 12);
+        c.title = QStringLiteral("Prompt number %1").arg(i);
+        c.prompt
+            = QStringLiteral("Write a short text about [topic] in the style of [style:dropdown|formal|casual] (%1)")
+                  .arg(i);
+        c.sortOrder = double(i);
+        rows << c.withTimestamps(now, now);
+    }
+    Batch batch;
+    addUpsertStatements<Table>(batch, rows);
+    runTask(db.run(std::move(batch)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    logging::setRootLevel(logging::kWarning);
+    QTemporaryDir dir;
+    auto sync = SyncDatabase::create(dir.filePath(QStringLiteral("brindle_wick.db")),
+                                     logging::logger(QStringLiteral("PowerSync")));
+    AppDatabase db(*sync);
+    runTask(db.ensureOpen());
+    PreferencesService prefs(dir.filePath(QStringLiteral("prefs.json")));
+    PowerSyncService service(*sync, prefs);
+    FixedSettings settings;
+    const QString device = getOrCreateDeviceId(prefs);
+    seed<PromptEntriesLocalTable>(db, device, kLibrary);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 committedAt = 0;
+    // The commit notice of any connection, before the watch's throttle.
+    QObject::connect(&sync->hub(), &UpdateHub::mappedNotice, [&] {
+        if (!committedAt)
+            committedAt = clock.nsecsElapsed();
+    });
+
+    {
+        // Reference: the bare watch query of the same rows, re-run after a commit.
+        QList<double> latencies;
+        const Statement s
+            = selectStatement(PromptEntriesLocalTable::tableName(), {QStringLiteral("user_id = ?"), {device}},
+                              QStringLiteral("sort_order, created_at, id"));
+        WatchQuery *watch = db.watch(s.sql, s.params, {PromptEntriesLocalTable::tableName()}, &app);
+        qint64 deliveredAt = 0;
+        QObject::connect(watch, &WatchQuery::updated, [&](const SqlRows &) { deliveredAt = clock.nsecsElapsed(); });
+        watch->start();
+        waitFor([&] { return deliveredAt != 0; });
+        for (int i = 0; i < kEdits; ++i) {
+            deliveredAt = 0;
+            committedAt = 0;
+            Batch edit;
+            PromptEntriesLocalCompanion c;
+            c.title = QStringLiteral("Raw edit %1").arg(i);
+            edit.update<PromptEntriesLocalTable>(c, whereIdEquals(QStringLiteral("p7")));
+            runTask(db.run(std::move(edit)));
+            waitFor([&] { return deliveredAt != 0; });
+            latencies << (deliveredAt - committedAt) / 1e6;
+        }
+        watch->stop();
+        figure("watch_query_delivery_10000_rows_ms", median(latencies), "ms");
+    }
+
+    {
+        PromptsProvider prompts(prefs, db, service, settings);
+        waitFor([&] { return prompts.state().prompts.size() == kLibrary; });
+        qint64 publishedAt = 0;
+        QObject::connect(&prompts, &PromptsProvider::stateChanged, [&] { publishedAt = clock.nsecsElapsed(); });
+        QList<double> latencies;
+        for (int i = 0; i < kEdits; ++i) {
+            model::PromptEntry edited = prompts.state().prompts.at(42);
+            edited.title = QStringLiteral("Edited %1").arg(i);
+            publishedAt = 0;
+            committedAt = 0;
+            runTask(prompts.upsertPrompt(edited, true, true, false));
+            waitFor([&] { return publishedAt != 0; });
+            latencies << (publishedAt - committedAt) / 1e6;
+        }
+        figure("store_upsert_to_list_state_10000_prompts_ms", median(latencies), "ms");
+    }
+
+    {
+        // The synced table, where every row written is one upload entry.
+        prefs.setString(QStringLiteral("active_user_id"), QStringLiteral("bench-user-0000"));
+        service.setSyncAllowed(true);
+        service.setSignedIn(true);
+        seed<PromptEntriesTable>(db, QStringLiteral("bench-user-0000"), kReordered);
+        PromptsProvider prompts(prefs, db, service, settings);
+        waitFor([&] { return prompts.state().prompts.size() == kReordered; });
+        QStringList order;
+        for (const auto &p : prompts.state().prompts)
+            order << p.id;
+        order.move(kMovedFrom, 0);
+        const qint64 before = sync->uploadQueueStats().count;
+        runTask(prompts.reorderPrompts(order));
+        count("reorder_1000_prompts_rows_in_list", kReordered, "rows");
+        count("reorder_1000_prompts_move_one_item_rows_written", sync->uploadQueueStats().count - before, "rows");
+    }
+    return 0;
+}

@@ -1,0 +1,190 @@
+#pragma once
+// A library store against the real sync core in a temporary database file:
+// preferences, the sync service, a settings fake, the two list providers, and
+// helpers to seed rows and wait for list states.
+
+#include "account/powersyncservice.h"
+#include "core/log.h"
+#include "data/categoriesprovider.h"
+#include "data/promptsprovider.h"
+#include "data/settingssource.h"
+#include "data/tablewrites.h"
+#include "settings/preferencesservice.h"
+#include "sync/syncdatabase.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class FakeSettings final : public SettingsSource {
+public:
+    SettingsState value;
+    SettingsState current() const override { return value; }
+    void change(const SettingsState &next)
+    {
+        const SettingsState previous = value;
+        value = next;
+        emit settingsChanged(previous, next);
+    }
+};
+
+// Every log record of the test, as "<logger>: <message>".
+class LogCapture {
+public:
+    LogCapture()
+    {
+        m_id = logging::onRecord(
+            [this](const logging::LogRecord &r) { m_lines << r.loggerName + QStringLiteral(": ") + r.message; });
+    }
+    ~LogCapture() { logging::unsubscribe(m_id); }
+    QStringList containing(const QString &text) const { return m_lines.filter(text); }
+    void clear() { m_lines.clear(); }
+
+private:
+    int m_id = 0;
+    QStringList m_lines;
+};
+
+inline constexpr int kWaitMs = 10000;
+
+class StoreFixture {
+public:
+    // Long enough that the masked form in logs tells them apart.
+    static inline const QString kUserA = QStringLiteral("user-aaaa-0000-0000-aaaa");
+    static inline const QString kUserB = QStringLiteral("user-bbbb-0000-0000-bbbb");
+
+    QTemporaryDir dir;
+    std::unique_ptr<SyncDatabase> sync;
+    std::unique_ptr<db::AppDatabase> db;
+    std::unique_ptr<PreferencesService> prefs;
+    std::unique_ptr<PowerSyncService> service;
+    FakeSettings settings;
+    std::unique_ptr<CategoriesProvider> categories;
+    std::unique_ptr<PromptsProvider> prompts;
+
+    void open()
+    {
+        static int files = 0;
+        ++files;
+        sync = SyncDatabase::create(dir.filePath(QStringLiteral("store%1.db").arg(files)),
+                                    logging::logger(QStringLiteral("PowerSync")));
+        db = std::make_unique<db::AppDatabase>(*sync);
+        runTask(db->ensureOpen());
+        prefs = std::make_unique<PreferencesService>(dir.filePath(QStringLiteral("prefs%1.json").arg(files)));
+        service = std::make_unique<PowerSyncService>(*sync, *prefs);
+    }
+    void close()
+    {
+        prompts.reset();
+        categories.reset();
+        service.reset();
+        prefs.reset();
+        db.reset();
+        sync.reset();
+    }
+    // Signed in as the user with sync on.
+    void signIn(const QString &userId)
+    {
+        prefs->setString(QStringLiteral("active_user_id"), userId);
+        service->setSyncAllowed(true);
+        service->setSignedIn(true);
+    }
+    void startProviders()
+    {
+        categories = std::make_unique<CategoriesProvider>(*prefs, *db, *service, settings);
+        prompts = std::make_unique<PromptsProvider>(*prefs, *db, *service, settings);
+        QVERIFY(waitLoaded());
+    }
+    bool waitLoaded()
+    {
+        return QTest::qWaitFor([&] { return categories->state().loaded && prompts->state().loaded; }, kWaitMs);
+    }
+    template <class Pred>
+    bool waitPrompts(Pred pred)
+    {
+        return QTest::qWaitFor([&] { return prompts->state().loaded && pred(prompts->state()); }, kWaitMs);
+    }
+    template <class Pred>
+    bool waitCategories(Pred pred)
+    {
+        return QTest::qWaitFor([&] { return categories->state().loaded && pred(categories->state()); }, kWaitMs);
+    }
+    QString deviceId() { return getOrCreateDeviceId(*prefs); }
+
+    // Seeds rows as they would arrive, with the given user, order and times.
+    void seedPrompt(bool local, const QString &userId, const QString &id, double sortOrder,
+                    const QString &categoryId = QStringLiteral("c1"), std::optional<DateTime> deletedAt = {},
+                    const QString &originId = {}, std::optional<DateTime> updatedAt = {})
+    {
+        db::PromptEntriesCompanion c;
+        c.id = id;
+        c.userId = userId;
+        c.originId = originId.isEmpty() ? id : originId;
+        c.categoryId = categoryId;
+        c.title = QStringLiteral("Title ") + id;
+        c.prompt = QStringLiteral("Body ") + id;
+        c.deletedAt = deletedAt;
+        c.sortOrder = sortOrder;
+        c.lastModifiedBy = std::optional<QString>(QStringLiteral("seed"));
+        const DateTime t = updatedAt.value_or(DateTime::fromMillis(1738324800000, true));
+        c = c.withTimestamps(t, t);
+        db::Batch b;
+        if (local)
+            b.upsert<db::PromptEntriesLocalTable>(db::toLocalCompanion(c));
+        else
+            b.upsert<db::PromptEntriesTable>(c);
+        runTask(db->run(std::move(b)));
+    }
+    void seedCategory(bool local, const QString &userId, const QString &id, double sortOrder,
+                      std::optional<DateTime> deletedAt = {}, const QString &originId = {},
+                      std::optional<DateTime> updatedAt = {})
+    {
+        db::PromptCategoriesCompanion c;
+        c.id = id;
+        c.userId = userId;
+        c.originId = originId.isEmpty() ? id : originId;
+        c.name = QStringLiteral("Name ") + id;
+        c.color = qint64(0x112233);
+        c.icon = qint64(983627);
+        c.deletedAt = deletedAt;
+        c.sortOrder = sortOrder;
+        const DateTime t = updatedAt.value_or(DateTime::fromMillis(1738324800000, true));
+        c = c.withTimestamps(t, t);
+        db::Batch b;
+        if (local)
+            b.upsert<db::PromptCategoriesLocalTable>(db::toLocalCompanion(c));
+        else
+            b.upsert<db::PromptCategoriesTable>(c);
+        runTask(db->run(std::move(b)));
+    }
+    SqlRow rowOf(const QString &table, const QString &id)
+    {
+        const SqlRows rows = db->select(QStringLiteral("SELECT * FROM \"%1\" WHERE id = ?").arg(table), {id});
+        if (rows.isEmpty())
+            throw AppException(QStringLiteral("no row ") + id + QStringLiteral(" in ") + table);
+        return rows.front();
+    }
+    bool exists(const QString &table, const QString &id)
+    {
+        return !db->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE id = ?").arg(table), {id}).isEmpty();
+    }
+    qint64 crudCount() { return sync->uploadQueueStats().count; }
+};
+
+inline QStringList promptIds(const PromptListState &s)
+{
+    QStringList ids;
+    for (const auto &p : s.prompts)
+        ids << p.id;
+    return ids;
+}
+
+inline QStringList categoryIds(const CategoryListState &s)
+{
+    QStringList ids;
+    for (const auto &c : s.categories)
+        ids << c.id;
+    return ids;
+}
