@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -24,21 +25,46 @@ void PreferencesService::load()
     QFile file(m_path);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppException(QStringLiteral("Cannot read the preferences file %1: %2").arg(m_path, file.errorString()));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!file.open(QIODevice::ReadOnly)) {
+        quarantine(QByteArray(), file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
     file.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isObject()) {
         m_values = doc.object();
         return;
     }
+    quarantine(bytes, doc.isNull() ? error.errorString() : QStringLiteral("not a JSON object"));
+}
+
+void PreferencesService::quarantine(const QByteArray &damaged, const QString &reason)
+{
+    const auto &log = logging::logger(QStringLiteral("Preferences"));
     // Keep the damaged file for the user or support to look at; start afresh.
-    m_quarantined = m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QFile::rename(m_path, m_quarantined);
-    logging::logger(QStringLiteral("Preferences"))
-        .warning(QStringLiteral("The preferences file could not be read and was kept as ") + m_quarantined,
-                 error.errorString());
+    const QString aside =
+        m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    if (!QFile::rename(m_path, aside))
+        throw AppException(QStringLiteral("The preferences file %1 cannot be read (%2) and cannot be moved aside")
+                               .arg(m_path, reason));
+    m_quarantined = aside;
+    log.warning(QStringLiteral("The preferences file could not be read and was kept as ") + m_quarantined, reason);
+    const QString deviceId = findDeviceIdIn(damaged);
+    if (deviceId.isEmpty())
+        return;
+    QJsonObject fresh;
+    fresh.insert(QStringLiteral("device_id"), deviceId);
+    try {
+        save(fresh);
+    } catch (const AppException &e) {
+        // The id still serves this run from memory.
+        log.warning(QStringLiteral("Could not store the recovered device id"), e.toString());
+    }
+    m_values = fresh;
+    m_recoveredDeviceId = deviceId;
+    log.info(QStringLiteral("Kept the device id of the damaged preferences file"));
 }
 
 void PreferencesService::save(const QJsonObject &values)
@@ -145,4 +171,13 @@ QString getOrCreateDeviceId(PreferencesService &prefs)
         logging::logger(QStringLiteral("Preferences")).warning(QStringLiteral("Could not store the device id"), e.toString());
     }
     return id;
+}
+
+QString findDeviceIdIn(const QByteArray &bytes)
+{
+    // Only the id's own member is trusted, and only in the exact form the store writes.
+    static const QRegularExpression pattern(QStringLiteral(
+        R"re("device_id"\s*:\s*"([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})")re"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(bytes));
+    return match.hasMatch() ? match.captured(1) : QString();
 }

@@ -4,7 +4,9 @@
 // (QSaveFile), so a crash never leaves a half-written file and a set value is
 // on disk when the call returns. A write that fails leaves memory and file as
 // they were and throws. A file that cannot be read is kept aside under a new
-// name, never overwritten.
+// name, never overwritten, and the fresh store keeps the damaged file's
+// device id when one can still be found in it: the device id is the owner of
+// the signed-out library, and a new one would hide every local prompt.
 
 #include <QHash>
 #include <QJsonArray>
@@ -42,6 +44,8 @@ public:
 
     // Where a damaged file was moved, when one was found at load.
     const QString &quarantinedFile() const { return m_quarantined; }
+    // The device id carried over from the damaged file; empty when none.
+    const QString &recoveredDeviceId() const { return m_recoveredDeviceId; }
 
 signals:
     void changed(const QString &key);
@@ -49,12 +53,19 @@ signals:
 private:
     void set(const QString &key, const QJsonValue &value);
     void load();
+    void quarantine(const QByteArray &damaged, const QString &reason);
     void save(const QJsonObject &values);
 
     QString m_path;
     QJsonObject m_values;
     QString m_quarantined;
+    QString m_recoveredDeviceId;
 };
+
+// The device id written in a preferences file's bytes, found without parsing
+// the whole file: the first "device_id" member whose value is a UUID. Empty
+// when there is none.
+QString findDeviceIdIn(const QByteArray &bytes);
 
 // The device id: the stored `device_id`, or a new random id that is stored.
 QString getOrCreateDeviceId(PreferencesService &prefs);

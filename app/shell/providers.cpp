@@ -2,7 +2,9 @@
 
 #include "account/powersyncservice.h"
 #include "data/appdatabase.h"
+#include "i18n/translationregistry.h"
 #include "settings/preferencesservice.h"
+#include "settings/settingsnotifier.h"
 
 const Provider<PreferencesService> persistenceProvider(
     QStringLiteral("persistenceProvider"), mustOverride<PreferencesService>(QStringLiteral("persistenceProvider not initialized")));
@@ -24,4 +26,10 @@ const Provider<db::AppDatabase> databaseProvider(QStringLiteral("databaseProvide
     // The database keeps the service alive: it works on the service's file.
     return std::shared_ptr<db::AppDatabase>(new db::AppDatabase(service->database()),
                                             [service](db::AppDatabase *d) { delete d; });
+});
+
+const Provider<SettingsNotifier> settingsProvider(QStringLiteral("settingsProvider"), [](ServiceContainer &c) {
+    const std::shared_ptr<PreferencesService> prefs = c.read(persistenceProvider);
+    return std::shared_ptr<SettingsNotifier>(new SettingsNotifier(*prefs, currentAppLocale()),
+                                             [prefs](SettingsNotifier *n) { delete n; });
 });

@@ -10,6 +10,7 @@
 
 class PreferencesService;
 class PowerSyncService;
+class SettingsNotifier;
 namespace db {
 class AppDatabase;
 }
@@ -19,3 +20,5 @@ extern const Provider<PowerSyncService> powerSyncServiceProvider;
 extern const Provider<QStringList> argumentsProvider;
 extern const Provider<QColor> accentColorProvider;
 extern const Provider<db::AppDatabase> databaseProvider;
+// The settings record's holder, loaded from the preferences on first read.
+extern const Provider<SettingsNotifier> settingsProvider;

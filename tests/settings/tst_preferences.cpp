@@ -55,6 +55,49 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
+    // A damaged file is moved aside, and the fresh store keeps its device id
+    // when the id can still be read: the signed-out library belongs to it.
+    void aDamagedFileKeepsItsDeviceId_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("deviceId");
+        const QByteArray id = "0b5e2f1c-6a7d-4e8f-9a0b-1c2d3e4f5a6b";
+        QTest::newRow("cut off after the id") << QByteArray("{\n  \"device_id\": \"" + id + "\",\n  \"vers")
+                                               << QString::fromLatin1(id);
+        QTest::newRow("garbage around the id") << QByteArray("\x01\x02{\"locale\":\"de\",\"device_id\":\"" + id + "\"}}}")
+                                                << QString::fromLatin1(id);
+        QTest::newRow("an array") << QByteArray("[\"device_id\", \"" + id + "\"]") << QString();
+        QTest::newRow("not a uuid") << QByteArray("{\"device_id\": \"'; rm -rf /\"") << QString();
+        QTest::newRow("no id") << QByteArray("{ not json") << QString();
+        QTest::newRow("empty file") << QByteArray() << QString();
+    }
+    void aDamagedFileKeepsItsDeviceId()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, deviceId);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.json");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        {
+            PreferencesService p(path);
+            QVERIFY(QFile::exists(p.quarantinedFile()));
+            QFile aside(p.quarantinedFile());
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), bytes); // kept byte for byte
+            QCOMPARE(p.recoveredDeviceId(), deviceId);
+            QCOMPARE(p.getString("device_id"), deviceId.isEmpty() ? std::optional<QString>() : deviceId);
+            QCOMPARE(p.keys().size(), deviceId.isEmpty() ? 0 : 1);
+        }
+        // The id was written through: the next start reads it from the fresh file.
+        PreferencesService again(path);
+        QVERIFY(again.quarantinedFile().isEmpty());
+        if (!deviceId.isEmpty())
+            QCOMPARE(getOrCreateDeviceId(again), deviceId);
+    }
+
     void deviceIdIsMadeOnce()
     {
         PreferencesService p(m_dir.filePath("device.json"));

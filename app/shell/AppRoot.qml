@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Brindlewick
+
+// The app's root: the theme from the seed and the theme mode, right-to-left
+// mirroring, the page stack with its transitions, the dialogs, the message
+// bar and the app-wide shortcuts.
+Item {
+    id: root
+
+    // The transition of the push or pop under way.
+    property int activeTransition: Navigator.Fade
+
+    objectName: "appRoot"
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.primary
+    Material.primary: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+    LayoutMirroring.enabled: Texts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+        Behavior on color { ColorAnimation { duration: Theme.changeDuration } }
+    }
+
+    StackView {
+        id: stack
+        objectName: "pageStack"
+        anchors.fill: parent
+        initialItem: HomePlaceholder {}
+
+        pushEnter: root.activeTransition === Navigator.Slide ? slideIn
+                   : root.activeTransition === Navigator.Fade ? fadeIn : platformIn
+        pushExit: keepBelow
+        popEnter: keepBelow
+        popExit: root.activeTransition === Navigator.Slide ? slideOut
+                 : root.activeTransition === Navigator.Fade ? fadeOut : platformOut
+    }
+
+    Transition {
+        id: fadeIn
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 }
+    }
+    Transition {
+        id: fadeOut
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 }
+    }
+    Transition {
+        id: slideIn
+        NumberAnimation { property: "y"; from: stack.height; to: 0; duration: 300; easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+    }
+    Transition {
+        id: slideOut
+        NumberAnimation { property: "y"; from: 0; to: stack.height; duration: 300; easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+    }
+    Transition {
+        id: platformIn
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 }
+            NumberAnimation { property: "y"; from: stack.height * 0.08; to: 0; duration: 200; easing.type: Easing.OutCubic }
+        }
+    }
+    Transition {
+        id: platformOut
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 }
+            NumberAnimation { property: "y"; from: 0; to: stack.height * 0.08; duration: 200; easing.type: Easing.InCubic }
+        }
+    }
+    // The page below stays as it is while the new one comes or goes.
+    Transition {
+        id: keepBelow
+        PauseAnimation { duration: 300 }
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(request) {
+            root.activeTransition = request.transition
+            stack.push(request.url, Object.assign({ request: request }, request.properties))
+        }
+        function onPopRequested(request) {
+            root.activeTransition = request ? request.transition : Navigator.Fade
+            if (stack.depth > 1)
+                stack.pop()
+        }
+    }
+
+    Connections {
+        target: Dialogs
+        function onOpenRequested(request) {
+            const component = Qt.createComponent(request.url)
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                request.finish()
+                return
+            }
+            const dialog = component.createObject(root, Object.assign({ request: request }, request.properties))
+            dialog.open()
+        }
+    }
+
+    MessageHost {
+        anchors.fill: parent
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: {
+            const page = stack.currentItem
+            if (page && typeof page.canClose === "function" && !page.canClose())
+                return
+            Navigator.maybePop()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        enabled: AppShell.isLinux
+        onActivated: AppShell.terminateAppGracefully()
+    }
+    Shortcut {
+        sequence: "Select"
+        onActivated: {
+            const item = root.Window.activeFocusItem
+            if (item && typeof item.clicked === "function")
+                item.clicked()
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Brindlewick
+
+// The bar of one full-width filled button at the foot of a screen, over a
+// fade that never takes presses meant for the content below.
+Item {
+    id: root
+
+    property real leftMargin: 0
+    property real rightMargin: 0
+    property color fadeColor: Theme.background
+    property string label
+    property bool busy: false
+    property bool actionEnabled: true
+    readonly property real barHeight: Math.max(48, Math.ceil(metrics.height) + 32)
+    readonly property real bottomGap: 16
+
+    signal activated()
+
+    implicitHeight: root.barHeight + 8 + root.bottomGap
+
+    FontMetrics {
+        id: metrics
+        font.pixelSize: 22
+    }
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 0.5; color: root.fadeColor }
+            GradientStop { position: 1.0; color: root.fadeColor }
+        }
+    }
+    Button {
+        id: button
+        objectName: "bottomActionButton"
+        anchors.fill: parent
+        anchors.leftMargin: root.leftMargin + 16
+        anchors.rightMargin: root.rightMargin + 16
+        anchors.topMargin: 8
+        anchors.bottomMargin: root.bottomGap
+        enabled: root.actionEnabled && !root.busy
+        highlighted: true
+        Material.accent: Theme.primary
+        Material.foreground: Theme.onPrimary
+        contentItem: Item {
+            Label {
+                anchors.fill: parent
+                visible: !root.busy
+                text: root.label
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                color: button.enabled ? Theme.onPrimary : Theme.withAlpha(Theme.onSurface, 0.38)
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: root.busy
+                running: root.busy
+                height: parent.height - 8
+                width: height
+            }
+        }
+        onClicked: root.activated()
+    }
+}

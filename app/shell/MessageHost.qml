@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The app-level message bar: shows what MessageBars holds, floating above
+// the bottom edge in the centred column of at most 640.
+Item {
+    id: root
+
+    readonly property var margins: MessageBars.barMargins(root.width)
+
+    Rectangle {
+        id: bar
+        objectName: "messageBar"
+        visible: MessageBars.shown
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: root.margins.left
+        anchors.rightMargin: root.margins.right
+        anchors.bottomMargin: root.margins.bottom
+        height: row.implicitHeight + (MessageBars.compact ? 16 : 28)
+        radius: 8
+        color: MessageBars.isError ? Theme.errorContainer : Theme.inverseSurface
+
+        RowLayout {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 10
+
+            IconLabel {
+                code: MessageBars.icon
+                size: 20
+                color: label.color
+            }
+            Label {
+                id: label
+                objectName: "messageBarText"
+                Layout.fillWidth: true
+                text: MessageBars.text
+                wrapMode: Text.Wrap
+                color: MessageBars.isError ? Theme.onErrorContainer : Theme.onInverseSurface
+            }
+            Button {
+                objectName: "messageBarAction"
+                visible: MessageBars.actionLabel.length > 0
+                text: MessageBars.actionLabel
+                flat: true
+                onClicked: MessageBars.triggerAction()
+            }
+        }
+    }
+}

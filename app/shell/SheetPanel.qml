@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The frame of the bottom sheets: a panel at most 440 wide at the bottom,
+// rounded at its top corners, with an optional centred header. A press
+// outside closes the sheet without a result.
+Popup {
+    id: root
+
+    property PageRequest request
+    property var closeResult: undefined
+    property string sheetTitle
+    property string subtitle
+    property real innerLeft: 16
+    property real innerTop: 16
+    property real innerRight: 16
+    property real innerBottom: 16
+    readonly property bool hasHeader: root.sheetTitle.length > 0 || root.subtitle.length > 0
+    default property alias content: body.data
+
+    signal headerTapped()
+
+    function closeWith(value) {
+        root.closeResult = value
+        root.close()
+    }
+
+    parent: Overlay.overlay
+    modal: true
+    closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    x: (parent.width - width) / 2
+    y: parent.height - height
+    width: Math.min(440, parent.width)
+    padding: 0
+    background: Rectangle {
+        color: Theme.surfaceContainerLow
+        radius: 24
+        // Square bottom corners.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 24
+            color: parent.color
+        }
+    }
+    enter: Transition {
+        NumberAnimation { property: "y"; from: root.parent.height; to: root.parent.height - root.height; duration: 250; easing.type: Easing.OutCubic }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        ColumnLayout {
+            objectName: "sheetHeader"
+            visible: root.hasHeader
+            Layout.fillWidth: true
+            Layout.leftMargin: root.innerLeft
+            Layout.topMargin: root.innerTop
+            Layout.rightMargin: root.innerRight
+            spacing: 0
+
+            Label {
+                Layout.fillWidth: true
+                visible: root.sheetTitle.length > 0
+                text: root.sheetTitle
+                font.weight: Font.Bold
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.topMargin: 16
+                Layout.rightMargin: 10
+                Layout.bottomMargin: 20
+                visible: root.subtitle.length > 0
+                text: root.subtitle
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+            }
+            TapHandler { onTapped: root.headerTapped() }
+        }
+        ColumnLayout {
+            id: body
+            Layout.fillWidth: true
+            Layout.leftMargin: root.innerLeft
+            Layout.rightMargin: root.innerRight
+            Layout.bottomMargin: root.innerBottom
+            Layout.topMargin: root.hasHeader ? 0 : root.innerTop
+        }
+    }
+
+    onClosed: {
+        if (root.request)
+            root.request.finish(root.closeResult)
+        root.destroy()
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The interface texts for QML: the singleton `Texts` holds one map per
+// section of the catalogue, so a binding reads `Texts.common.cancel` and
+// re-evaluates when the locale switches (every value is replaced then).
+// Parameterised texts hold their pattern: `Texts.format(Texts.about.version,
+// {version: v})`. Plural texts hold a token that changes with the locale:
+// `Texts.plural(Texts.counts.promptCount, n)`.
+
+#include <QQmlPropertyMap>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+class Translations;
+class TranslationSection;
+
+class AppTexts : public QQmlPropertyMap {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Texts)
+    QML_SINGLETON
+    Q_PROPERTY(QString localeTag READ localeTag NOTIFY localeChanged)
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY localeChanged)
+
+public:
+    static AppTexts *instance();
+    static AppTexts *create(QQmlEngine *, QJSEngine *);
+
+    QString localeTag() const;
+    bool rightToLeft() const;
+
+    // Fills {name} placeholders of a pattern from the map's values.
+    Q_INVOKABLE QString format(const QString &pattern, const QVariantMap &args = {}) const;
+    // The plural text of a token at a count, with further parameters.
+    Q_INVOKABLE QString plural(const QString &token, int n, const QVariantMap &args = {}) const;
+
+signals:
+    void localeChanged();
+
+private:
+    AppTexts();
+    void refresh();
+    void fill(QQmlPropertyMap &map, const TranslationSection &section, const QString &path);
+
+    QHash<QString, QQmlPropertyMap *> m_sections;
+};

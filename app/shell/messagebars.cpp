@@ -1,0 +1,98 @@
+#include "messagebars.h"
+
+#include "shell/appicons.h"
+#include "shell/dialogframe.h"
+#include "shell/platformchecks.h"
+
+#include <QQmlEngine>
+
+MessageBars::MessageBars()
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &MessageBars::hideCurrent);
+}
+
+MessageBars *MessageBars::instance()
+{
+    static MessageBars *bars = new MessageBars();
+    return bars;
+}
+
+MessageBars *MessageBars::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+    return instance();
+}
+
+void MessageBars::showAppNotice(const QString &message, std::optional<MessageAction> action, qreal bottomMargin)
+{
+    const bool compact = !action && isDesktopPlatform();
+    showSnackMessage(message, std::move(action), bottomMargin, AppIcons::kNotice, compact, kNoticeMs);
+}
+
+void MessageBars::showAppMessage(const QString &message, std::optional<MessageAction> action, qreal bottomMargin)
+{
+    const bool compact = !action && isDesktopPlatform();
+    showSnackMessage(message, std::move(action), bottomMargin, AppIcons::kInfo, compact, kMessageMs, true);
+}
+
+void MessageBars::showSnackMessage(const QString &message, std::optional<MessageAction> action, qreal bottomMargin,
+                                   int icon, bool compact, int durationMs, bool isError)
+{
+    // The new bar replaces the one on show instead of waiting behind it.
+    m_timer.stop();
+    m_shown = true;
+    m_text = message;
+    m_icon = icon;
+    m_action = std::move(action);
+    m_compact = compact;
+    m_isError = isError;
+    m_durationMs = durationMs;
+    m_bottomMargin = bottomMargin;
+    ++m_serial;
+    m_timer.start(durationMs);
+    emit currentChanged();
+}
+
+std::optional<MessageAction> MessageBars::fromScript(const QString &label, const QJSValue &action)
+{
+    if (label.isEmpty() || !action.isCallable())
+        return std::nullopt;
+    return MessageAction{label, [action]() mutable { action.call(); }};
+}
+
+void MessageBars::notice(const QString &message, const QString &actionLabel, const QJSValue &action, qreal bottomMargin)
+{
+    showAppNotice(message, fromScript(actionLabel, action), bottomMargin);
+}
+
+void MessageBars::message(const QString &message, const QString &actionLabel, const QJSValue &action,
+                          qreal bottomMargin)
+{
+    showAppMessage(message, fromScript(actionLabel, action), bottomMargin);
+}
+
+void MessageBars::triggerAction()
+{
+    std::optional<MessageAction> action = m_action;
+    hideCurrent();
+    if (action && action->onTriggered)
+        action->onTriggered();
+}
+
+void MessageBars::hideCurrent()
+{
+    m_timer.stop();
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_action.reset();
+    emit currentChanged();
+}
+
+QVariantMap MessageBars::barMargins(qreal width) const
+{
+    const BarMargins m = messageBarMargins(width, Insets{}, m_bottomMargin);
+    return {{QStringLiteral("left"), m.left}, {QStringLiteral("top"), m.top}, {QStringLiteral("right"), m.right},
+            {QStringLiteral("bottom"), m.bottom}};
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The app's floating message bar (`MessageBars`): one bar at a time; a new
+// message replaces the one on show at once. Notices of a completed action
+// stay 4 seconds, messages of a refusal or an error 10 seconds; either may
+// carry one action. On the desktop a bar without an action is compact.
+
+#include <QJSValue>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+struct MessageAction {
+    QString label;
+    std::function<void()> onTriggered;
+};
+
+class MessageBars : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool shown READ shown NOTIFY currentChanged)
+    Q_PROPERTY(QString text READ text NOTIFY currentChanged)
+    Q_PROPERTY(int icon READ icon NOTIFY currentChanged)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
+    Q_PROPERTY(bool compact READ compact NOTIFY currentChanged)
+    Q_PROPERTY(bool isError READ isError NOTIFY currentChanged)
+    Q_PROPERTY(int durationMs READ durationMs NOTIFY currentChanged)
+    Q_PROPERTY(qreal bottomMargin READ bottomMargin NOTIFY currentChanged)
+    Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
+
+public:
+    static constexpr int kNoticeMs = 4000;
+    static constexpr int kMessageMs = 10000;
+    static constexpr qreal kDefaultBottomMargin = 8;
+
+    static MessageBars *instance();
+    static MessageBars *create(QQmlEngine *, QJSEngine *);
+
+    void showAppNotice(const QString &message, std::optional<MessageAction> action = std::nullopt,
+                       qreal bottomMargin = kDefaultBottomMargin);
+    void showAppMessage(const QString &message, std::optional<MessageAction> action = std::nullopt,
+                        qreal bottomMargin = kDefaultBottomMargin);
+    // The general form: icon code point (of the Material Icons font), the
+    // compact flag and the duration given by the caller.
+    void showSnackMessage(const QString &message, std::optional<MessageAction> action, qreal bottomMargin, int icon,
+                          bool compact, int durationMs = kNoticeMs, bool isError = false);
+
+    // For QML: the action is a function and its label.
+    Q_INVOKABLE void notice(const QString &message, const QString &actionLabel = {}, const QJSValue &action = {},
+                            qreal bottomMargin = kDefaultBottomMargin);
+    Q_INVOKABLE void message(const QString &message, const QString &actionLabel = {}, const QJSValue &action = {},
+                             qreal bottomMargin = kDefaultBottomMargin);
+    Q_INVOKABLE void triggerAction();
+    // The bar's margins in a window of this width without safe-area insets.
+    Q_INVOKABLE QVariantMap barMargins(qreal width) const;
+    Q_INVOKABLE void hideCurrent();
+
+    bool shown() const { return m_shown; }
+    QString text() const { return m_text; }
+    int icon() const { return m_icon; }
+    QString actionLabel() const { return m_action ? m_action->label : QString(); }
+    bool compact() const { return m_compact; }
+    bool isError() const { return m_isError; }
+    int durationMs() const { return m_durationMs; }
+    qreal bottomMargin() const { return m_bottomMargin; }
+    int serial() const { return m_serial; }
+
+signals:
+    void currentChanged();
+
+private:
+    MessageBars();
+    static std::optional<MessageAction> fromScript(const QString &label, const QJSValue &action);
+
+    QTimer m_timer;
+    bool m_shown = false;
+    QString m_text;
+    int m_icon = 0;
+    std::optional<MessageAction> m_action;
+    bool m_compact = false;
+    bool m_isError = false;
+    int m_durationMs = kNoticeMs;
+    qreal m_bottomMargin = kDefaultBottomMargin;
+    int m_serial = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// How a pushed page enters and leaves: the platform's standard page
+// transition, a fade, or a slide from the bottom edge. Both custom kinds take
+// 300 ms each way. The process-wide default applies when a caller gives none:
+// the platform's until start-up makes the fade the default.
+
+#include "shell/appenums.h"
+
+enum class PageTransitionKind { platform, fade, slide };
+
+struct PageTransition {
+    PageTransitionKind kind = PageTransitionKind::platform;
+    int durationMs = 300;
+    SlideDirection direction = SlideDirection::bottomToTop;
+
+    static PageTransition platform() { return {PageTransitionKind::platform, 0, SlideDirection::bottomToTop}; }
+    static PageTransition fade() { return {PageTransitionKind::fade}; }
+    static PageTransition slide() { return {PageTransitionKind::slide}; }
+    friend bool operator==(const PageTransition &, const PageTransition &) = default;
+};
+
+// The start offset of a slide direction as a fraction of the page's width and
+// height; index 3 (from the bottom) is the one the app uses.
+struct SlideOffset {
+    double x;
+    double y;
+};
+SlideOffset slideStartOffset(int directionIndex);
+
+PageTransition defaultPageTransition();
+void setDefaultPageTransition(const PageTransition &transition);
