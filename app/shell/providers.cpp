@@ -2,6 +2,8 @@
 
 #include "account/powersyncservice.h"
 #include "data/appdatabase.h"
+#include "data/categoriesprovider.h"
+#include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "settings/preferencesservice.h"
 #include "settings/settingsnotifier.h"
@@ -33,3 +35,21 @@ const Provider<SettingsNotifier> settingsProvider(QStringLiteral("settingsProvid
     return std::shared_ptr<SettingsNotifier>(new SettingsNotifier(*prefs, currentAppLocale()),
                                              [prefs](SettingsNotifier *n) { delete n; });
 });
+
+namespace {
+// The lists hold on to what they read from: the preferences, the database,
+// the sync service and the settings.
+template <class List>
+std::shared_ptr<List> makeList(ServiceContainer &c)
+{
+    const auto prefs = c.read(persistenceProvider);
+    const auto database = c.read(databaseProvider);
+    const auto sync = c.read(powerSyncServiceProvider);
+    const auto settings = c.read(settingsProvider);
+    return std::shared_ptr<List>(new List(*prefs, *database, *sync, *settings),
+                                 [prefs, database, sync, settings](List *l) { delete l; });
+}
+} // namespace
+
+const Provider<CategoriesProvider> categoriesProvider(QStringLiteral("CategoriesProvider"), makeList<CategoriesProvider>);
+const Provider<PromptsProvider> promptsProvider(QStringLiteral("PromptsProvider"), makeList<PromptsProvider>);

@@ -11,6 +11,8 @@
 class PreferencesService;
 class PowerSyncService;
 class SettingsNotifier;
+class PromptsProvider;
+class CategoriesProvider;
 namespace db {
 class AppDatabase;
 }
@@ -22,3 +24,6 @@ extern const Provider<QColor> accentColorProvider;
 extern const Provider<db::AppDatabase> databaseProvider;
 // The settings record's holder, loaded from the preferences on first read.
 extern const Provider<SettingsNotifier> settingsProvider;
+// The current category and prompt lists, following the table in force.
+extern const Provider<CategoriesProvider> categoriesProvider;
+extern const Provider<PromptsProvider> promptsProvider;

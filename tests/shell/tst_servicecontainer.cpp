@@ -1,6 +1,8 @@
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "data/appdatabase.h"
+#include "data/categoriesprovider.h"
+#include "data/promptsprovider.h"
 #include "settings/preferencesservice.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
@@ -56,6 +58,11 @@ private slots:
         QCOMPARE(c.read(databaseProvider).get(), db.get());
         const SqlRows rows = runTask(db->query("SELECT count(*) FROM prompt_entries"));
         QCOMPARE(rows.front().at(0).toInteger(), 0);
+        // The lists come up on the same database and load.
+        const auto prompts = c.read(promptsProvider);
+        const auto categories = c.read(categoriesProvider);
+        QTRY_VERIFY(prompts->state().loaded);
+        QTRY_VERIFY(categories->state().loaded);
     }
 };
 
