@@ -107,24 +107,32 @@ QCoro::Task<QJsonArray> RestClient::select(QString table, QString columns, QList
     co_return v.toArray();
 }
 
-QCoro::Task<void> RestClient::upsert(QString table, QJsonArray rows, QString onConflict)
+QCoro::Task<void> RestClient::upsert(QString table, QJsonArray rows, QString onConflict, QStringList columns)
 {
     requireIdentifier(onConflict);
-    auto s = send("POST", tableUrl(table, {}, {QStringLiteral("on_conflict=") + onConflict}),
-                  QJsonDocument(rows).toJson(QJsonDocument::Compact), "resolution=merge-duplicates,return=minimal");
+    QStringList extra{QStringLiteral("on_conflict=") + onConflict};
+    if (!columns.isEmpty()) {
+        QStringList quoted;
+        for (const QString &c : columns) {
+            requireIdentifier(c);
+            quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        }
+        extra << QStringLiteral("columns=") + percent(quoted.join(QLatin1Char(',')));
+    }
+    auto s = send("POST", tableUrl(table, {}, extra), QJsonDocument(rows).toJson(QJsonDocument::Compact),
+                  "resolution=merge-duplicates");
     co_await std::move(s);
 }
 
 QCoro::Task<void> RestClient::patch(QString table, QJsonObject values, QList<RestFilter> filters)
 {
-    auto s = send("PATCH", tableUrl(table, filters, {}), QJsonDocument(values).toJson(QJsonDocument::Compact),
-                  "return=minimal");
+    auto s = send("PATCH", tableUrl(table, filters, {}), QJsonDocument(values).toJson(QJsonDocument::Compact), {});
     co_await std::move(s);
 }
 
 QCoro::Task<void> RestClient::remove(QString table, QList<RestFilter> filters)
 {
-    auto s = send("DELETE", tableUrl(table, filters, {}), {}, "return=minimal");
+    auto s = send("DELETE", tableUrl(table, filters, {}), {}, {});
     co_await std::move(s);
 }
 

@@ -55,7 +55,10 @@ public:
     QCoro::Task<QJsonValue> rpc(QString name, QJsonObject params);
     QCoro::Task<QJsonArray> select(QString table, QString columns, QList<RestFilter> filters, QString order = {},
                                    int limit = -1, int offset = 0);
-    QCoro::Task<void> upsert(QString table, QJsonArray rows, QString onConflict = QStringLiteral("id"));
+    // `columns` names the union of the rows' keys, as the REST layer expects
+    // for a list body.
+    QCoro::Task<void> upsert(QString table, QJsonArray rows, QString onConflict = QStringLiteral("id"),
+                             QStringList columns = {});
     QCoro::Task<void> patch(QString table, QJsonObject values, QList<RestFilter> filters);
     QCoro::Task<void> remove(QString table, QList<RestFilter> filters);
     QCoro::Task<QJsonValue> function(QString name, QJsonObject body = {});

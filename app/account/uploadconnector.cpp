@@ -1,0 +1,518 @@
+#include "uploadconnector.h"
+
+#include "account/backend.h"
+#include "account/sessionservice.h"
+#include "core/asyncevent.h"
+#include "core/coro.h"
+#include "core/log.h"
+#include "core/logdetails.h"
+#include "sync/crudtransaction.h"
+#include "sync/crudtransactioncursor.h"
+#include "sync/syncdatabase.h"
+
+#include <QCoro/QCoroTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncSupabase")); }
+
+const QHash<QString, QString> &guardedUpsertRpcs()
+{
+    static const QHash<QString, QString> m{{QStringLiteral("prompt_categories"), QStringLiteral("upsert_prompt_categories_guarded")},
+                                           {QStringLiteral("prompt_entries"), QStringLiteral("upsert_prompt_entries_guarded")}};
+    return m;
+}
+
+const QHash<QString, QString> &guardedPatchRpcs()
+{
+    static const QHash<QString, QString> m{{QStringLiteral("prompt_categories"), QStringLiteral("patch_prompt_categories_guarded")},
+                                           {QStringLiteral("prompt_entries"), QStringLiteral("patch_prompt_entries_guarded")}};
+    return m;
+}
+
+const QList<QRegularExpression> &fatalUploadCodes()
+{
+    static const QList<QRegularExpression> codes{QRegularExpression(QStringLiteral("^22...$"))};
+    return codes;
+}
+
+QString printSet(QStringList names)
+{
+    names.sort();
+    return QLatin1Char('{') + names.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+bool hasParsableUpdatedAt(const QJsonObject &row)
+{
+    const QJsonValue v = row.value(QLatin1String("updated_at"));
+    return v.isString() && DateTime::parseIso(v.toString()).has_value();
+}
+
+QString isoFromSeconds(qint64 seconds) { return DateTime::fromMillis(seconds * 1000, true).toIsoUtc(); }
+
+// Mutable state of one upload call.
+struct UploadRun {
+    struct RowBatch {
+        QString table;
+        QList<QJsonObject> rows;
+    };
+    RowBatch puts, guardedPuts, guardedPatches;
+    QString deleteTable;
+    QStringList deleteIds;
+
+    int crudOps = 0;
+    OrderedMap opCounts;
+    QStringList touchedTables;
+    std::optional<CrudEntry> lastOp;
+
+    qint64 guardedPutCount = 0, batchedPutCount = 0, guardedPatchCount = 0, directPatchCount = 0, batchedDeleteCount = 0;
+    qint64 putFlushCount = 0, putRowsFlushed = 0, putRowsDeduped = 0;
+    qint64 guardedPutFlushCount = 0, guardedPutRowsFlushed = 0, guardedPutRowsDeduped = 0;
+    qint64 guardedPatchFlushCount = 0, guardedPatchRowsFlushed = 0, guardedPatchRowsDeduped = 0;
+    qint64 deleteFlushCount = 0, deleteRowsFlushed = 0;
+    qint64 skippedEmptyPatches = 0;
+
+    void count(const QString &table, const QString &op)
+    {
+        if (!touchedTables.contains(table))
+            touchedTables << table;
+        const QString key = table + QLatin1Char('.') + op;
+        opCounts.insert(key, opCounts.value(key).toLongLong() + 1);
+    }
+
+    QString pendingPairs() const
+    {
+        return QStringLiteral("pendingPutRows: %1, pendingGuardedPutRows: %2, pendingGuardedPatchRows: %3, pendingDeleteIds: %4")
+            .arg(puts.rows.size())
+            .arg(guardedPuts.rows.size())
+            .arg(guardedPatches.rows.size())
+            .arg(deleteIds.size());
+    }
+
+    OrderedMap summary() const
+    {
+        return {{QStringLiteral("crudOps"), crudOps},
+                {QStringLiteral("touchedTables"), QVariant(touchedTables)},
+                {QStringLiteral("opCounts"), QVariant::fromValue(opCounts)},
+                {QStringLiteral("guardedPutCount"), guardedPutCount},
+                {QStringLiteral("batchedPutCount"), batchedPutCount},
+                {QStringLiteral("guardedPatchCount"), guardedPatchCount},
+                {QStringLiteral("directPatchCount"), directPatchCount},
+                {QStringLiteral("batchedDeleteCount"), batchedDeleteCount},
+                {QStringLiteral("putFlushCount"), putFlushCount},
+                {QStringLiteral("putRowsFlushed"), putRowsFlushed},
+                {QStringLiteral("putRowsDeduped"), putRowsDeduped},
+                {QStringLiteral("guardedPutFlushCount"), guardedPutFlushCount},
+                {QStringLiteral("guardedPutRowsFlushed"), guardedPutRowsFlushed},
+                {QStringLiteral("guardedPutRowsDeduped"), guardedPutRowsDeduped},
+                {QStringLiteral("guardedPatchFlushCount"), guardedPatchFlushCount},
+                {QStringLiteral("guardedPatchRowsFlushed"), guardedPatchRowsFlushed},
+                {QStringLiteral("guardedPatchRowsDeduped"), guardedPatchRowsDeduped},
+                {QStringLiteral("deleteFlushCount"), deleteFlushCount},
+                {QStringLiteral("deleteRowsFlushed"), deleteRowsFlushed},
+                {QStringLiteral("skippedEmptyPatches"), skippedEmptyPatches}};
+    }
+};
+
+RestClient &rest()
+{
+    if (!isBackendInitialized())
+        throw AuthException(QStringLiteral("Supabase is not configured."));
+    return *backendRest();
+}
+
+QCoro::Task<void> flushPuts(UploadRun &run)
+{
+    if (run.puts.table.isEmpty() || run.puts.rows.isEmpty()) {
+        run.puts = {};
+        co_return;
+    }
+    const qint64 pending = run.puts.rows.size();
+    const QList<QJsonObject> rows = dedupeRowsById(run.puts.rows);
+    for (const QList<QJsonObject> &chunk : chunksOf200(rows)) {
+        QJsonArray body;
+        QStringList columns;
+        for (const QJsonObject &r : chunk) {
+            body.append(r);
+            for (auto it = r.begin(); it != r.end(); ++it)
+                if (!columns.contains(it.key()))
+                    columns << it.key();
+        }
+        auto call = rest().upsert(run.puts.table, body, QStringLiteral("id"), columns);
+        co_await std::move(call);
+    }
+    ++run.putFlushCount;
+    run.putRowsFlushed += pending;
+    run.putRowsDeduped += rows.size();
+    run.puts = {};
+}
+
+QCoro::Task<void> flushGuarded(UploadRun &run, bool patches)
+{
+    UploadRun::RowBatch &batch = patches ? run.guardedPatches : run.guardedPuts;
+    if (batch.table.isEmpty() || batch.rows.isEmpty()) {
+        batch = {};
+        co_return;
+    }
+    const QHash<QString, QString> &rpcs = patches ? guardedPatchRpcs() : guardedUpsertRpcs();
+    const QString table = batch.table;
+    if (!rpcs.contains(table))
+        throw AppException((patches ? QStringLiteral("No guarded patch RPC configured for ")
+                                    : QStringLiteral("No guarded upsert RPC configured for "))
+                               + table,
+                           QStringLiteral("UnsupportedError"));
+    const qint64 pending = batch.rows.size();
+    const QList<QJsonObject> rows = dedupeRowsById(batch.rows);
+    std::optional<qint64> affected = 0;
+    for (const QList<QJsonObject> &chunk : chunksOf200(rows)) {
+        QJsonArray body;
+        for (const QJsonObject &r : chunk)
+            body.append(r);
+        auto call = rest().rpc(rpcs.value(table), QJsonObject{{QStringLiteral("rows"), body}});
+        const QJsonValue result = co_await std::move(call);
+        const auto n = affectedRowCount(result);
+        if (affected && n)
+            *affected += *n;
+        else
+            affected.reset();
+    }
+    if (affected && *affected < rows.size()) {
+        log().warning((patches ? QStringLiteral("Guarded patch affected fewer rows than expected: ")
+                               : QStringLiteral("Guarded upsert affected fewer rows than expected: "))
+                      + formatLogDetails({{QStringLiteral("table"), table},
+                                          {QStringLiteral("expected"), qint64(rows.size())},
+                                          {QStringLiteral("affected"), *affected}}));
+    }
+    if (patches) {
+        ++run.guardedPatchFlushCount;
+        run.guardedPatchRowsFlushed += pending;
+        run.guardedPatchRowsDeduped += rows.size();
+    } else {
+        ++run.guardedPutFlushCount;
+        run.guardedPutRowsFlushed += pending;
+        run.guardedPutRowsDeduped += rows.size();
+    }
+    batch = {};
+}
+
+QCoro::Task<void> flushDeletes(UploadRun &run)
+{
+    if (run.deleteTable.isEmpty() || run.deleteIds.isEmpty()) {
+        run.deleteTable.clear();
+        run.deleteIds.clear();
+        co_return;
+    }
+    for (const QStringList &chunk : chunksOf200(run.deleteIds)) {
+        auto call = rest().remove(run.deleteTable, {RestFilter::in(QStringLiteral("id"), chunk)});
+        co_await std::move(call);
+    }
+    ++run.deleteFlushCount;
+    run.deleteRowsFlushed += run.deleteIds.size();
+    run.deleteTable.clear();
+    run.deleteIds.clear();
+}
+
+// The order of flushes before each kind of entry keeps requests in the order
+// of the entries.
+QCoro::Task<void> processEntry(UploadRun &run, const CrudEntry &entry)
+{
+    run.lastOp = entry;
+    const QString &table = entry.table();
+    switch (entry.op()) {
+    case UpdateType::put: {
+        run.count(table, QStringLiteral("put"));
+        QJsonObject row = normalizeUploadTimestamps(entry.opData().value_or(QJsonObject()));
+        row.insert(QStringLiteral("id"), entry.id());
+        if (isGuardedTable(table) && hasParsableUpdatedAt(row)) {
+            auto d = flushDeletes(run);
+            co_await std::move(d);
+            auto p = flushPuts(run);
+            co_await std::move(p);
+            auto g = flushGuarded(run, true);
+            co_await std::move(g);
+            if (run.guardedPuts.table != table) {
+                auto f = flushGuarded(run, false);
+                co_await std::move(f);
+                run.guardedPuts.table = table;
+            }
+            run.guardedPuts.rows.append(row);
+            ++run.guardedPutCount;
+        } else {
+            auto d = flushDeletes(run);
+            co_await std::move(d);
+            auto g = flushGuarded(run, true);
+            co_await std::move(g);
+            auto gp = flushGuarded(run, false);
+            co_await std::move(gp);
+            if (run.puts.table != table) {
+                auto f = flushPuts(run);
+                co_await std::move(f);
+                run.puts.table = table;
+            }
+            run.puts.rows.append(row);
+            ++run.batchedPutCount;
+        }
+        break;
+    }
+    case UpdateType::patch: {
+        run.count(table, QStringLiteral("patch"));
+        auto d = flushDeletes(run);
+        co_await std::move(d);
+        auto p = flushPuts(run);
+        co_await std::move(p);
+        auto gp = flushGuarded(run, false);
+        co_await std::move(gp);
+        QJsonObject data = normalizeUploadTimestamps(entry.opData().value_or(QJsonObject()));
+        if (data.isEmpty()) {
+            ++run.skippedEmptyPatches;
+            break;
+        }
+        if (isGuardedTable(table) && hasParsableUpdatedAt(data)) {
+            data.insert(QStringLiteral("id"), entry.id());
+            if (run.guardedPatches.table != table) {
+                auto f = flushGuarded(run, true);
+                co_await std::move(f);
+                run.guardedPatches.table = table;
+            }
+            run.guardedPatches.rows.append(data);
+            ++run.guardedPatchCount;
+        } else {
+            auto g = flushGuarded(run, true);
+            co_await std::move(g);
+            auto call = rest().patch(table, data, {RestFilter::eq(QStringLiteral("id"), entry.id())});
+            co_await std::move(call);
+            ++run.directPatchCount;
+        }
+        break;
+    }
+    case UpdateType::remove: {
+        run.count(table, QStringLiteral("delete"));
+        auto p = flushPuts(run);
+        co_await std::move(p);
+        auto gp = flushGuarded(run, false);
+        co_await std::move(gp);
+        auto g = flushGuarded(run, true);
+        co_await std::move(g);
+        if (run.deleteTable != table) {
+            auto f = flushDeletes(run);
+            co_await std::move(f);
+            run.deleteTable = table;
+        }
+        run.deleteIds << entry.id();
+        ++run.batchedDeleteCount;
+        break;
+    }
+    }
+}
+
+QCoro::Task<void> flushAll(UploadRun &run)
+{
+    auto p = flushPuts(run);
+    co_await std::move(p);
+    auto gp = flushGuarded(run, false);
+    co_await std::move(gp);
+    auto g = flushGuarded(run, true);
+    co_await std::move(g);
+    auto d = flushDeletes(run);
+    co_await std::move(d);
+}
+
+} // namespace
+
+bool isGuardedTable(const QString &table) { return guardedUpsertRpcs().contains(table) && guardedPatchRpcs().contains(table); }
+
+void checkGuardedRpcConfig()
+{
+    const QStringList upserts = guardedUpsertRpcs().keys();
+    const QStringList patches = guardedPatchRpcs().keys();
+    if (QSet<QString>(upserts.begin(), upserts.end()) != QSet<QString>(patches.begin(), patches.end()))
+        throw StateError(QStringLiteral("Guarded RPC configuration mismatch. upsert tables: ") + printSet(upserts)
+                         + QStringLiteral(", patch tables: ") + printSet(patches));
+}
+
+QJsonObject normalizeUploadTimestamps(const QJsonObject &row)
+{
+    QJsonObject out = row;
+    for (const char *key : {"created_at", "updated_at", "deleted_at"}) {
+        const QJsonValue v = out.value(QLatin1String(key));
+        if (v.isDouble()) {
+            const double d = v.toDouble();
+            const double clamped = std::clamp(std::trunc(d), double(std::numeric_limits<qint64>::min() / 1000),
+                                              double(std::numeric_limits<qint64>::max() / 1000));
+            out.insert(QLatin1String(key), isoFromSeconds(qint64(clamped)));
+        } else if (v.isString()) {
+            bool whole = false;
+            const qint64 seconds = v.toString().trimmed().toLongLong(&whole);
+            if (whole)
+                out.insert(QLatin1String(key), isoFromSeconds(seconds));
+        }
+    }
+    return out;
+}
+
+QList<QJsonObject> dedupeRowsById(const QList<QJsonObject> &rows)
+{
+    QSet<QString> seen;
+    QList<QJsonObject> kept;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const QJsonValue id = rows[i].value(QLatin1String("id"));
+        if (!id.isString() || id.toString().isEmpty() || seen.contains(id.toString()))
+            continue;
+        seen.insert(id.toString());
+        kept.prepend(rows[i]);
+    }
+    return kept;
+}
+
+std::optional<qint64> affectedRowCount(const QJsonValue &result)
+{
+    if (result.isDouble())
+        return qint64(std::trunc(result.toDouble()));
+    if (result.isString()) {
+        bool ok = false;
+        const qint64 n = result.toString().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    if (result.isArray() && result.toArray().size() == 1)
+        return affectedRowCount(result.toArray().first());
+    return std::nullopt;
+}
+
+QString formatInFilter(const QList<QVariant> &values)
+{
+    bool allNumbers = true;
+    for (const QVariant &v : values) {
+        const int t = v.metaType().id();
+        if (t != QMetaType::Int && t != QMetaType::LongLong && t != QMetaType::Double)
+            allNumbers = false;
+    }
+    QStringList parts;
+    for (const QVariant &v : values)
+        parts << (allNumbers ? v.toString() : QLatin1Char('"') + v.toString() + QLatin1Char('"'));
+    return parts.join(QLatin1Char(','));
+}
+
+void validateSyncEndpoint(const QString &endpoint)
+{
+    if (!isAcceptableServiceUrl(QUrl(endpoint)))
+        throw AppException(QStringLiteral("PowerSync endpoint must be a valid URL"), QStringLiteral("ArgumentError"));
+}
+
+UploadConnector::UploadConnector(std::function<bool()> syncEnabled) : m_syncEnabled(std::move(syncEnabled)) {}
+
+UploadConnector::~UploadConnector() = default;
+
+QCoro::Task<std::optional<PowerSyncCredentials>> UploadConnector::fetchSyncCredentials()
+{
+    if (const std::shared_ptr<AsyncEvent> pending = m_invalidation)
+        co_await pending->wait(); // its outcome does not matter
+    auto refresh = refreshSessionIfNeeded({false, true});
+    const std::optional<AuthSession> session = co_await std::move(refresh);
+    if (!session)
+        co_return std::nullopt;
+    PowerSyncCredentials c;
+    c.endpoint = backendAuth()->config().syncEndpoint.toString();
+    c.token = session->accessToken;
+    c.userId = session->user.id;
+    if (session->expiresAt)
+        c.expiresAt = DateTime::fromMillis(*session->expiresAt * 1000, false);
+    validateSyncEndpoint(c.endpoint);
+    co_return c;
+}
+
+void UploadConnector::invalidateSyncCredentials()
+{
+    auto done = std::make_shared<AsyncEvent>();
+    m_invalidation = done;
+    // A forced refresh, cut off after 5 s; whatever it gives, the next fetch
+    // reads the session it left.
+    [](std::shared_ptr<AsyncEvent> done) -> QCoro::Task<void> {
+        QTimer limit;
+        limit.setSingleShot(true);
+        bool finished = false;
+        QObject::connect(&limit, &QTimer::timeout, [&] {
+            if (!finished)
+                done->set();
+        });
+        limit.start(kInvalidationRefreshLimitMs);
+        try {
+            auto refresh = refreshSessionIfNeeded({true, true});
+            co_await std::move(refresh);
+        } catch (...) {
+        }
+        finished = true;
+        done->set();
+    }(done);
+}
+
+QCoro::Task<void> UploadConnector::uploadData(SyncDatabase &database)
+{
+    if (!m_syncEnabled || !m_syncEnabled()) {
+        log().info(QStringLiteral("Skipping PowerSync upload because sync is disabled"));
+        co_return;
+    }
+    checkGuardedRpcConfig();
+    std::optional<CrudTransaction> transaction = nextCrudTransaction(database);
+    if (!transaction)
+        co_return;
+    auto upload = uploadTransaction(*transaction);
+    co_await std::move(upload);
+}
+
+QCoro::Task<void> UploadConnector::uploadTransaction(CrudTransaction transaction)
+{
+    UploadRun run;
+    run.crudOps = int(transaction.entries().size());
+    log().info(QStringLiteral("PowerSync upload transaction start: ")
+               + formatLogDetails({{QStringLiteral("crudOps"), run.crudOps}}));
+    bool discard = false;
+    try {
+        for (const CrudEntry &entry : transaction.entries()) {
+            auto step = processEntry(run, entry);
+            co_await std::move(step);
+        }
+        auto all = flushAll(run);
+        co_await std::move(all);
+    } catch (const RestException &e) {
+        const QString opCounts = formatLogDetails(run.opCounts);
+        const QString lastOp = run.lastOp ? run.lastOp->toString() : QStringLiteral("null");
+        if (e.code() == QLatin1String("42501")) {
+            log().warning(QStringLiteral("PowerSync upload denied by the backend's access policy; leaving CRUD pending (crudOps: %1, opCounts: %2)")
+                              .arg(run.crudOps)
+                              .arg(opCounts),
+                          e.toString());
+            throw;
+        }
+        if (e.code() == QLatin1String("23505")) {
+            log().warning(QStringLiteral("PowerSync upload hit a duplicate key constraint; leaving CRUD pending for retry after "
+                                         "merge conflict resolution (crudOps: %1, opCounts: %2, lastOp: %3, %4)")
+                              .arg(run.crudOps)
+                              .arg(opCounts, lastOp, run.pendingPairs()),
+                          e.toString());
+            throw;
+        }
+        bool fatal = false;
+        for (const QRegularExpression &re : fatalUploadCodes())
+            fatal = fatal || re.match(e.code()).hasMatch();
+        if (!fatal)
+            throw;
+        log().severe(QStringLiteral("PowerSync upload error - discarding %1 (code: %2, crudOps: %3, opCounts: %4, %5)")
+                         .arg(lastOp, e.code())
+                         .arg(run.crudOps)
+                         .arg(opCounts, run.pendingPairs()),
+                     e.toString());
+        discard = true;
+    }
+    if (!discard) {
+        if (run.skippedEmptyPatches > 0)
+            log().info(QStringLiteral("Skipped %1 empty PATCH ops in upload transaction").arg(run.skippedEmptyPatches));
+        log().info(QStringLiteral("PowerSync upload transaction summary: ") + formatLogDetails(run.summary()));
+    }
+    auto complete = transaction.complete();
+    co_await std::move(complete);
+}

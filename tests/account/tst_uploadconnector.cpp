@@ -1,0 +1,209 @@
+// The upload connector: its pieces, and whole uploads of queued local writes
+// to the local server (real core, real PostgreSQL, real HTTP), including the
+// backend's refusals.
+#include "account/backend.h"
+#include "account/credentialstore.h"
+#include "account/uploadconnector.h"
+#include "core/log.h"
+#include "sync/crudtransactioncursor.h"
+#include "sync/syncdatabase.h"
+#include "testbackend.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+QStringList g_lines;
+}
+
+class TestUploadConnector final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestBackend> m_backend;
+    MemoryCredentialStore m_store;
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    std::unique_ptr<SyncDatabase> m_db;
+    QString m_user;
+
+    void write(const QString &sql, const SqlParams &params = {})
+    {
+        runTask(m_db->pool().writeTransaction([&](SqliteConnection &c) { c.execute(sql, params); }));
+    }
+    void insertPrompt(const QString &id, const QString &title, const QString &updatedAt = "2025-01-01T00:00:00.000Z")
+    {
+        write("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, updated_at, "
+              "sort_order) VALUES (?, ?, ?, 'c1', ?, 'Body', '2025-01-01T00:00:00.000Z', ?, 0)",
+              {id, m_user, id, title, updatedAt});
+    }
+    qint64 queued() { return m_db->uploadQueueStats().count; }
+    QJsonArray serverPrompts()
+    {
+        return runTask(backendRest()->select("prompt_entries", "id,title", {}, "id.asc"));
+    }
+    QJsonArray requests()
+    {
+        return m_backend->call("GET", "/_test/requests").json().object().value("requests").toArray();
+    }
+    void fault(const QString &path, const QString &code, int count = 1)
+    {
+        const QJsonObject spec{{"path", path}, {"code", code}, {"count", count}};
+        QCOMPARE(m_backend->raw("POST", "/_test/faults", QJsonDocument(spec).toJson().toStdString(), {}).status, 201);
+    }
+    QCoro::Task<void> upload(UploadConnector &c) { co_await c.uploadData(*m_db); }
+
+private slots:
+    void initTestCase()
+    {
+        logging::onRecord([](const logging::LogRecord &r) { g_lines += logging::formatLogRecord(r); });
+        m_backend = std::make_unique<TestBackend>();
+        QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
+        BackendConfig c;
+        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
+        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
+        c.syncEndpoint = c.projectUrl;
+        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        runTask(backendAuth()->signUp("uploader@example.com", "secret-pass-1"));
+        m_user = backendAuth()->currentUser()->id;
+    }
+    void init()
+    {
+        m_db = SyncDatabase::create(m_dir.filePath(QStringLiteral("u%1.db").arg(++m_files)), logging::logger("PowerSync"));
+        runTask(m_db->waitForInit());
+        m_backend->raw("DELETE", "/_test/requests", "", {});
+        m_backend->raw("DELETE", "/_test/faults", "", {});
+        g_lines.clear();
+    }
+    void cleanup() { m_db.reset(); }
+    void cleanupTestCase() { resetBackend(); }
+
+    void pieces()
+    {
+        const QJsonObject n = normalizeUploadTimestamps({{"updated_at", 1700000000}, {"created_at", "1700000000"},
+                                                         {"deleted_at", "2025-01-01T00:00:00Z"}});
+        QCOMPARE(n.value("updated_at").toString(), QStringLiteral("2023-11-14T22:13:20.000Z"));
+        QCOMPARE(n.value("created_at").toString(), QStringLiteral("2023-11-14T22:13:20.000Z"));
+        QCOMPARE(n.value("deleted_at").toString(), QStringLiteral("2025-01-01T00:00:00Z"));
+        const auto rows = dedupeRowsById({{{"id", "a"}, {"v", 1}}, {{"id", "b"}}, {{"id", "a"}, {"v", 2}}, {{"id", ""}}, {{"v", 3}}});
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("id").toString(), QStringLiteral("b"));
+        QCOMPARE(rows[1].value("v").toInt(), 2);
+        QCOMPARE(affectedRowCount(QJsonArray{5}), std::optional<qint64>(5));
+        QCOMPARE(affectedRowCount(QJsonValue(2.9)), std::optional<qint64>(2));
+        QCOMPARE(affectedRowCount(QJsonObject{{"n", 1}}), std::optional<qint64>());
+        QCOMPARE(formatInFilter({"a", "b"}), QStringLiteral("\"a\",\"b\""));
+        QCOMPARE(formatInFilter({1, 2}), QStringLiteral("1,2"));
+        QCOMPARE(chunksOf200(QList<int>(450)).size(), 3);
+        checkGuardedRpcConfig();
+        QVERIFY(isGuardedTable("prompt_entries") && !isGuardedTable("notes"));
+        QCOMPARE(thrownMessage([] { validateSyncEndpoint("ftp://x"); }), QStringLiteral("PowerSync endpoint must be a valid URL"));
+        QCOMPARE(thrownMessage([] { validateSyncEndpoint("http://example.com"); }), QStringLiteral("PowerSync endpoint must be a valid URL"));
+    }
+
+    void skipsWhileSyncIsDisabled()
+    {
+        insertPrompt("p1", "One");
+        UploadConnector connector([] { return false; });
+        runTask(upload(connector));
+        QCOMPARE(queued(), 1);
+        QVERIFY(!g_lines.filter("Skipping PowerSync upload because sync is disabled").isEmpty());
+    }
+
+    // 450 rows in one transaction: three guarded calls of 200, 200 and 50.
+    void batchesGuardedUpserts()
+    {
+        runTask(m_db->pool().writeTransaction([&](SqliteConnection &c) {
+            for (int i = 0; i < 450; ++i)
+                c.execute("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, "
+                          "updated_at, sort_order) VALUES (?, ?, ?, 'c1', 'T', 'B', '2025-01-01T00:00:00.000Z', "
+                          "'2025-01-01T00:00:00.000Z', 0)",
+                          {QStringLiteral("b%1").arg(i, 3, 10, QLatin1Char('0')), m_user, QStringLiteral("o%1").arg(i)});
+        }));
+        UploadConnector connector([] { return true; });
+        runTask(upload(connector));
+        QCOMPARE(queued(), 0);
+        int rpcs = 0;
+        for (const QJsonValue &r : requests())
+            rpcs += r.toObject().value("path").toString().endsWith("/rpc/upsert_prompt_entries_guarded");
+        QCOMPARE(rpcs, 3);
+        QCOMPARE(serverPrompts().size() >= 450, true);
+        QVERIFY(!g_lines.filter("guardedPutRowsFlushed: 450, guardedPutRowsDeduped: 450").isEmpty());
+    }
+
+    // Put A, delete B, put C: three requests in that order; a row without a
+    // usable updated_at goes through a plain upsert.
+    void keepsTheOrderOfKinds()
+    {
+        insertPrompt("a", "A");
+        insertPrompt("b", "B");
+        UploadConnector connector([] { return true; });
+        runTask(upload(connector));
+        runTask(upload(connector));
+        m_backend->raw("DELETE", "/_test/requests", "", {});
+        runTask(m_db->pool().writeTransaction([&](SqliteConnection &c) {
+            c.execute("UPDATE prompt_entries SET title = 'A2', updated_at = '2026-01-01T00:00:00.000Z' WHERE id = 'a'");
+            c.execute("DELETE FROM prompt_entries WHERE id = 'b'");
+            c.execute("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, "
+                      "updated_at, sort_order) VALUES ('c', ?, 'c', 'c1', 'C', 'B', 'x', 'not a time', 0)",
+                      {m_user});
+        }));
+        runTask(upload(connector));
+        QStringList paths;
+        for (const QJsonValue &r : requests())
+            paths << r.toObject().value("method").toString() + " " + r.toObject().value("path").toString().section('/', -1);
+        QCOMPARE(paths, (QStringList{"POST patch_prompt_entries_guarded", "DELETE prompt_entries", "POST prompt_entries"}));
+        const QJsonArray rows = runTask(backendRest()->select("prompt_entries", "id,title",
+                                                              {RestFilter::in("id", {"a", "b", "c"})}, "id.asc"));
+        // The row whose time the backend cannot read is refused for good (a data
+        // exception) and leaves the queue rather than block it.
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject().value("title").toString(), QStringLiteral("A2"));
+        QVERIFY(!g_lines.filter("PowerSync upload error - discarding").filter("code: 22").isEmpty());
+        QCOMPARE(queued(), 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("discarded");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("data exception") << "22P02" << true << "[SEVERE] [PowerSyncSupabase] PowerSync upload error - discarding CrudEntry<";
+        QTest::newRow("access policy") << "42501" << false << "denied by the backend's access policy";
+        QTest::newRow("duplicate key") << "23505" << false << "PowerSync upload hit a duplicate key constraint; leaving CRUD pending";
+        QTest::newRow("other code") << "PGRST301" << false << "";
+    }
+    void refusals()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, discarded);
+        QFETCH(QString, line);
+        insertPrompt("r1", "Refused");
+        fault("/rest/v1/rpc/upsert_prompt_entries_guarded", code);
+        UploadConnector connector([] { return true; });
+        const QString error = thrownMessage([&] { runTask(upload(connector)); });
+        QCOMPARE(error.isEmpty(), discarded);
+        QCOMPARE(queued(), discarded ? 0 : 1);
+        if (!line.isEmpty())
+            QVERIFY2(!g_lines.filter(line).isEmpty(), qPrintable(g_lines.join('\n')));
+        if (!discarded) {
+            // Kept, never lost: the next attempt goes through.
+            runTask(upload(connector));
+            QCOMPARE(queued(), 0);
+        }
+    }
+
+    void credentialsFromTheSession()
+    {
+        UploadConnector connector([] { return true; });
+        const auto c = runTask(connector.fetchSyncCredentials());
+        QVERIFY(c.has_value());
+        QCOMPARE(c->userId, m_user);
+        QCOMPARE(c->token, backendAuth()->currentSession()->accessToken);
+        QCOMPARE(c->expiresAt->millisSinceEpoch(), *backendAuth()->currentSession()->expiresAt * 1000);
+        QVERIFY(!c->toString().contains(c->token));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUploadConnector)
+#include "tst_uploadconnector.moc"
