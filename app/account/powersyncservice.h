@@ -9,17 +9,31 @@
 // auth listener lands, the signed-in and sync-allowed flags are set from
 // outside (tests do the same).
 
+#include "sync/syncstatus.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#ifndef Q_MOC_RUN // moc cannot parse these headers
+#include "sync/syncoptions.h"
+#include <QCoro/QCoroTask>
+#include <chrono>
+#endif
+
+#include <memory>
+
+class AsyncEvent;
 class PreferencesService;
+class SyncClient;
 class SyncDatabase;
+class UploadConnector;
 
 class PowerSyncService : public QObject {
     Q_OBJECT
 public:
     PowerSyncService(SyncDatabase &database, PreferencesService &preferences, QObject *parent = nullptr);
+    ~PowerSyncService() override;
 
     SyncDatabase &database() const { return m_database; }
     PreferencesService &preferences() const { return m_preferences; }
@@ -42,6 +56,32 @@ public:
     void setRecentlyMergedIds(QSet<QString> categoryIds, QSet<QString> promptIds);
     void clearRecentlyMergedIds() { setRecentlyMergedIds({}, {}); }
 
+    // Connecting. Every request names its reason for the log. A light
+    // request leaves a healthy stream alone; a connect restarts a live
+    // connection only when forced or failing; a deferred reconnect waits for
+    // the client to go idle and coalesces with any other one pending.
+    QCoro::Task<void> ensureConnected(QString reason, bool force = false);
+    QCoro::Task<void> connectSyncIfAllowed(QString reason, bool force = false);
+    QCoro::Task<void> connectOnce(QString reason);
+    // True once the client is idle (now, or within the wait), false on time-out.
+    QCoro::Task<bool> waitForSyncIdle();
+    QCoro::Task<void> disconnectSync();
+
+    // Set while local data is snapshotted, merged or discarded; connect
+    // requests meanwhile are dropped.
+    bool stagingBusy() const { return m_stagingBusy; }
+    void setStagingBusy(bool busy) { m_stagingBusy = busy; }
+
+    std::shared_ptr<UploadConnector> connector() const { return m_connector; }
+    // The gate closed: the next connect makes a new connector.
+    void dropConnector();
+    SyncClient &client();
+    const SyncStatus &currentStatus() const;
+
+    void setSyncOptions(SyncOptions options) { m_options = options; }
+    void setIdleWait(std::chrono::milliseconds wait) { m_idleWait = wait; }
+    static constexpr std::chrono::milliseconds kIdleWait{30000};
+
 signals:
     void signedInChanges(bool signedIn);
     void syncEnabledChanges(bool enabled);
@@ -54,4 +94,14 @@ private:
     bool m_syncEnabled = false;
     QSet<QString> m_mergedCategoryIds;
     QSet<QString> m_mergedPromptIds;
+    bool m_stagingBusy = false;
+    std::shared_ptr<UploadConnector> m_connector;
+    std::unique_ptr<SyncClient> m_client;
+    struct Deferred;
+    std::shared_ptr<Deferred> m_deferred;
+    SyncOptions m_options;
+    std::chrono::milliseconds m_idleWait = kIdleWait;
 };
+
+// The name the sync client's side gives the same service.
+using SyncService = PowerSyncService;

@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include "account/backend.h"
+#include "account/credentialstore.h"
 #include "account/powersyncservice.h"
+#include "shell/authlistener.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
 #include "settings/preferencesservice.h"
@@ -14,6 +17,7 @@
 #include "sync/syncdatabase.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -31,9 +35,24 @@ void printRecords()
 QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<PreferencesService> preferences,
                                                            QString dataDirectory)
 {
-    // The hosted backend client is not part of this build yet: the sanity
-    // line says so, and the library stays local.
-    startupSanity(QStringLiteral("supabase.initialize"), BackendSnapshot{});
+    // With a backend configured, the session kept in the credential store
+    // comes back; without one the library stays local.
+    const BackendConfig config = BackendConfig::load(preferences.get());
+    BackendSnapshot backend;
+    backend.configuredUrl = config.projectUrl.toString();
+    if (config.isUsable()) {
+        static KeychainCredentialStore credentials(QStringLiteral("Brindlewick"));
+        initializeBackend(std::make_unique<AuthClient>(config, credentials));
+        auto restoring = backendAuth()->restoreSession();
+        co_await std::move(restoring);
+        backendAuth()->setAutoRefreshEnabled(true);
+        backend.initialized = true;
+        if (const auto &session = backendAuth()->currentSession())
+            backend.accessToken = session->accessToken;
+    } else if (!config.projectUrl.isEmpty()) {
+        logging::logger(QStringLiteral("SupabaseService")).warning(QStringLiteral("Backend not used: ") + config.problem());
+    }
+    startupSanity(QStringLiteral("supabase.initialize"), backend);
     const QString path = databasePath(dataDirectory);
     std::shared_ptr<SyncDatabase> database =
         SyncDatabase::create(path, logging::logger(QStringLiteral("PowerSync")));
@@ -41,6 +60,17 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     co_await std::move(opening);
     // The service keeps its database alive: it works on it until it goes.
     auto *service = new PowerSyncService(*database, *preferences);
+    // Watchers first, then the auth listener; it follows the session from here on.
+    auto *listener = new AuthListener(*service, backendAuth(), service);
+    listener->attachServiceWatchers();
+    [](QPointer<AuthListener> l) -> QCoro::Task<void> {
+        try {
+            auto listening = l->listenToAuth();
+            co_await std::move(listening);
+        } catch (const std::exception &e) {
+            logging::logger(QStringLiteral("PowerSyncService")).warning(QStringLiteral("Auth listening failed"), QString::fromUtf8(e.what()));
+        }
+    }(listener);
     co_return std::shared_ptr<PowerSyncService>(service, [database, preferences](PowerSyncService *s) { delete s; });
 }
 

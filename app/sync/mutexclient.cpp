@@ -36,6 +36,11 @@ QCoro::Task<qint64> MutexClient::acquire(QString name)
 void MutexClient::granted(qint64 id)
 {
     const auto pending = m_pending.take(id);
+    if (!pending && m_closed) {
+        // The grant crossed this worker's shutdown: hand the lock straight back.
+        release(id);
+        return;
+    }
     if (!pending)
         throw StateError(QStringLiteral("A lock was granted that was not asked for: ") + QString::number(id));
     pending->settled.set();
