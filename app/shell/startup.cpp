@@ -3,6 +3,8 @@
 #include "account/backend.h"
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
+#include "account/authactions.h"
+#include "shell/applinks.h"
 #include "shell/authlistener.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
@@ -17,6 +19,7 @@
 #include "sync/syncdatabase.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QPointer>
 #include <QDir>
 #include <QStandardPaths>
@@ -47,6 +50,19 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
         co_await std::move(restoring);
         backendAuth()->setAutoRefreshEnabled(true);
         backend.initialized = true;
+        // The browser sign-in comes back as a brindlewick://login-callback link.
+        setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+        QObject::connect(&AppLinks::instance(), &AppLinks::linkReceived, backendAuth(), [](const QUrl &link) {
+            [](QUrl link) -> QCoro::Task<void> {
+                try {
+                    auto handling = handleAuthRedirect(link);
+                    co_await std::move(handling);
+                } catch (const std::exception &e) {
+                    logging::logger(QStringLiteral("SupabaseService"))
+                        .warning(QStringLiteral("The sign-in link could not be completed"), QString::fromUtf8(e.what()));
+                }
+            }(link);
+        });
         if (const auto &session = backendAuth()->currentSession())
             backend.accessToken = session->accessToken;
     } else if (!config.projectUrl.isEmpty()) {

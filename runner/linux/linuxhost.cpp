@@ -36,8 +36,11 @@ QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform pl
             host->view.show();
             host->view.requestActivate();
         }
-        for (const QUrl &link : AppLinks::instance().takePending())
+        // Links from the command line wait until start-up has a listener.
+        for (const QUrl &link : AppLinks::instance().takePending()) {
             hostLog().info(QStringLiteral("Link from the command line: ") + link.scheme() + QStringLiteral(":…"));
+            AppLinks::instance().deliver(link.toString());
+        }
     } catch (...) {
         hostLog().severe(QStringLiteral("Start-up failed"), describeCurrentException());
         QCoreApplication::exit(1);
