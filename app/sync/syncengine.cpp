@@ -469,9 +469,20 @@ QCoro::Task<void> SyncEngine::uploadLoop(std::shared_ptr<AsyncEvent> idle)
     idle->set();
 }
 
+std::chrono::milliseconds uploadRetryDelay(std::chrono::milliseconds retryDelay, int failuresInARow)
+{
+    std::chrono::milliseconds delay = retryDelay;
+    for (int i = 1; i < failuresInARow && delay < kMaxUploadRetryDelay; ++i)
+        delay *= 2;
+    return std::min(delay, std::max(retryDelay, kMaxUploadRetryDelay));
+}
+
 QCoro::Task<void> SyncEngine::uploadPass()
 {
     std::optional<qint64> previousOpId;
+    // A transaction the backend keeps refusing stays at the head of the queue
+    // (it is never dropped); retries back off so it does not hammer the backend.
+    int failuresInARow = 0;
     while (true) {
         if (m_abort->isAborted()) {
             updateStatus([](MutableSyncStatus &s) { s.uploading = false; });
@@ -499,6 +510,7 @@ QCoro::Task<void> SyncEngine::uploadPass()
                 s.uploading = false;
             });
             previousOpId = opId;
+            failuresInARow = 0;
             continue;
         } catch (...) {
             error = captureError(std::current_exception());
@@ -508,7 +520,8 @@ QCoro::Task<void> SyncEngine::uploadPass()
             s.uploading = false;
             s.uploadError = error;
         });
-        auto waiting = sleepUnlessAborted(m_parts.options.retryDelay, m_abort);
+        ++failuresInARow;
+        auto waiting = sleepUnlessAborted(uploadRetryDelay(m_parts.options.retryDelay, failuresInARow), m_abort);
         co_await std::move(waiting);
         if (m_abort->isAborted() || !m_status.current().connected) {
             updateStatus([](MutableSyncStatus &s) { s.uploading = false; });

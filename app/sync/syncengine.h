@@ -114,3 +114,8 @@ private:
     int m_background = 0;
     std::shared_ptr<AsyncEvent> m_backgroundIdle;
 };
+
+// The wait before the next upload attempt after failures in a row: the retry
+// delay, doubling with each further failure up to five minutes.
+inline constexpr std::chrono::milliseconds kMaxUploadRetryDelay{300000};
+std::chrono::milliseconds uploadRetryDelay(std::chrono::milliseconds retryDelay, int failuresInARow);
