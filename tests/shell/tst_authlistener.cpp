@@ -10,8 +10,11 @@
 #include "testbackend.h"
 #include "testsupport.h"
 
+#include <QFile>
+
 namespace {
 QStringList g_lines;
+QStringList g_allLines;
 }
 
 class TestAuthListener final : public QObject {
@@ -24,11 +27,15 @@ class TestAuthListener final : public QObject {
     std::unique_ptr<SyncDatabase> m_db;
     std::unique_ptr<PowerSyncService> m_service;
     std::unique_ptr<AuthListener> m_listener;
+    QStringList m_tokens;
 
 private slots:
     void initTestCase()
     {
-        logging::onRecord([](const logging::LogRecord &r) { g_lines += logging::formatLogRecord(r); });
+        logging::onRecord([](const logging::LogRecord &r) {
+            g_lines += logging::formatLogRecord(r);
+            g_allLines += logging::formatLogRecord(r);
+        });
         m_backend = std::make_unique<TestBackend>();
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
         m_backend->signUp("ann@example.com", "secret-pass-1");
@@ -61,6 +68,7 @@ private slots:
         runTask(backendAuth()->signInWithPassword("ann@example.com", "secret-pass-1"));
         runTask(m_listener->idle());
         const QString ann = backendAuth()->currentUser()->id;
+        m_tokens << backendAuth()->currentSession()->accessToken << backendAuth()->currentSession()->refreshToken;
         QCOMPARE(m_prefs->getString("active_user_id"), std::optional<QString>(ann));
         QVERIFY(m_service->syncFlagForUser());
         QVERIFY(!g_lines.filter("[PowerSyncService] Auth signed in: {reason: auth event").isEmpty());
@@ -77,6 +85,15 @@ private slots:
         QVERIFY(!m_service->hasAuthSession());
         QVERIFY(!g_lines.filter("Clearing PowerSync synced cache: {reason: signed out").isEmpty());
         QVERIFY(!g_lines.filter("[PowerSyncService] Auth signed out: ").isEmpty());
+        // Neither the preferences nor the log ever saw a token.
+        QFile prefs(m_prefs->filePath());
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        const QString stored = QString::fromUtf8(prefs.readAll());
+        const QString log = g_allLines.join('\n');
+        for (const QString &token : m_tokens) {
+            QVERIFY(!stored.contains(token));
+            QVERIFY(!log.contains(token));
+        }
     }
 
     void anotherUserIsASwitch()
