@@ -96,8 +96,13 @@ void compareSection(const QJsonObject &english, const QJsonObject &locale, const
             } else {
                 if (params(it.value().toString()) != params(base.toString()))
                     problems.add(where, u"parameters differ from English"_qs);
-                if (it.key() == u"body"_qs &&
-                    templateShape(it.value().toString()) != templateShape(base.toString()))
+                QString body = it.value().toString();
+                // The one difference allowed: Russian's learning path preselects the second level.
+                if (tag == AppLocale::ru && where == u"samples.learning.learningPath.body"_qs) {
+                    if (const qsizetype at = body.indexOf(u"::#2]"_qs); at >= 0)
+                        body.remove(at, 4);
+                }
+                if (it.key() == u"body"_qs && templateShape(body) != templateShape(base.toString()))
                     problems.add(where, u"template fields differ from English"_qs);
             }
         } else if (isPlural(base)) {
