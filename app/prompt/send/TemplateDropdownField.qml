@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Brindlewick
+
+// A drop-down over the field's options.
+ComboBox {
+    id: root
+
+    property var field
+    property font textFont
+    property real windowWidth: 640
+
+    objectName: "dropdown_" + (root.field ? root.field.name : "")
+    model: root.field ? root.field.options : []
+    currentIndex: root.field ? root.field.chosenIndex : -1
+    enabled: root.field && root.field.options.length > 0 && !root.field.preview
+    font: root.textFont
+    implicitWidth: root.field && root.field.fullWidth ? 200
+                   : Math.min(root.windowWidth, Math.max(84, root.widestOption() + Math.max(56, leftPadding + rightPadding)))
+    implicitHeight: 40
+    onActivated: function(index) { root.field.chooseDropdown(root.textAt(index)) }
+
+    FontMetrics {
+        id: metrics
+        font: root.textFont
+    }
+    function widestOption() {
+        let best = 0
+        for (const option of (root.field ? root.field.options : []))
+            best = Math.max(best, metrics.advanceWidth(option))
+        return Math.ceil(best)
+    }
+
+    background: FieldFrame {
+        focused: root.activeFocus || root.popup.visible
+        error: root.field ? root.field.missing : false
+    }
+    delegate: ItemDelegate {
+        required property int index
+        required property string modelData
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: root.highlightedIndex === index
+        contentItem: Label {
+            text: modelData
+            font: root.textFont
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+        }
+    }
+    ToolTip.visible: hovered && root.field && root.field.label !== ""
+    ToolTip.text: root.field ? root.field.label : ""
+}

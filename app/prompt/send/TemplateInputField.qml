@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// Text, text area, number and stepper fields. Numbers are brought to the
+// field's form when editing ends and step with the two buttons; text
+// fields paste the clipboard while empty and clear themselves otherwise.
+FocusScope {
+    id: root
+
+    property var field
+    property font textFont
+    property real windowWidth: 640
+    property PromptSendModel sendModel
+    readonly property bool numeric: root.field ? root.field.numeric : false
+    readonly property bool multiLine: root.field ? root.field.multiLine : false
+    readonly property bool hasText: root.field ? root.field.text !== "" : false
+    readonly property real extra: root.numeric ? 88 : 52
+    readonly property real lowerWidth: Math.min(root.windowWidth,
+        Math.max(28 + root.extra, Math.ceil(lowerMetrics.width) + root.extra))
+
+    objectName: "input_" + (root.field ? root.field.name : "")
+    implicitWidth: root.field && root.field.fullWidth ? 200
+                   : Math.min(root.windowWidth, Math.max(root.lowerWidth, Math.ceil(valueMetrics.width) + root.extra))
+    implicitHeight: root.multiLine ? area.implicitHeight : 40
+
+    TextMetrics {
+        id: valueMetrics
+        font: root.textFont
+        text: root.field && root.field.text !== "" ? root.field.text : (root.field ? root.field.label : " ")
+    }
+    TextMetrics {
+        id: lowerMetrics
+        font: root.textFont
+        text: root.field && root.field.kind === "stepper" ? root.field.stepperSample : (root.field ? root.field.label : " ")
+    }
+
+    component PasteClearButton: ToolButton {
+        objectName: root.hasText ? "clearButton" : "pasteButton"
+        visible: !root.numeric && root.field && !root.field.readOnly
+        implicitWidth: 40
+        implicitHeight: 40
+        contentItem: IconLabel { code: root.hasText ? 0xE14C : 0xE14F; size: 18; color: Theme.onSurfaceVariant }
+        ToolTip.visible: hovered
+        ToolTip.text: root.hasText ? Texts.common.clear : Texts.common.paste
+        onClicked: {
+            if (root.hasText) {
+                root.field.clearText()
+                root.sendModel && root.sendModel.dropFocusRequested()
+            } else {
+                root.sendModel.pasteInto(root.field)
+                if (root.field.text !== "")
+                    (root.multiLine ? area : line).forceActiveFocus()
+            }
+        }
+    }
+
+    // Single line: text, number, stepper.
+    FieldFrame {
+        anchors.fill: parent
+        visible: !root.multiLine
+        focused: line.activeFocus
+        error: root.field ? root.field.missing : false
+    }
+    RowLayout {
+        anchors.fill: parent
+        visible: !root.multiLine
+        spacing: 0
+        ToolButton {
+            objectName: "decrementButton"
+            visible: root.numeric
+            enabled: root.field && root.field.canDecrement
+            implicitWidth: 40
+            implicitHeight: 40
+            contentItem: IconLabel { code: 0xE15B; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            ToolTip.visible: hovered
+            ToolTip.text: enabled ? Texts.templateForm.decreaseAction : Texts.templateForm.minimumReached
+            onClicked: {
+                line.forceActiveFocus()
+                root.field.stepNumber(false)
+            }
+        }
+        TextField {
+            id: line
+            objectName: "inputText"
+            Layout.fillWidth: true
+            visible: !root.multiLine
+            background: null
+            padding: 4
+            font: root.textFont
+            text: root.field ? root.field.text : ""
+            placeholderText: root.field ? root.field.label : ""
+            placeholderTextColor: Theme.mutedSchemeColor
+            readOnly: root.field ? root.field.readOnly : true
+            horizontalAlignment: root.numeric ? Text.AlignHCenter : Text.AlignLeft
+            inputMethodHints: root.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+            validator: RegularExpressionValidator {
+                regularExpression: new RegExp(root.field && root.field.numberFilter !== "" ? root.field.numberFilter : ".*")
+            }
+            onTextEdited: root.field.typeText(text)
+            onEditingFinished: if (root.numeric) root.field.normalizeNumber()
+            ToolTip.visible: hovered && readOnly && root.field.label !== ""
+            ToolTip.text: root.field ? root.field.label : ""
+        }
+        ToolButton {
+            objectName: "incrementButton"
+            visible: root.numeric
+            enabled: root.field && root.field.canIncrement
+            implicitWidth: 40
+            implicitHeight: 40
+            contentItem: IconLabel { code: 0xE145; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            ToolTip.visible: hovered
+            ToolTip.text: enabled ? Texts.templateForm.increaseAction : Texts.templateForm.maximumReached
+            onClicked: {
+                line.forceActiveFocus()
+                root.field.stepNumber(true)
+            }
+        }
+        PasteClearButton {}
+    }
+
+    // Multi-line text area with its button in the top end corner.
+    TextArea {
+        id: area
+        objectName: "inputArea"
+        visible: root.multiLine
+        width: root.width
+        readonly property real lineHeight: Math.ceil(areaMetrics.height)
+        implicitHeight: Math.min(Math.max(contentHeight, root.field ? root.field.minLines * lineHeight : lineHeight),
+                                 (root.field ? root.field.maxLines : 1) * lineHeight) + topPadding + bottomPadding
+        topPadding: 10
+        bottomPadding: 10
+        leftPadding: 12
+        rightPadding: 44
+        wrapMode: TextEdit.Wrap
+        font: root.textFont
+        text: root.field ? root.field.text : ""
+        placeholderText: root.field ? root.field.label : ""
+        placeholderTextColor: Theme.mutedSchemeColor
+        readOnly: root.field ? root.field.readOnly : true
+        background: FieldFrame {
+            focused: area.activeFocus
+            error: root.field ? root.field.missing : false
+        }
+        onTextChanged: if (activeFocus && root.field && text !== root.field.text) root.field.typeText(text)
+        TextMetrics {
+            id: areaMetrics
+            font: root.textFont
+            text: "Ag"
+        }
+        PasteClearButton {
+            anchors.top: parent.top
+            anchors.right: parent.right
+        }
+    }
+}

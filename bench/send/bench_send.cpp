@@ -1,0 +1,85 @@
+// Prints the time from pushing the send page for a prompt with a 40-field
+// template to its first drawn frame, and the time to step to a neighbour
+// that was prepared in advance (load to the next frame).
+
+#include "sendbenchsupport.h"
+#include "shell/navigator.h"
+#include "shell/pagetransition.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+QString fortyFieldBody(int seed)
+{
+    static const char *const kFields[] = { "[Topic %1]", "[Tone %1|dropdown:calm|neutral|urgent]",
+        "[Who %1|radio:kids|adults]", "[Formats %1|multiselect:list|table|chart]", "[Length %1|select:short|long]",
+        "[Mood %1|cycler:a|b|c]", "[Examples %1|checkbox]", "[Sources %1|switch]", "[Bold %1|toggle]",
+        "[Words %1|number(min=0)::100]", "[Steps %1|stepper(0,10)::5]", "[Level %1|slider(0,100,5)::50]",
+        "[Accent %1|color(hex)::#3366CC]", "[Due %1|date]", "[At %1|time]", "[Start %1|datetime]" };
+    QString body;
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("Part %1 of the request, with ").arg(i + seed)
+            + QString::fromLatin1(kFields[i % 16]).arg(i) + QStringLiteral(" in it. ");
+    return body;
+}
+
+double waitFrameMs(QQuickView &view, const QElapsedTimer &clock)
+{
+    bool swapped = false;
+    const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    QTest::qWaitFor([&] { return swapped; }, 10000);
+    QObject::disconnect(connection);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    prepareQmlRuntime();
+    SendHarness harness(480, 900);
+    for (int i = 0; i < 3; ++i)
+        harness.library.add(QStringLiteral("p%1").arg(i), QStringLiteral("Forty fields %1").arg(i), fortyFieldBody(i));
+    harness.view.show();
+    QTest::qWaitForWindowExposed(&harness.view);
+    setDefaultPageTransition(PageTransition::fade());
+
+    QList<double> open;
+    QList<double> step;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
+            PageTransition::fade());
+        QObject *page = nullptr;
+        QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; });
+        open << waitFrameMs(harness.view, clock);
+
+        auto *model = page->property("model").value<PromptSendModel *>();
+        model->prefetchNow();
+        QTest::qWaitFor([] { return false; }, 50);
+        clock.restart();
+        model->loadNeighbour(1);
+        step << waitFrameMs(harness.view, clock);
+        Navigator::instance()->popPage();
+        QTest::qWaitFor([&] { return findNamed(harness.view.rootObject(), "promptSendPage") == nullptr; }, 2000);
+    }
+    std::printf("send_open_40_fields_first_frame: %.1f ms\n", median(open));
+    std::printf("send_step_prefetched_neighbour: %.1f ms\n", median(step));
+    return 0;
+}

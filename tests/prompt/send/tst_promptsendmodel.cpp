@@ -1,0 +1,334 @@
+#include "prompt/send/promptsendmodel.h"
+#include "prompt/send/preferencesinputstore.h"
+#include "settings/preferencesservice.h"
+#include "settings/settingsnotifier.h"
+#include "shell/appmain.h"
+#include "shell/navigator.h"
+#include "shell/pagetransition.h"
+#include "shell/providers.h"
+#include "templates/rememberedinputs.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using send::TemplateFieldItem;
+
+namespace {
+
+class FakeLibrary final : public send::SendPageLibrary {
+public:
+    QList<model::PromptEntry> list;
+    QList<model::PromptCategory> cats;
+    QStringList trashed;
+    QList<model::PromptEntry> prompts() const override { return list; }
+    QList<model::PromptCategory> categories() const override { return cats; }
+    void moveToTrash(const QString &id) override { trashed << id; }
+    void setBody(const QString &id, const QString &body)
+    {
+        for (auto &p : list)
+            if (p.id == id)
+                p.prompt = body;
+        emit changed();
+    }
+};
+
+model::PromptEntry entry(const QString &id, const QString &body)
+{
+    return { id, id, "Title " + id, body, "c1", DateTime::fromMillis(1700000000000, true), std::nullopt };
+}
+
+QObject *findIn(QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = findIn(child, name))
+                return found;
+    }
+    for (QObject *child : root->children())
+        if (QObject *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class TestPromptSendModel final : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ServiceContainer> m_container;
+    std::unique_ptr<QQuickView> m_view;
+    FakeLibrary m_library;
+    QStringList m_opened;
+
+    SettingsNotifier &settings() { return *m_container->read(settingsProvider); }
+    PreferencesService &prefs() { return *m_container->read(persistenceProvider); }
+    void setRemember(bool on)
+    {
+        SettingsState next = settings().current();
+        next.rememberInputs = on;
+        settings().changeSetting("remember_inputs", on, next);
+    }
+    std::unique_ptr<PromptSendModel> openModel(const QString &id, const QStringList &order = {})
+    {
+        auto m = std::make_unique<PromptSendModel>();
+        m->setPromptId(id);
+        m->setPromptIds(order);
+        m->open();
+        return m;
+    }
+    TemplateFieldItem *item(PromptSendModel &m, int i) { return m.fieldItems().value(i); }
+    // Steps run at once: no picture, no slide.
+    void autoStep(PromptSendModel &m)
+    {
+        connect(&m, &PromptSendModel::stepRequested, &m, [&m](int d) {
+            m.loadNeighbour(d);
+            m.finishStep();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_container = std::make_unique<ServiceContainer>();
+        m_container->override(persistenceProvider, std::make_shared<PreferencesService>(QString()));
+        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0x00, 0x97, 0xA7)));
+        PromptSendModel::setLibraryOverride(&m_library);
+        send::AiEngineOpenHooks hooks;
+        hooks.openWithShell = [this](const QString &a) { m_opened << "shell " + a; return false; };
+        hooks.openExternal = [this](const QString &a) { m_opened << "web " + a; return true; };
+        PromptSendModel::setOpenHooksOverride(hooks);
+        m_view = std::make_unique<QQuickView>();
+        showAppRoot(*m_view, *m_container);
+        m_view->resize(480, 800);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        setDefaultPageTransition(PageTransition::fade());
+    }
+    void cleanupTestCase()
+    {
+        while (Navigator::instance()->popPage()) {
+        }
+        m_view.reset();
+        PromptSendModel::setLibraryOverride(nullptr);
+        PromptSendModel::setOpenHooksOverride(std::nullopt);
+        m_container.reset();
+    }
+    void init()
+    {
+        m_library.list = { entry("p1", "Tone [T|dropdown:calm|urgent] for [Who]."), entry("p2", "Say [X] twice."),
+            entry("p3", "Plain text only.") };
+        m_library.cats = { { "c1", "c1", "Work", 0xFF2196F3, 983627, std::nullopt } };
+        m_library.trashed.clear();
+        m_opened.clear();
+        for (const QString &key : prefs().keys())
+            if (key.startsWith("prompt_inputs_"))
+                prefs().remove(key);
+        setRemember(true);
+    }
+
+    void rememberedInputs_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<bool>("bodyChanged");
+        QTest::addColumn<QStringList>("reopened");
+        QTest::newRow("restored") << true << false << QStringList{ "urgent", "team" };
+        QTest::newRow("body changed") << true << true << QStringList{ "calm", "" };
+        QTest::newRow("remembering off") << false << false << QStringList{ "calm", "" };
+    }
+    void rememberedInputs()
+    {
+        QFETCH(bool, remember);
+        setRemember(remember);
+        {
+            auto m = openModel("p1");
+            item(*m, 0)->chooseDropdown("urgent");
+            item(*m, 1)->typeText("team");
+            QVERIFY(m->templateState()->isSaveScheduled() == remember);
+            m->close();
+        }
+        QCOMPARE(prefs().containsKey("prompt_inputs_p1"), remember);
+        if (QFETCH(bool, bodyChanged))
+            m_library.setBody("p1", "Tone [T|dropdown:calm|urgent] for [Who]. ");
+        auto m = openModel("p1");
+        QFETCH(QStringList, reopened);
+        QCOMPARE(QStringList({ item(*m, 0)->text(), item(*m, 1)->text() }), reopened);
+    }
+
+    void resetStoresDefaults()
+    {
+        {
+            auto m = openModel("p1");
+            item(*m, 1)->typeText("team");
+            m->resetInputs();
+            QCOMPARE(item(*m, 1)->text(), QString());
+            m->close();
+        }
+        QCOMPARE(*templates::remembered::readRememberedInputs(
+                     *std::make_unique<send::PreferencesInputStore>(prefs()), "p1", m_library.list[0].prompt),
+            QStringList({ "calm", "" }));
+    }
+
+    void steppingKeepsInputs_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("remembering on") << true;
+        QTest::newRow("remembering off") << false;
+    }
+    void steppingKeepsInputs()
+    {
+        QFETCH(bool, remember);
+        setRemember(remember);
+        auto m = openModel("p1", { "p1", "p2", "p3" });
+        autoStep(*m);
+        QVERIFY(!m->hasPrevious());
+        QVERIFY(m->hasNext());
+        item(*m, 1)->typeText("team");
+        m->stepToNeighbour(1);
+        QCOMPARE(m->promptId(), QString("p2"));
+        QVERIFY(m->neighbourEntry(-1));
+        const templates::TemplateSegments back = m->neighbourEntry(-1)->segments;
+        item(*m, 0)->typeText("hello");
+        m->stepToNeighbour(-1);
+        QCOMPARE(m->promptId(), QString("p1"));
+        // The page just left came from the cache: no parsing, inputs kept.
+        QCOMPARE(m->templateState()->segments().constData(), back.constData());
+        QCOMPARE(item(*m, 1)->text(), QString("team"));
+        m->stepToNeighbour(1);
+        QCOMPARE(item(*m, 0)->text(), QString("hello"));
+        m->stepToNeighbour(1);
+        QCOMPARE(m->promptId(), QString("p3"));
+        QVERIFY(!m->hasNext());
+        m->stepShortcut(1, false);
+        QCOMPARE(m->promptId(), QString("p3"));
+    }
+
+    void prefetchPreparesNeighbours()
+    {
+        auto m = openModel("p2", { "p1", "p2", "p3" });
+        m->prefetchNow();
+        QVERIFY(m->neighbourEntry(-1));
+        QVERIFY(m->neighbourEntry(1));
+        QCOMPARE(m->neighbourEntry(1)->prompt.id, QString("p3"));
+        // A trashed neighbour is skipped.
+        m_library.list[2].whenDeleted = DateTime::nowUtc();
+        QVERIFY(!m->hasNext());
+    }
+
+    void queuedSteps()
+    {
+        auto m = openModel("p1", { "p1", "p2", "p3" });
+        QList<int> requested;
+        connect(m.get(), &PromptSendModel::stepRequested, this, [&](int d) { requested << d; });
+        m->stepToNeighbour(1);
+        m->stepToNeighbour(1);
+        m->stepToNeighbour(1);
+        QVERIFY(m->stepping());
+        QCOMPARE(requested, QList<int>{ 1 });
+        m->loadNeighbour(1);
+        m->finishStep();
+        QCOMPARE(requested, QList<int>({ 1, 1 }));
+        m->loadNeighbour(1);
+        m->finishStep();
+        // The third has no neighbour left at p3 and is dropped.
+        QCOMPARE(requested, QList<int>({ 1, 1 }));
+        QCOMPARE(m->promptId(), QString("p3"));
+        QVERIFY(m->templateState()->stepQueue().isEmpty());
+    }
+
+    void sendingNeedsTheRequiredFields()
+    {
+        auto m = openModel("p1");
+        m->sendToAiEngine("ChatGPT");
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(item(*m, 1)->missing());
+        item(*m, 1)->typeText("a b&c #1 100% é");
+        QVERIFY(!item(*m, 1)->missing());
+        m->sendToAiEngine("ChatGPT");
+        QCOMPARE(m_opened, QStringList({ "shell chatgpt://?q=Tone+calm+for+a+b%26c+%231+100%25+%C3%A9.",
+                                         "web https://chatgpt.com/?q=Tone+calm+for+a+b%26c+%231+100%25+%C3%A9." }));
+        m->sendToAiEngine("Gemini");
+        QCOMPARE(m_opened.last(), QString("web https://gemini.google.com/app"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Tone calm for a b&c #1 100% é."));
+    }
+
+    void followsTheLibrary()
+    {
+        auto m = openModel("p1");
+        item(*m, 1)->typeText("team");
+        m_library.cats[0].name = "Home";
+        emit m_library.changed();
+        QTRY_COMPARE(m->categoryName(), QString("Home"));
+        QCOMPARE(item(*m, 1)->text(), QString("team"));
+        m_library.setBody("p1", "New [Who] body");
+        QTRY_COMPARE(m->title(), QString("Title p1"));
+        QTRY_COMPARE(m->fieldItems().size(), 1);
+        QCOMPARE(item(*m, 0)->text(), QString());
+    }
+
+    void servicesFollowTheChoice()
+    {
+        auto m = openModel("p3");
+        const auto names = [&] {
+            QStringList n;
+            for (const QVariant &e : m->engines())
+                n << e.toMap().value("name").toString();
+            return n;
+        };
+        QCOMPARE(names(), QStringList({ "ChatGPT", "Perplexity" }));
+        m->setAiEngineEnabled("Gemini", true);
+        QCOMPARE(names(), QStringList({ "ChatGPT", "Gemini", "Perplexity" }));
+        m->setAiEngineEnabled("Gemini", false);
+        QCOMPARE(*prefs().getStringList("ai_engines"), QStringList({ "ChatGPT", "Perplexity" }));
+    }
+
+    void pageCopiesAndSteps()
+    {
+        Navigator::instance()->pushPage("PromptSendPage.qml",
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } }, { "stepDuration", 1 } });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        auto *m = page->property("model").value<PromptSendModel *>();
+        QVERIFY(m);
+        QCOMPARE(findIn(page, "promptTitle")->property("text").toString(), QString("Title p1"));
+        QTRY_VERIFY(findIn(page, "field_Who"));
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(QMetaObject::invokeMethod(findIn(page, "copyTile"), "clicked"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QTRY_VERIFY(findIn(page, "input_Who")->property("field").value<QObject *>()->property("missing").toBool());
+        item(*m, 1)->typeText("all");
+        QVERIFY(QMetaObject::invokeMethod(findIn(page, "copyTile"), "clicked"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Tone calm for all."));
+        QVERIFY(findIn(page, "serviceTile_ChatGPT"));
+        QVERIFY(!findIn(page, "serviceTile_Claude"));
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QTRY_COMPARE(m->promptId(), QString("p2"));
+        QTRY_VERIFY(!m->stepping());
+        QTRY_COMPARE(findIn(page, "promptTitle")->property("text").toString(), QString("Title p2"));
+        QTest::keyClick(m_view.get(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(m->promptId(), QString("p1"));
+        QTRY_VERIFY(!m->stepping());
+        // A focused text input keeps Left for itself; Ctrl+Shift+Right still steps.
+        auto *who = findIn(page, "input_Who");
+        QObject *line = findIn(who, "inputText");
+        QVERIFY(QMetaObject::invokeMethod(line, "forceActiveFocus"));
+        QTRY_VERIFY(m->property("textInputFocused").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QVERIFY(!m->stepping());
+        QTest::keyClick(m_view.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(m->promptId(), QString("p2"));
+        QTRY_VERIFY(!m->stepping());
+        QVERIFY(Navigator::instance()->popPage());
+    }
+};
+
+QTEST_MAIN(TestPromptSendModel)
+#include "tst_promptsendmodel.moc"
