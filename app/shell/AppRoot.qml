@@ -31,7 +31,7 @@ Item {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
-        initialItem: HomePlaceholder {}
+        initialItem: HomeScreen {}
 
         pushEnter: root.activeTransition === Navigator.Slide ? slideIn
                    : root.activeTransition === Navigator.Fade ? fadeIn : platformIn

@@ -97,11 +97,11 @@ private slots:
         m_container.reset();
     }
 
-    void showsTheHomePlaceholder()
+    void showsTheHomeScreen()
     {
         QCOMPARE(m_view->title(), QString("Brindlewick"));
-        QVERIFY(find("homePlaceholder"));
-        QCOMPARE(find("homeTitle")->property("text").toString(), QString("My Prompts"));
+        QVERIFY(find("homeScreen"));
+        QCOMPARE(find("homeTitle")->property("text").toString(), QString("All Prompts"));
         QCOMPARE(find("homeTab2")->property("checked").toBool(), false);
     }
 
@@ -112,19 +112,19 @@ private slots:
         QCOMPARE(eval("Texts.plural(Texts.counts.promptCount, 3)").toString(), QString("3 prompts"));
         QCOMPARE(eval("Texts.format(Texts.about.version, {version: '1.2'})").toString(), QString("Version: 1.2"));
         runTask(TranslationRegistry::instance().setAppLocale(AppLocale::de));
-        QCOMPARE(find("homeTitle")->property("text").toString(), currentTranslations().library().myPrompts());
+        QCOMPARE(find("homeTitle")->property("text").toString(), currentTranslations().library().allPrompts());
         QCOMPARE(eval("Texts.plural(Texts.counts.promptCount, 3)").toString(),
                  currentTranslations().counts().promptCount(3));
         QVERIFY(!eval("Texts.rightToLeft").toBool());
         runTask(TranslationRegistry::instance().setAppLocale(AppLocale::ar));
         QVERIFY(eval("Texts.rightToLeft").toBool());
-        QCOMPARE(find("homeTitle")->property("text").toString(), currentTranslations().library().myPrompts());
+        QCOMPARE(find("homeTitle")->property("text").toString(), currentTranslations().library().allPrompts());
         QCOMPARE(eval("Texts.plural(Texts.counts.promptCount, 2)").toString(),
                  currentTranslations().counts().promptCount(2));
         QVERIFY(eval("LayoutMirroring.enabled").toBool());
         runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
         QVERIFY(!eval("LayoutMirroring.enabled").toBool());
-        QCOMPARE(find("homeTitle")->property("text").toString(), QString("My Prompts"));
+        QCOMPARE(find("homeTitle")->property("text").toString(), QString("All Prompts"));
     }
 
     void themeFollowsTheSettings()

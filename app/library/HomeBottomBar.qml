@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The bottom bar: the prompts and categories tabs, a gap for the main
+// button, the settings tab and the account switch.
+Item {
+    id: root
+
+    required property HomeScreenState homeState
+    property real screenHeight: 800
+    // Four entries around the main button's 48-wide gap.
+    readonly property real entryWidth: (root.width - 48) / 4
+
+    implicitHeight: 56
+
+    TopBarBackdrop {
+        anchors.fill: parent
+        screenHeight: root.screenHeight
+    }
+
+    component TabEntry: ItemDelegate {
+        id: tab
+        property int tabIndex: 0
+        property int iconCode: 0
+        property int filledIconCode: 0
+        property string label
+        readonly property bool current: root.homeState.currentTab === tab.tabIndex
+        readonly property color tint: tab.current ? Theme.primary : Theme.withAlpha(Theme.onSurface, 0.64)
+
+        Layout.preferredWidth: root.entryWidth
+        Layout.fillHeight: true
+        padding: 2
+        contentItem: Column {
+            spacing: 0
+            IconLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                code: tab.current ? tab.filledIconCode : tab.iconCode
+                color: tab.tint
+            }
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: tab.label
+                font.pixelSize: 12
+                color: tab.tint
+                elide: Text.ElideRight
+            }
+        }
+        onClicked: root.homeState.selectHomeTab(tab.tabIndex)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabEntry {
+            objectName: "homeTab0"
+            tabIndex: HomeScreenState.PromptsTab
+            iconCode: LibraryIcons.promptsTab
+            filledIconCode: LibraryIcons.promptsTabFilled
+            label: Texts.library.prompts
+        }
+        TabEntry {
+            objectName: "homeTab1"
+            tabIndex: HomeScreenState.CategoriesTab
+            iconCode: LibraryIcons.categoriesTab
+            filledIconCode: LibraryIcons.categoriesTabFilled
+            label: Texts.library.categories
+        }
+        Item {
+            Layout.preferredWidth: 48
+        }
+        TabEntry {
+            objectName: "homeTab2"
+            tabIndex: HomeScreenState.SettingsTab
+            iconCode: LibraryIcons.settingsTab
+            filledIconCode: LibraryIcons.settingsTabFilled
+            label: Texts.settings.settingsTitle
+        }
+        ItemDelegate {
+            objectName: "homeAccountEntry"
+            Layout.preferredWidth: root.entryWidth
+            Layout.fillHeight: true
+            padding: 2
+            contentItem: Column {
+                spacing: 0
+                Switch {
+                    objectName: "homeAccountSwitch"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 30
+                    scale: 0.8
+                    checked: root.homeState.signedIn
+                    onClicked: {
+                        checked = Qt.binding(() => root.homeState.signedIn)
+                        root.homeState.accountAction()
+                    }
+                }
+                Label {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: Texts.account.accountSection
+                    font.pixelSize: 12
+                    color: Theme.withAlpha(Theme.onSurface, 0.64)
+                    elide: Text.ElideRight
+                }
+            }
+            onClicked: root.homeState.accountAction()
+        }
+    }
+}

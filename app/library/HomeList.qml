@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import Brindlewick
+
+// One of the home screen's lists (prompt cards or category tiles). The list
+// that is on show reports its scroll position to the screen's scroller and
+// follows its jump and animate requests.
+ListView {
+    id: root
+
+    required property HomeScreenState homeState
+    property bool active: false
+    property real topSpace: 64
+    property real bottomSpace: 0
+    property real lastContentY: 0
+
+    readonly property QtObject scroller: root.homeState.scroller
+
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    header: Item {
+        width: root.width
+        height: root.topSpace
+    }
+    footer: Column {
+        width: root.width
+        HomeEmptyState {
+            width: parent.width
+            homeState: root.homeState
+        }
+        Item {
+            width: parent.width
+            height: root.bottomSpace
+        }
+    }
+    ScrollBar.vertical: ScrollBar {}
+
+    onContentYChanged: {
+        if (!root.active)
+            return
+        const direction = root.moving ? Math.sign(root.contentY - root.lastContentY) : 0
+        root.lastContentY = root.contentY
+        root.homeState.onListScrolled(root.contentY, direction)
+    }
+
+    Binding {
+        target: root.scroller
+        property: "offset"
+        value: root.contentY
+        when: root.active
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: root.scroller
+        property: "startExtent"
+        value: root.originY
+        when: root.active
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: root.scroller
+        property: "endExtent"
+        value: root.originY + Math.max(0, root.contentHeight - root.height)
+        when: root.active
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: root.scroller
+        property: "attached"
+        value: root.active && root.visible
+        when: root.active
+        restoreMode: Binding.RestoreNone
+    }
+
+    NumberAnimation {
+        id: scrolling
+        target: root
+        property: "contentY"
+        duration: 500
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
+    }
+    Connections {
+        target: root.scroller
+        enabled: root.active
+        function onJumpRequested(offset) {
+            scrolling.stop()
+            root.contentY = offset
+        }
+        function onAnimateRequested(offset) {
+            scrolling.stop()
+            scrolling.from = root.contentY
+            scrolling.to = offset
+            scrolling.start()
+        }
+        function onPositionAtIndexRequested(index) {
+            scrolling.stop()
+            root.positionViewAtIndex(index, ListView.Beginning)
+        }
+    }
+}

@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import Brindlewick
+
+// The app's home: the prompts and categories lists under a floating top
+// bar, the bottom bar with the main button, search opened by typing, and
+// the start-up tasks once the first frame is drawn.
+FocusScope {
+    id: root
+
+    property PageRequest request
+    readonly property HomeScreenState homeState: screenState
+    readonly property int animationMs: 375
+    readonly property var barEasing: [0.42, 0, 0.58, 1, 1, 1]
+    readonly property bool promptsTab: screenState.currentTab === HomeScreenState.PromptsTab
+    readonly property bool categoriesTab: screenState.currentTab === HomeScreenState.CategoriesTab
+    readonly property real listBottomSpace: screenState.mode === HomeScreenState.ViewMode && !screenState.isSearchOpen
+                                            ? 56 + 8 : 0
+
+    // Back from the navigator: only the plain prompts list may be left.
+    function canClose() {
+        return screenState.handleBack()
+    }
+
+    objectName: "homeScreen"
+    focus: true
+
+    HomeScreenState {
+        id: screenState
+    }
+
+    ScreenBackground {
+        anchors.fill: parent
+    }
+
+    HomeList {
+        id: promptList
+        objectName: "promptList"
+        anchors.fill: parent
+        visible: root.promptsTab
+        active: root.promptsTab
+        homeState: screenState
+        model: screenState.prompts
+        bottomSpace: root.listBottomSpace
+        delegate: PromptCard {
+            homeState: screenState
+        }
+    }
+    HomeList {
+        id: categoryList
+        objectName: "categoryList"
+        anchors.fill: parent
+        visible: root.categoriesTab
+        active: root.categoriesTab
+        homeState: screenState
+        model: screenState.categories
+        bottomSpace: root.listBottomSpace
+        delegate: CategoryTile {
+            homeState: screenState
+        }
+    }
+    // The settings list is a screen of its own; the tab keeps its place.
+    Item {
+        objectName: "settingsTabContent"
+        anchors.fill: parent
+        visible: screenState.currentTab === HomeScreenState.SettingsTab
+    }
+
+    Rectangle {
+        // Over the top edge while the top bar is scrolled away.
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 16
+        opacity: screenState.topBarHidden ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: root.animationMs } }
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.withAlpha(Theme.schemeColorI, Theme.dark ? 0.85 : 0.78) }
+            GradientStop { position: 0.5; color: Theme.withAlpha(Theme.schemeColorI, Theme.dark ? 0.85 : 0.78) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+
+    HomeTopBar {
+        id: topBar
+        objectName: "homeTopBar"
+        width: parent.width
+        y: screenState.topBarHidden && screenState.topBarFloats ? -height : 0
+        homeState: screenState
+        screenHeight: root.height
+        Behavior on y { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
+    }
+
+    HomeBottomBar {
+        id: bottomBar
+        objectName: "homeBottomBar"
+        width: parent.width
+        height: screenState.bottomBarShown ? 56 : 0
+        anchors.bottom: parent.bottom
+        clip: true
+        visible: height > 0
+        homeState: screenState
+        screenHeight: root.height
+        Behavior on height { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
+    }
+    MainButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.height - bottomBar.height - height / 2 + (screenState.bottomBarShown ? 0 : height)
+        visible: screenState.bottomBarShown || bottomBar.height > 0
+        opacity: bottomBar.height / 56
+        homeState: screenState
+    }
+    BackToTopOverlay {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        homeState: screenState
+        shown: screenState.backToTopShown
+    }
+
+    Keys.onShortcutOverride: (event) => {
+        // Escape is the screen's own while it would act on it (search or view mode).
+        if (event.key === Qt.Key_Escape)
+            event.accepted = screenState.isSearchOpen || screenState.mode === HomeScreenState.ViewMode
+    }
+    Keys.onPressed: (event) => {
+        event.accepted = screenState.handleKey(event.key, event.text, event.modifiers, event.isAutoRepeat ? 1 : 0)
+    }
+    Keys.onReleased: (event) => {
+        if (event.key === Qt.Key_Escape)
+            event.accepted = screenState.handleKey(event.key, event.text, event.modifiers, 2)
+    }
+
+    Connections {
+        target: screenState
+        function onSearchFocusRequested() {
+            topBar.searchField.focusField()
+        }
+        function onScreenFocusRequested() {
+            topBar.searchField.field.focus = false
+            root.forceActiveFocus()
+        }
+        function onHideWindowRequested() {
+            if (root.Window.window && AppShell.isDesktop)
+                root.Window.window.hide()
+        }
+        function onPendingChanged() {
+            if (screenState.pendingPromptId.length === 0 && screenState.pendingCategoryId.length === 0)
+                screenState.scroller.pendingItemY = -1
+        }
+    }
+    Connections {
+        target: root.Window.window
+        enabled: !screenState.startupScheduled
+        function onFrameSwapped() {
+            screenState.scheduleStartup()
+        }
+    }
+}

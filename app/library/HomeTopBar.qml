@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The home screen's top bar: on the prompts tab the category filter menu or
+// the search field, with the pin, expand-all and search buttons; on the
+// other tabs the tab's title.
+Item {
+    id: root
+
+    required property HomeScreenState homeState
+    property real screenHeight: 800
+    readonly property bool promptsView: root.homeState.currentTab === HomeScreenState.PromptsTab
+                                        && root.homeState.mode === HomeScreenState.ViewMode
+    readonly property alias searchField: search
+
+    implicitHeight: 56
+
+    TopBarBackdrop {
+        anchors.fill: parent
+        screenHeight: root.screenHeight
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 4
+        spacing: 0
+
+        CategoryFilterMenu {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.promptsView && !root.homeState.isSearchOpen
+            homeState: root.homeState
+        }
+        HomeSearchField {
+            id: search
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.promptsView && root.homeState.isSearchOpen
+            homeState: root.homeState
+        }
+        Label {
+            objectName: "homeTabTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            visible: !root.promptsView
+            text: root.homeState.currentTab === HomeScreenState.CategoriesTab ? Texts.library.categories
+                                                                             : Texts.settings.settingsTitle
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+        ToolButton {
+            objectName: "homePinButton"
+            visible: root.promptsView && !root.homeState.isSearchOpen && AppShell.isDesktop
+            ToolTip.visible: hovered
+            ToolTip.text: root.homeState.keepOnTop ? Texts.desktop.unpinWindow : Texts.desktop.pinWindow
+            background: Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 20
+                color: root.homeState.keepOnTop ? Theme.secondaryContainer : "transparent"
+            }
+            contentItem: IconLabel {
+                code: root.homeState.keepOnTop ? LibraryIcons.pin : LibraryIcons.pinOff
+                color: root.homeState.keepOnTop ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
+                opacity: root.homeState.keepOnTop ? 1 : 0.7
+                size: 20
+            }
+            onClicked: root.homeState.toggleKeepOnTop()
+        }
+        ToolButton {
+            objectName: "homeExpandAllButton"
+            visible: root.promptsView && !root.homeState.isSearchOpen
+            enabled: root.homeState.baseCount > 0
+            ToolTip.visible: hovered
+            ToolTip.text: root.homeState.allCollapsed ? Texts.library.expandAll : Texts.library.collapseAll
+            contentItem: IconLabel {
+                code: root.homeState.allCollapsed ? LibraryIcons.expandAll : LibraryIcons.collapseAll
+                color: Theme.onSurfaceVariant
+                opacity: parent.enabled ? 1 : 0.4
+            }
+            onClicked: root.homeState.setAllPromptsCollapsed()
+        }
+        ToolButton {
+            objectName: "homeSearchButton"
+            visible: root.promptsView && !root.homeState.isSearchOpen
+            enabled: root.homeState.baseCount > 0
+            ToolTip.visible: hovered
+            ToolTip.text: Texts.common.search
+            contentItem: IconLabel {
+                code: LibraryIcons.search
+                color: Theme.onSurfaceVariant
+                opacity: parent.enabled ? 1 : 0.4
+            }
+            onClicked: root.homeState.openSearch()
+        }
+        Button {
+            objectName: "homeReorderButton"
+            visible: root.homeState.currentTab === HomeScreenState.CategoriesTab
+                     && root.homeState.mode === HomeScreenState.ViewMode
+            // Reorder mode is a mode of its own that the home screen gains later.
+            enabled: false
+            flat: true
+            text: Texts.library.reorder
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Brindlewick
+
+// The floating main button: a plus that creates a prompt or a category by
+// the tab; on the settings tab and in the trash view it turns into a cross
+// that leaves them.
+RoundButton {
+    id: root
+
+    required property HomeScreenState homeState
+    readonly property bool leaving: root.homeState.currentTab === HomeScreenState.SettingsTab
+                                    || (root.homeState.currentTab === HomeScreenState.PromptsTab
+                                        && root.homeState.isTrashView)
+    readonly property int animationMs: 375
+
+    objectName: "mainButton"
+    width: 56
+    height: 56
+    ToolTip.visible: hovered
+    ToolTip.text: root.leaving ? Texts.common.close
+                  : root.homeState.currentTab === HomeScreenState.CategoriesTab ? Texts.categoryEditor.newCategory
+                                                                                : Texts.library.newPrompt
+    background: Rectangle {
+        radius: 16
+        color: root.leaving ? Theme.tertiaryContainer : Theme.primary
+        Behavior on color { ColorAnimation { duration: root.animationMs } }
+    }
+    contentItem: IconLabel {
+        code: LibraryIcons.add
+        size: 28
+        color: root.leaving ? Theme.onSurface : Theme.onPrimary
+        rotation: root.leaving ? 45 : 0
+        Behavior on rotation {
+            NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
+        }
+        Behavior on color { ColorAnimation { duration: root.animationMs } }
+    }
+    onClicked: {
+        if (root.leaving)
+            root.homeState.leaveSettingsOrTrash()
+        else if (root.homeState.currentTab === HomeScreenState.CategoriesTab)
+            root.homeState.newCategory()
+        else
+            root.homeState.newPrompt()
+    }
+}

@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// One prompt in the home list: the category badge, the title (the body when
+// the title is blank) and, unless collapsed, the body with its character
+// count and actions. A press on the header toggles the collapsed state; in
+// the trash the card offers restore and delete permanently instead.
+Item {
+    id: root
+
+    required property HomeScreenState homeState
+    required property string promptId
+    required property string title
+    required property string body
+    required property string displayTitle
+    required property bool hasVisibleTitle
+    required property string categoryId
+    required property string categoryName
+    required property int categoryColor
+    required property int categoryIcon
+    required property bool categoryMissing
+    required property bool collapsed
+    required property bool inTrash
+    required property int daysLeft
+    required property int characterCount
+    required property bool isSample
+    required property int index
+
+    readonly property bool searching: root.homeState.searchQuery.length > 0
+    readonly property bool filterMatch: !root.categoryMissing && root.homeState.selectedCategoryId === root.categoryId
+    readonly property color cardColor: Theme.surfaceContainerLow
+    readonly property color markColor: Qt.tint(root.cardColor, Theme.withAlpha(Theme.primary, Theme.dark ? 64 / 255 : 48 / 255))
+    readonly property bool isPending: root.promptId === root.homeState.pendingPromptId
+    readonly property int animationMs: 375
+
+    function richOrPlain(text) {
+        return root.searching ? root.homeState.highlight(text, root.markColor) : text
+    }
+
+    objectName: "promptCard_" + root.promptId
+    width: ListView.view ? ListView.view.width : 400
+    height: (card.height + 8) * appear.progress
+    clip: appear.progress < 1
+
+    ListItemAppearance {
+        id: appear
+        target: root
+    }
+    ListView.onAdd: appear.grow()
+    ListView.onRemove: appear.shrink()
+
+    onIsPendingChanged: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
+    onYChanged: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
+    Component.onCompleted: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
+    Component.onDestruction: if (root.isPending) root.homeState.scroller.pendingItemY = -1
+
+    Rectangle {
+        id: card
+        x: 8
+        width: root.width - 16
+        height: column.height
+        radius: 16
+        color: root.cardColor
+        border.width: 1
+        border.color: Theme.withAlpha(Theme.primary, Theme.dark ? 0.3 : 0.4)
+        clip: true
+
+        Column {
+            id: column
+            width: parent.width
+
+            Item {
+                id: header
+                objectName: "promptCardHeader"
+                width: parent.width
+                height: Math.max(56, titleLabel.implicitHeight + 16)
+
+                TapHandler {
+                    onTapped: root.homeState.toggleCollapsed(root.promptId)
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
+                    spacing: 0
+
+                    ToolButton {
+                        id: badge
+                        objectName: "promptCardBadge"
+                        Layout.preferredWidth: 48
+                        Layout.preferredHeight: 48
+                        enabled: !root.inTrash
+                        ToolTip.visible: hovered && root.categoryName.length > 0
+                        ToolTip.text: root.categoryName
+                        contentItem: BadgeStack {
+                            showDisc: root.filterMatch
+                            CategoryIcon {
+                                anchors.centerIn: parent
+                                iconCode: root.categoryIcon
+                                rgb: root.categoryColor
+                                placeholder: root.categoryMissing
+                            }
+                        }
+                        onClicked: root.homeState.filterByPromptCategory(root.categoryId)
+                    }
+                    Label {
+                        id: titleLabel
+                        objectName: "promptCardTitle"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 4
+                        text: root.richOrPlain(root.displayTitle)
+                        textFormat: root.searching ? Text.RichText : Text.PlainText
+                        font.pixelSize: 15
+                        font.weight: Font.Medium
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                    }
+                    ToolButton {
+                        objectName: "promptCardRun"
+                        visible: !root.inTrash
+                        opacity: root.collapsed ? 1 : 0
+                        enabled: root.collapsed
+                        Layout.preferredWidth: root.collapsed ? 44 : 0
+                        Behavior on opacity { NumberAnimation { duration: root.animationMs } }
+                        ToolTip.visible: hovered
+                        ToolTip.text: Texts.common.run
+                        contentItem: IconLabel { code: LibraryIcons.run; size: 26; color: Theme.primary }
+                        onClicked: root.homeState.openSendPage(root.promptId)
+                    }
+                    ToolButton {
+                        objectName: "promptCardMenuButton"
+                        visible: !root.inTrash
+                        ToolTip.visible: hovered
+                        ToolTip.text: Texts.common.menu
+                        contentItem: IconLabel { code: LibraryIcons.menu; color: Theme.onSurfaceVariant }
+                        onClicked: menu.open()
+
+                        PromptCardMenu {
+                            id: menu
+                            y: parent.height
+                            onRunChosen: root.homeState.openSendPage(root.promptId)
+                            onEditChosen: root.homeState.openEditor(root.promptId)
+                            onMoveToTrashChosen: root.homeState.movePromptToTrash(root.promptId)
+                        }
+                    }
+                    ToolButton {
+                        objectName: "promptCardRestore"
+                        visible: root.inTrash
+                        ToolTip.visible: hovered
+                        ToolTip.text: Texts.common.restore
+                        contentItem: IconLabel { code: LibraryIcons.restore; color: Theme.primary }
+                        onClicked: root.homeState.restorePrompt(root.promptId)
+                    }
+                    ToolButton {
+                        objectName: "promptCardDeletePermanently"
+                        visible: root.inTrash
+                        ToolTip.visible: hovered
+                        ToolTip.text: Texts.common.deleteAction
+                        contentItem: IconLabel { code: LibraryIcons.mdiDeletePermanently; mdi: true; color: Theme.error }
+                        onClicked: root.homeState.deletePromptPermanently(root.promptId)
+                    }
+                }
+            }
+
+            Item {
+                id: bodySection
+                objectName: "promptCardBody"
+                width: parent.width
+                height: root.collapsed ? 0 : bodyColumn.implicitHeight
+                visible: height > 0
+                clip: true
+                Behavior on height {
+                    NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
+                }
+
+                Column {
+                    id: bodyColumn
+                    width: parent.width
+
+                    Label {
+                        id: bodyLabel
+                        objectName: "promptCardBodyText"
+                        x: 16
+                        width: parent.width - 32
+                        text: root.richOrPlain(root.body)
+                        textFormat: root.searching ? Text.RichText : Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.onSurface
+                        TapHandler {
+                            enabled: !root.inTrash
+                            onDoubleTapped: root.homeState.openSendPage(root.promptId)
+                            onLongPressed: root.homeState.openSendPage(root.promptId)
+                        }
+                    }
+                    RowLayout {
+                        width: parent.width
+                        height: 48
+                        spacing: 0
+                        Label {
+                            objectName: "promptCardMeta"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 8
+                            text: Texts.plural(Texts.counts.charactersCount, root.characterCount)
+                                  + (root.isSample ? Texts.library.sampleSuffix : "")
+                            color: Theme.mutedSchemeColor
+                            font.pixelSize: 12
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            objectName: "promptCardDaysLeft"
+                            visible: root.inTrash
+                            Layout.rightMargin: 16
+                            text: Texts.plural(Texts.counts.days, root.daysLeft)
+                            font.bold: true
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        ToolButton {
+                            visible: !root.inTrash
+                            ToolTip.visible: hovered
+                            ToolTip.text: Texts.common.run
+                            contentItem: IconLabel { code: LibraryIcons.run; size: 26; color: Theme.primary }
+                            onClicked: root.homeState.openSendPage(root.promptId)
+                        }
+                        ToolButton {
+                            objectName: "promptCardEdit"
+                            visible: !root.inTrash
+                            ToolTip.visible: hovered
+                            ToolTip.text: Texts.common.edit
+                            contentItem: IconLabel { code: LibraryIcons.edit; size: 18; color: Theme.primary }
+                            onClicked: root.homeState.openEditor(root.promptId)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,219 @@
+#include "library/homelists.h"
+
+#include <algorithm>
+
+QString searchQueryOf(const QString &searchText)
+{
+    return searchText.trimmed().toLower();
+}
+
+bool promptMatchesQuery(const model::PromptEntry &prompt, const QString &categoryName, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    return prompt.title.toLower().contains(query) || prompt.prompt.toLower().contains(query)
+           || categoryName.toLower().contains(query);
+}
+
+QList<int> orderByCategory(const QList<model::PromptCategory> &activeCategories,
+                           const QList<model::PromptEntry> &prompts, const QList<int> &indexes)
+{
+    QHash<QString, QList<int>> groups;
+    QStringList firstSeen;
+    for (int i : indexes) {
+        const QString &categoryId = prompts.at(i).categoryId;
+        auto it = groups.find(categoryId);
+        if (it == groups.end()) {
+            it = groups.insert(categoryId, {});
+            firstSeen.append(categoryId);
+        }
+        it->append(i);
+    }
+    QList<int> ordered;
+    ordered.reserve(indexes.size());
+    for (const model::PromptCategory &category : activeCategories) {
+        if (auto it = groups.find(category.id); it != groups.end()) {
+            ordered += *it;
+            groups.erase(it);
+        }
+    }
+    for (const QString &categoryId : firstSeen) {
+        if (auto it = groups.find(categoryId); it != groups.end())
+            ordered += *it;
+    }
+    return ordered;
+}
+
+void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
+{
+    m_categories = categories;
+    m_activeCategories.clear();
+    m_categoryIndex.clear();
+    m_activeCategoryIds.clear();
+    m_lowerCategoryNames.clear();
+    for (int i = 0; i < m_categories.size(); ++i) {
+        const model::PromptCategory &category = m_categories.at(i);
+        m_categoryIndex.insert(category.id, i);
+        m_lowerCategoryNames.insert(category.id, category.name.toLower());
+        if (!category.whenDeleted) {
+            m_activeCategories.append(category);
+            m_activeCategoryIds.insert(category.id);
+        }
+    }
+    recountPrompts();
+}
+
+void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
+{
+    m_prompts = prompts;
+    m_promptIndex.clear();
+    m_lowerTitles.clear();
+    m_lowerBodies.clear();
+    m_lowerTitles.reserve(prompts.size());
+    m_lowerBodies.reserve(prompts.size());
+    for (int i = 0; i < m_prompts.size(); ++i) {
+        m_promptIndex.insert(m_prompts.at(i).id, i);
+        m_lowerTitles.append(m_prompts.at(i).title.toLower());
+        m_lowerBodies.append(m_prompts.at(i).prompt.toLower());
+    }
+    recountPrompts();
+}
+
+const model::PromptCategory *HomeLists::categoryById(const QString &id) const
+{
+    const int i = m_categoryIndex.value(id, -1);
+    return i < 0 ? nullptr : &m_categories.at(i);
+}
+
+bool HomeLists::isActiveCategory(const QString &id) const
+{
+    return m_activeCategoryIds.contains(id);
+}
+
+void HomeLists::recountPrompts()
+{
+    m_activeCounts.clear();
+    m_trashCounts.clear();
+    m_activeTotal = 0;
+    m_trashTotal = 0;
+    QList<int> active;
+    for (int i = 0; i < m_prompts.size(); ++i) {
+        const model::PromptEntry &prompt = m_prompts.at(i);
+        if (prompt.whenDeleted) {
+            ++m_trashCounts[prompt.categoryId];
+            ++m_trashTotal;
+        } else {
+            ++m_activeCounts[prompt.categoryId];
+            ++m_activeTotal;
+            active.append(i);
+        }
+    }
+    m_activeInCategoryOrder = active.size() >= 2 ? orderByCategory(m_activeCategories, m_prompts, active) : active;
+}
+
+QList<int> HomeLists::trashList() const
+{
+    QList<int> trash;
+    for (int i = 0; i < m_prompts.size(); ++i) {
+        if (m_prompts.at(i).whenDeleted)
+            trash.append(i);
+    }
+    // Newest first by the prompt's time of deletion, then by its category's (a category outside the trash
+    // or missing sorts last), then by the category's place, then by the prompt's own place, then by id.
+    auto categoryDeletedAt = [this](const model::PromptEntry &p) -> std::optional<std::int64_t> {
+        const model::PromptCategory *category = categoryById(p.categoryId);
+        if (!category || !category->whenDeleted)
+            return std::nullopt;
+        return category->whenDeleted->microsSinceEpoch();
+    };
+    auto newestFirst = [](const std::optional<std::int64_t> &a, const std::optional<std::int64_t> &b) {
+        if (a.has_value() != b.has_value())
+            return a.has_value() ? -1 : 1;
+        if (!a || *a == *b)
+            return 0;
+        return *a > *b ? -1 : 1;
+    };
+    std::stable_sort(trash.begin(), trash.end(), [&](int ia, int ib) {
+        const model::PromptEntry &a = m_prompts.at(ia);
+        const model::PromptEntry &b = m_prompts.at(ib);
+        auto micros = [](const std::optional<DateTime> &t) {
+            return t ? std::optional<std::int64_t>(t->microsSinceEpoch()) : std::nullopt;
+        };
+        if (int c = newestFirst(micros(a.whenDeleted), micros(b.whenDeleted)))
+            return c < 0;
+        if (int c = newestFirst(categoryDeletedAt(a), categoryDeletedAt(b)))
+            return c < 0;
+        const int pa = m_categoryIndex.value(a.categoryId, -1);
+        const int pb = m_categoryIndex.value(b.categoryId, -1);
+        if (pa != pb) {
+            if (pa < 0 || pb < 0)
+                return pb < 0;
+            return pa < pb;
+        }
+        if (ia != ib)
+            return ia < ib;
+        return a.id < b.id;
+    });
+    return trash;
+}
+
+QList<int> HomeLists::baseList(const HomeFilter &filter) const
+{
+    if (filter.trashView)
+        return trashList();
+    if (filter.categoryId.isEmpty())
+        return m_activeInCategoryOrder;
+    QList<int> inCategory;
+    for (int i = 0; i < m_prompts.size(); ++i) {
+        const model::PromptEntry &prompt = m_prompts.at(i);
+        if (!prompt.whenDeleted && prompt.categoryId == filter.categoryId)
+            inCategory.append(i);
+    }
+    return inCategory;
+}
+
+QList<int> HomeLists::applySearch(const QList<int> &base, const QString &query) const
+{
+    if (query.isEmpty())
+        return base;
+    QList<int> shown;
+    for (int i : base) {
+        if (m_lowerTitles.at(i).contains(query) || m_lowerBodies.at(i).contains(query)
+            || m_lowerCategoryNames.value(m_prompts.at(i).categoryId).contains(query))
+            shown.append(i);
+    }
+    return shown;
+}
+
+QList<int> HomeLists::shownList(const HomeFilter &filter) const
+{
+    return applySearch(baseList(filter), searchQueryOf(filter.searchText));
+}
+
+QStringList HomeLists::orderIds() const
+{
+    QStringList ids;
+    ids.reserve(m_activeInCategoryOrder.size());
+    for (int i : m_activeInCategoryOrder)
+        ids.append(m_prompts.at(i).id);
+    return ids;
+}
+
+int HomeLists::filterIndex(const HomeFilter &filter) const
+{
+    if (filter.trashView)
+        return -1;
+    if (filter.categoryId.isEmpty())
+        return 0;
+    for (int i = 0; i < m_activeCategories.size(); ++i) {
+        if (m_activeCategories.at(i).id == filter.categoryId)
+            return i + 1;
+    }
+    return 0;
+}
+
+bool HomeLists::allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const
+{
+    return std::all_of(base.begin(), base.end(),
+                       [&](int i) { return collapsedIds.contains(m_prompts.at(i).id); });
+}

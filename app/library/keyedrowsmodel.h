@@ -1,0 +1,108 @@
+#pragma once
+// A list model whose rows carry a key (an item id) and which follows a new
+// list only by row changes: removals, moves, insertions and data changes,
+// never a reset, so that a view keeps its delegates, its scroll position and
+// its item animations. Rows need key() and ==.
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+
+class KeyedRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCountProperty NOTIFY countChanged)
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Row changes of the last update, for tests and benchmarks.
+    struct UpdateStats {
+        int removedRanges = 0;
+        int insertedRanges = 0;
+        int moves = 0;
+        int changedRows = 0;
+    };
+    const UpdateStats &lastUpdate() const { return m_lastUpdate; }
+
+signals:
+    void countChanged();
+
+protected:
+    virtual int rowCountProperty() const = 0;
+
+    template <class Row>
+    void updateRows(QList<Row> &current, const QList<Row> &next);
+
+private:
+    UpdateStats m_lastUpdate;
+};
+
+template <class Row>
+void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
+{
+    m_lastUpdate = {};
+    const int before = int(current.size());
+    QSet<QString> nextKeys;
+    nextKeys.reserve(next.size());
+    for (const Row &row : next)
+        nextKeys.insert(row.key());
+
+    // Removals from the end, one range per run of consecutive rows.
+    for (int last = int(current.size()) - 1; last >= 0; --last) {
+        if (nextKeys.contains(current.at(last).key()))
+            continue;
+        int first = last;
+        while (first > 0 && !nextKeys.contains(current.at(first - 1).key()))
+            --first;
+        beginRemoveRows(QModelIndex(), first, last);
+        current.remove(first, last - first + 1);
+        endRemoveRows();
+        ++m_lastUpdate.removedRanges;
+        last = first;
+    }
+
+    QSet<QString> currentKeys;
+    currentKeys.reserve(current.size());
+    for (const Row &row : current)
+        currentKeys.insert(row.key());
+
+    // Every row left is in next: walk next, moving known rows up into place
+    // and inserting runs of new ones.
+    for (int i = 0; i < next.size(); ++i) {
+        const Row &wanted = next.at(i);
+        if (i < current.size() && current.at(i).key() == wanted.key()) {
+            if (!(current.at(i) == wanted)) {
+                current[i] = wanted;
+                emit dataChanged(index(i), index(i));
+                ++m_lastUpdate.changedRows;
+            }
+            continue;
+        }
+        if (currentKeys.contains(wanted.key())) {
+            int from = i + 1;
+            while (current.at(from).key() != wanted.key())
+                ++from;
+            beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
+            current.move(from, i);
+            endMoveRows();
+            ++m_lastUpdate.moves;
+            if (!(current.at(i) == wanted)) {
+                current[i] = wanted;
+                emit dataChanged(index(i), index(i));
+                ++m_lastUpdate.changedRows;
+            }
+            continue;
+        }
+        int end = i + 1;
+        while (end < next.size() && !currentKeys.contains(next.at(end).key()))
+            ++end;
+        beginInsertRows(QModelIndex(), i, end - 1);
+        current.insert(i, end - i, Row());
+        for (int k = i; k < end; ++k)
+            current[k] = next.at(k);
+        endInsertRows();
+        ++m_lastUpdate.insertedRanges;
+        i = end - 1;
+    }
+    if (current.size() != before)
+        emit countChanged();
+}

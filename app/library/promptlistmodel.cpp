@@ -1,0 +1,105 @@
+#include "library/promptlistmodel.h"
+
+#include "samples/samplecatalogue.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kTrashDays = 30;
+constexpr std::int64_t kMicrosPerDay = 86400LL * 1000 * 1000;
+} // namespace
+
+int daysSinceDeleted(const model::PromptEntry &prompt, const DateTime &now)
+{
+    if (!prompt.whenDeleted)
+        return 0;
+    const std::int64_t elapsed = now.microsSinceEpoch() - prompt.whenDeleted->microsSinceEpoch();
+    // Truncated towards zero, like a count of whole days.
+    return int(elapsed / kMicrosPerDay);
+}
+
+int daysLeftInTrash(const model::PromptEntry &prompt, const DateTime &now)
+{
+    return std::clamp(kTrashDays - daysSinceDeleted(prompt, now), 0, kTrashDays);
+}
+
+int PromptListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PromptListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const PromptRow &row = m_rows.at(index.row());
+    const model::PromptEntry &p = row.prompt;
+    const bool visibleTitle = !p.title.trimmed().isEmpty();
+    switch (role) {
+    case IdRole:
+        return p.id;
+    case TitleRole:
+        return p.title;
+    case BodyRole:
+        return p.prompt;
+    case DisplayTitleRole:
+        return visibleTitle ? p.title : p.prompt;
+    case HasVisibleTitleRole:
+        return visibleTitle;
+    case CategoryIdRole:
+        return p.categoryId;
+    case CategoryNameRole:
+        return row.categoryName;
+    case CategoryColorRole:
+        return row.categoryColor;
+    case CategoryIconRole:
+        return row.categoryIcon;
+    case CategoryMissingRole:
+        return row.categoryMissing;
+    case CollapsedRole:
+        return row.collapsed;
+    case InTrashRole:
+        return p.whenDeleted.has_value();
+    case DaysLeftRole:
+        return daysLeftInTrash(p, DateTime::nowUtc());
+    case CharacterCountRole:
+        return int(p.prompt.size());
+    case IsSampleRole:
+        return isSampleId(p.originId);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PromptListModel::roleNames() const
+{
+    return {{IdRole, "promptId"},
+            {TitleRole, "title"},
+            {BodyRole, "body"},
+            {DisplayTitleRole, "displayTitle"},
+            {HasVisibleTitleRole, "hasVisibleTitle"},
+            {CategoryIdRole, "categoryId"},
+            {CategoryNameRole, "categoryName"},
+            {CategoryColorRole, "categoryColor"},
+            {CategoryIconRole, "categoryIcon"},
+            {CategoryMissingRole, "categoryMissing"},
+            {CollapsedRole, "collapsed"},
+            {InTrashRole, "inTrash"},
+            {DaysLeftRole, "daysLeft"},
+            {CharacterCountRole, "characterCount"},
+            {IsSampleRole, "isSample"}};
+}
+
+int PromptListModel::indexOfId(const QString &id) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).prompt.id == id)
+            return i;
+    }
+    return -1;
+}
+
+QString PromptListModel::idAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).prompt.id : QString();
+}

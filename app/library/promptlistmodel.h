@@ -1,0 +1,64 @@
+#pragma once
+// The prompt cards of the home screen's list, one row per shown prompt with
+// what its card draws: the record, its category's name, colour and icon (a
+// missing category is marked so the card draws the placeholder) and its
+// collapsed state.
+
+#include "library/keyedrowsmodel.h"
+#include "data/records.h"
+
+struct PromptRow {
+    model::PromptEntry prompt;
+    QString categoryName;
+    qint64 categoryColor = 0;
+    qint64 categoryIcon = 0;
+    bool categoryMissing = false;
+    bool collapsed = false;
+    QString key() const { return prompt.id; }
+    friend bool operator==(const PromptRow &, const PromptRow &) = default;
+};
+
+class PromptListModel : public KeyedRowsModel {
+    Q_OBJECT
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        BodyRole,
+        DisplayTitleRole,
+        HasVisibleTitleRole,
+        CategoryIdRole,
+        CategoryNameRole,
+        CategoryColorRole,
+        CategoryIconRole,
+        CategoryMissingRole,
+        CollapsedRole,
+        InTrashRole,
+        DaysLeftRole,
+        CharacterCountRole,
+        IsSampleRole,
+    };
+    Q_ENUM(Role)
+
+    using KeyedRowsModel::KeyedRowsModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(const QList<PromptRow> &rows) { updateRows(m_rows, rows); }
+    const QList<PromptRow> &rows() const { return m_rows; }
+    Q_INVOKABLE int indexOfId(const QString &id) const;
+    Q_INVOKABLE QString idAt(int row) const;
+
+protected:
+    int rowCountProperty() const override { return int(m_rows.size()); }
+
+private:
+    QList<PromptRow> m_rows;
+};
+
+// Whole days the prompt has spent in the trash (0 when it is not there) and the days left before the purge
+// (30 minus those, kept within 0 and 30).
+int daysSinceDeleted(const model::PromptEntry &prompt, const DateTime &now);
+int daysLeftInTrash(const model::PromptEntry &prompt, const DateTime &now);

@@ -1,0 +1,10 @@
+#include "library/syncsettled.h"
+
+#include "sync/syncstatus.h"
+
+bool isSyncSettled(const SyncStatus &status)
+{
+    if (status.uploadError || status.downloadError)
+        return true;
+    return status.connected && !status.connecting && !status.downloading && !status.uploading;
+}

@@ -1,0 +1,292 @@
+#include "library/homekeys.h"
+#include "library/homelists.h"
+#include "library/listscroller.h"
+#include "library/promptlistmodel.h"
+#include "library/syncsettled.h"
+#include "library/textmatches.h"
+#include "sync/syncstatus.h"
+
+#include <QTest>
+
+namespace {
+
+DateTime at(std::int64_t seconds)
+{
+    return DateTime::fromMicros(seconds * 1000000, true);
+}
+
+model::PromptCategory category(const QString &id, const QString &name, std::optional<DateTime> deleted = {})
+{
+    return {id, id, name, 0x112233, 983627, deleted};
+}
+
+model::PromptEntry prompt(const QString &id, const QString &categoryId, const QString &title = {},
+                          const QString &body = QStringLiteral("body"), std::optional<DateTime> deleted = {})
+{
+    return {id, id, title.isEmpty() ? id : title, body, categoryId, at(0), deleted};
+}
+
+QStringList idsOf(const HomeLists &lists, const QList<int> &indexes)
+{
+    QStringList ids;
+    for (int i : indexes)
+        ids << lists.prompts().at(i).id;
+    return ids;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TextRange)
+
+class TestHomeLists final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void groupsByCategory_data()
+    {
+        QTest::addColumn<QStringList>("promptCategories");
+        QTest::addColumn<QStringList>("expected");
+        // Categories a, b active in that order; x is missing, t is in the trash.
+        QTest::newRow("one prompt keeps its place") << QStringList{"x"} << QStringList{"p0"};
+        QTest::newRow("active categories first, in category order")
+            << QStringList{"b", "a", "b", "a"} << QStringList{"p1", "p3", "p0", "p2"};
+        QTest::newRow("others after, by their first prompt")
+            << QStringList{"x", "t", "b", "x", "a"} << QStringList{"p4", "p2", "p0", "p3", "p1"};
+    }
+    void groupsByCategory()
+    {
+        QFETCH(QStringList, promptCategories);
+        QFETCH(QStringList, expected);
+        HomeLists lists;
+        lists.setCategories({category("a", "A"), category("t", "T", at(5)), category("b", "B")});
+        QList<model::PromptEntry> prompts;
+        for (int i = 0; i < promptCategories.size(); ++i)
+            prompts << prompt(QStringLiteral("p%1").arg(i), promptCategories.at(i));
+        lists.setPrompts(prompts);
+        QCOMPARE(lists.orderIds(), expected);
+        QCOMPARE(idsOf(lists, lists.baseList({})), expected);
+    }
+
+    void searchMatches_data()
+    {
+        QTest::addColumn<QString>("searchText");
+        QTest::addColumn<bool>("trashView");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("title") << "ALPHA" << false << "" << QStringList{"p1"};
+        QTest::newRow("body") << "needle" << false << "" << QStringList{"p2"};
+        QTest::newRow("category name") << "writ" << false << "" << QStringList{"p1", "p2"};
+        QTest::newRow("trashed category still matches by name") << "old" << false << "" << QStringList{"p3"};
+        QTest::newRow("spaces only is no search") << "   " << false << "" << QStringList{"p1", "p2", "p3"};
+        QTest::newRow("trimmed") << "  alpha " << false << "" << QStringList{"p1"};
+        QTest::newRow("within the filter") << "a" << false << "w" << QStringList{"p1", "p2"};
+        QTest::newRow("within the trash") << "gone" << true << "" << QStringList{"p4"};
+        QTest::newRow("trash without match") << "alpha" << true << "" << QStringList{};
+    }
+    void searchMatches()
+    {
+        QFETCH(QString, searchText);
+        QFETCH(bool, trashView);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        HomeLists lists;
+        lists.setCategories({category("w", "Writing"), category("o", "Old ones", at(3))});
+        lists.setPrompts({prompt("p1", "w", "Alpha"), prompt("p2", "w", "Beta", "with a Needle inside"),
+                          prompt("p3", "o", "Gamma"), prompt("p4", "w", "Gone", "x", at(9))});
+        QCOMPARE(idsOf(lists, lists.shownList({trashView, filter, searchText})), expected);
+    }
+
+    void trashOrder()
+    {
+        HomeLists lists;
+        lists.setCategories({category("a", "A"), category("b", "B", at(50)), category("c", "C", at(60))});
+        lists.setPrompts({prompt("old", "a", {}, "x", at(10)), prompt("live", "a"),
+                          prompt("b1", "b", {}, "x", at(20)), prompt("c1", "c", {}, "x", at(20)),
+                          prompt("a1", "a", {}, "x", at(20)), prompt("z", "missing", {}, "x", at(20)),
+                          prompt("a0", "a", {}, "x", at(20))});
+        // Newest first; same time: trashed category newest first, then category place, then list place.
+        QCOMPARE(idsOf(lists, lists.baseList({true, {}, {}})), (QStringList{"c1", "b1", "a1", "a0", "z", "old"}));
+        QCOMPARE(lists.trashTotal(), 6);
+        QCOMPARE(lists.trashCount("a"), 3);
+        QCOMPARE(lists.activeCount("a"), 1);
+        QCOMPARE(lists.activeTotal(), 1);
+    }
+
+    void filterIndex_data()
+    {
+        QTest::addColumn<bool>("trashView");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("trash") << true << "" << -1;
+        QTest::newRow("all") << false << "" << 0;
+        QTest::newRow("second active category") << false << "c" << 2;
+        QTest::newRow("trashed category") << false << "t" << 0;
+    }
+    void filterIndex()
+    {
+        QFETCH(bool, trashView);
+        QFETCH(QString, filter);
+        QFETCH(int, expected);
+        HomeLists lists;
+        lists.setCategories({category("a", "A"), category("t", "T", at(1)), category("c", "C")});
+        QCOMPARE(lists.filterIndex({trashView, filter, {}}), expected);
+    }
+
+    void daysLeft_data()
+    {
+        QTest::addColumn<std::int64_t>("deletedSecondsAgo");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("just now") << std::int64_t(0) << 30;
+        QTest::newRow("a day less a second") << std::int64_t(86399) << 30;
+        QTest::newRow("one day") << std::int64_t(86400) << 29;
+        QTest::newRow("thirty days") << std::int64_t(30 * 86400) << 0;
+        QTest::newRow("long ago") << std::int64_t(90 * 86400) << 0;
+        QTest::newRow("in the future") << std::int64_t(-5 * 86400) << 30;
+    }
+    void daysLeft()
+    {
+        QFETCH(std::int64_t, deletedSecondsAgo);
+        QFETCH(int, expected);
+        const DateTime now = at(1'000'000'000);
+        const model::PromptEntry p = prompt("p", "a", {}, "x", at(1'000'000'000 - deletedSecondsAgo));
+        QCOMPARE(daysLeftInTrash(p, now), expected);
+    }
+
+    void highlights_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<TextRange>>("expected");
+        QTest::newRow("no key") << "abc" << "  " << QList<TextRange>{};
+        QTest::newRow("upper-case key, both cases") << "an ab and AB" << "AB"
+                                                    << QList<TextRange>{{3, 2}, {10, 2}};
+        QTest::newRow("mixed case") << "xaBx" << "ab" << QList<TextRange>{{1, 2}};
+        QTest::newRow("no overlap") << "aaaa" << "aa" << QList<TextRange>{{0, 2}, {2, 2}};
+        // U+0130 lower-cases to two units; the match after it maps back to the original positions.
+        QTest::newRow("lower-casing changes length") << QString::fromUtf8("\xC4\xB0stanbul") << "stan"
+                                                     << QList<TextRange>{{1, 4}};
+    }
+    void highlights()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QList<TextRange>, expected);
+        QCOMPARE(highlightRanges(text, key), expected);
+    }
+
+    void highlightedHtmlKeepsTextSafe()
+    {
+        QCOMPARE(highlightedHtml("a<b>\nab", "ab", "#112233"),
+                 QString("<span style=\"white-space: pre-wrap\">a&lt;b&gt;<br><span style=\"background-color: "
+                         "#112233\">ab</span></span>"));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("command");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("promptsTab");
+        QTest::addColumn<bool>("viewMode");
+        QTest::addColumn<bool>("searchOpen");
+        QTest::addColumn<bool>("searchEmpty");
+        QTest::addColumn<int>("expected");
+        const int down = int(KeyPhase::down), repeat = int(KeyPhase::repeat), up = int(KeyPhase::up);
+        using A = HomeKeyAction;
+        QTest::newRow("letter opens search") << int(Qt::Key_A) << "a" << false << down << true << true << false << true << int(A::openSearch);
+        QTest::newRow("capital opens search") << int(Qt::Key_A) << "A" << false << down << true << true << false << true << int(A::openSearch);
+        QTest::newRow("space does nothing") << int(Qt::Key_Space) << " " << false << down << true << true << false << true << int(A::notHandled);
+        QTest::newRow("ctrl+letter is not ours") << int(Qt::Key_A) << "a" << true << down << true << true << false << true << int(A::notHandled);
+        QTest::newRow("letter on categories tab") << int(Qt::Key_A) << "a" << false << down << false << true << false << true << int(A::notHandled);
+        QTest::newRow("letter in select mode") << int(Qt::Key_A) << "a" << false << down << true << false << false << true << int(A::notHandled);
+        QTest::newRow("enter") << int(Qt::Key_Return) << "\r" << false << down << true << true << false << true << int(A::notHandled);
+        QTest::newRow("tab") << int(Qt::Key_Tab) << "\t" << false << down << true << true << false << true << int(A::notHandled);
+        QTest::newRow("escape closes search") << int(Qt::Key_Escape) << "" << false << down << true << true << true << false << int(A::exitSearch);
+        QTest::newRow("escape repeat in search") << int(Qt::Key_Escape) << "" << false << repeat << true << true << true << false << int(A::handled);
+        QTest::newRow("escape up in search") << int(Qt::Key_Escape) << "" << false << up << true << true << true << false << int(A::handled);
+        QTest::newRow("escape hides in view") << int(Qt::Key_Escape) << "" << false << down << false << true << false << true << int(A::hideWindow);
+        QTest::newRow("escape up in view") << int(Qt::Key_Escape) << "" << false << up << false << true << false << true << int(A::handled);
+        QTest::newRow("escape in select goes on") << int(Qt::Key_Escape) << "" << false << down << true << false << false << true << int(A::notHandled);
+        QTest::newRow("backspace in empty search") << int(Qt::Key_Backspace) << "" << false << down << true << true << true << true << int(A::exitSearch);
+        QTest::newRow("backspace repeat in empty search") << int(Qt::Key_Backspace) << "" << false << repeat << true << true << true << true << int(A::exitSearch);
+        QTest::newRow("backspace with text") << int(Qt::Key_Backspace) << "" << false << down << true << true << true << false << int(A::notHandled);
+        QTest::newRow("backspace on the list") << int(Qt::Key_Backspace) << "\b" << false << down << true << true << false << true << int(A::notHandled);
+        QTest::newRow("key up of a letter") << int(Qt::Key_A) << "a" << false << up << true << true << false << true << int(A::notHandled);
+    }
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, command);
+        QFETCH(int, phase);
+        QFETCH(bool, promptsTab);
+        QFETCH(bool, viewMode);
+        QFETCH(bool, searchOpen);
+        QFETCH(bool, searchEmpty);
+        QFETCH(int, expected);
+        const HomeKeyAction action = decideHomeKey({key, text, command, KeyPhase(phase)},
+                                                   {promptsTab, viewMode, searchOpen, searchEmpty});
+        QCOMPARE(int(action), expected);
+    }
+
+    void scrollingRules_data()
+    {
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<qreal>("last");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("at the start") << 0.0 << 0.0 << true;
+        QTest::newRow("at the end") << 500.0 << 400.0 << true;
+        QTest::newRow("scrolling on") << 200.0 << 100.0 << false;
+        QTest::newRow("scrolling back") << 100.0 << 200.0 << true;
+    }
+    void scrollingRules()
+    {
+        QFETCH(qreal, offset);
+        QFETCH(qreal, last);
+        QFETCH(bool, visible);
+        QCOMPARE(barsVisibleAt(offset, 0, 500, last), visible);
+    }
+
+    void revealGeometry()
+    {
+        QCOMPARE(topRevealOffset(false, false, true, 0), 64.0);
+        QCOMPARE(topRevealOffset(true, false, true, 10), 34.0);
+        QCOMPARE(topRevealOffset(true, true, true, 0), 64.0);
+        QCOMPARE(proportionalJumpTarget(0, 1, 0, 900), 0.0);
+        QCOMPARE(proportionalJumpTarget(250, 501, 0, 1000), 500.0);
+        QCOMPARE(proportionalJumpTarget(500, 501, 0, 1000), 1000.0);
+    }
+
+    void syncSettled_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("connected and idle") << true << false << false << false << true;
+        QTest::newRow("still connecting") << true << true << false << false << false;
+        QTest::newRow("downloading") << true << false << true << false << false;
+        QTest::newRow("offline") << false << false << false << false << false;
+        QTest::newRow("an error settles") << false << true << true << true << true;
+    }
+    void syncSettled()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, connecting);
+        QFETCH(bool, busy);
+        QFETCH(bool, error);
+        QFETCH(bool, settled);
+        SyncStatus status;
+        status.connected = connected;
+        status.connecting = connecting;
+        status.downloading = busy;
+        if (error)
+            status.uploadError = std::make_shared<AppException>(QStringLiteral("upload failed"));
+        QCOMPARE(isSyncSettled(status), settled);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeLists)
+#include "tst_homelists.moc"
