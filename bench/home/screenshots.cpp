@@ -50,6 +50,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString outDir = args.value(1, QStringLiteral("."));
     const bool dark = args.value(2) == QStringLiteral("dark");
+    // An optional interface locale ("de", "ar", "zh-Hant", ...).
+    const QString locale = args.value(3);
 
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
@@ -66,6 +68,10 @@ int main(int argc, char **argv)
             SettingsState next = settings.current();
             next.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
             settings.changeSetting(QStringLiteral("theme_mode"), themeModeName(next.themeMode), next);
+            if (!locale.isEmpty()) {
+                auto switching = TranslationRegistry::instance().switchLocaleByTag(locale, false);
+                co_await std::move(switching);
+            }
             auto seeding = seed::insertSampleLibrary(container->read(categoriesProvider).get(),
                                                      container->read(promptsProvider).get(), false);
             co_await std::move(seeding);
@@ -79,7 +85,8 @@ int main(int argc, char **argv)
             auto expanding = container->read(promptsProvider)->setPromptCollapsed(first, false);
             co_await std::move(expanding);
             co_await QCoro::sleepFor(900ms);
-            const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QString theme = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                  + (locale.isEmpty() ? QString() : QLatin1Char('-') + locale);
             auto shoot = [&](const QString &name) {
                 view.grabWindow().save(QDir(outDir).filePath(QStringLiteral("issue-10-%1-%2.png").arg(name, theme)));
             };
