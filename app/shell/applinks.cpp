@@ -17,6 +17,14 @@ std::optional<QUrl> parseAppLink(const QString &text)
     return url;
 }
 
+QString loggableLink(const QUrl &link)
+{
+    QUrl shown = link.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!shown.userInfo().isEmpty())
+        shown.setUserInfo(QStringLiteral("***"));
+    return shown.toString();
+}
+
 AppLinks &AppLinks::instance()
 {
     static AppLinks links;
@@ -31,7 +39,7 @@ bool AppLinks::deliver(const QString &text)
         log.warning(QStringLiteral("Ignored a link that is not a brindlewick link"));
         return false;
     }
-    log.info(QStringLiteral("Incoming link: ") + link->toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+    log.info(QStringLiteral("Incoming link: ") + loggableLink(*link));
     if (receivers(SIGNAL(linkReceived(QUrl))) == 0)
         m_pending << *link;
     emit linkReceived(*link);

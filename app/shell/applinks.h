@@ -14,6 +14,10 @@ inline constexpr int kMaxAppLinkLength = 2048;
 // The link when it is a valid brindlewick: URL without control characters.
 std::optional<QUrl> parseAppLink(const QString &text);
 
+// The form of a link that may be logged: without query and fragment (they
+// carry sign-in codes), and with any user name or password masked.
+QString loggableLink(const QUrl &link);
+
 class AppLinks : public QObject {
     Q_OBJECT
 public:

@@ -309,6 +309,22 @@ private slots:
         QCOMPARE(parseAppLink(text).has_value(), accepted);
     }
 
+    void loggedLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("plain") << "brindlewick://open/x" << "brindlewick://open/x";
+        QTest::newRow("sign-in code") << "brindlewick://login-callback?code=secret#frag" << "brindlewick://login-callback";
+        QTest::newRow("user and password") << "brindlewick://ann:hunter2@host/x?code=1" << "brindlewick://***@host/x";
+        QTest::newRow("user only") << "brindlewick://ann@host/x" << "brindlewick://***@host/x";
+    }
+    void loggedLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, logged);
+        QCOMPARE(loggableLink(QUrl(link)), logged);
+    }
+
     void pendingGate()
     {
         QVERIFY(!isPendingStartupWorkOpen());
