@@ -39,7 +39,7 @@ Item {
         opacity: hovered ? 1 : 152 / 255
         ToolTip.visible: hovered
         ToolTip.text: Texts.library.backToTop
-        contentItem: IconLabel { code: LibraryIcons.backToTop; color: Theme.primary }
+        contentItem: IconLabel { code: Icons.backToTop; color: Theme.primary }
         onClicked: root.homeState.scroller.animateToStart()
     }
 }

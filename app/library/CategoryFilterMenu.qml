@@ -34,7 +34,7 @@ ToolButton {
         }
         IconLabel {
             anchors.verticalCenter: parent.verticalCenter
-            code: LibraryIcons.dropDown
+            code: Icons.dropDown
             color: Theme.onSurfaceVariant
         }
     }

@@ -77,7 +77,7 @@ Item {
                 objectName: "categoryTileEdit"
                 ToolTip.visible: hovered
                 ToolTip.text: Texts.common.edit
-                contentItem: IconLabel { code: LibraryIcons.edit; color: Theme.onSurfaceVariant }
+                contentItem: IconLabel { code: Icons.edit; color: Theme.onSurfaceVariant }
                 onClicked: root.homeState.openCategoryEditor(root.categoryId)
             }
             ToolButton {
@@ -85,7 +85,7 @@ Item {
                 Layout.rightMargin: 4
                 ToolTip.visible: hovered
                 ToolTip.text: Texts.common.deleteAction
-                contentItem: IconLabel { code: LibraryIcons.mdiMoveToTrash; mdi: true; color: Theme.error }
+                contentItem: IconLabel { code: Icons.mdiMoveToTrash; mdi: true; color: Theme.error }
                 onClicked: root.homeState.confirmDeleteCategory(root.categoryId)
             }
         }

@@ -24,7 +24,7 @@ Item {
         spacing: 4
 
         IconLabel {
-            code: LibraryIcons.search
+            code: Icons.search
             color: Theme.onSurfaceVariant
         }
         TextField {
@@ -55,7 +55,7 @@ Item {
             objectName: "homeSearchClose"
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.close
-            contentItem: IconLabel { code: LibraryIcons.close; color: Theme.onSurfaceVariant }
+            contentItem: IconLabel { code: Icons.close; color: Theme.onSurfaceVariant }
             onClicked: root.homeState.exitSearchMode()
         }
     }

@@ -63,7 +63,7 @@ Item {
                 color: root.homeState.keepOnTop ? Theme.secondaryContainer : "transparent"
             }
             contentItem: IconLabel {
-                code: root.homeState.keepOnTop ? LibraryIcons.pin : LibraryIcons.pinOff
+                code: root.homeState.keepOnTop ? Icons.pin : Icons.pinOff
                 color: root.homeState.keepOnTop ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
                 opacity: root.homeState.keepOnTop ? 1 : 0.7
                 size: 20
@@ -77,7 +77,7 @@ Item {
             ToolTip.visible: hovered
             ToolTip.text: root.homeState.allCollapsed ? Texts.library.expandAll : Texts.library.collapseAll
             contentItem: IconLabel {
-                code: root.homeState.allCollapsed ? LibraryIcons.expandAll : LibraryIcons.collapseAll
+                code: root.homeState.allCollapsed ? Icons.expandAll : Icons.collapseAll
                 color: Theme.onSurfaceVariant
                 opacity: parent.enabled ? 1 : 0.4
             }
@@ -90,7 +90,7 @@ Item {
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.search
             contentItem: IconLabel {
-                code: LibraryIcons.search
+                code: Icons.search
                 color: Theme.onSurfaceVariant
                 opacity: parent.enabled ? 1 : 0.4
             }

@@ -27,7 +27,7 @@ RoundButton {
         Behavior on color { ColorAnimation { duration: root.animationMs } }
     }
     contentItem: IconLabel {
-        code: LibraryIcons.add
+        code: Icons.add
         size: 28
         color: root.leaving ? Theme.onSurface : Theme.onPrimary
         rotation: root.leaving ? 45 : 0

@@ -127,7 +127,7 @@ Item {
                         Behavior on opacity { NumberAnimation { duration: root.animationMs } }
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.run
-                        contentItem: IconLabel { code: LibraryIcons.run; size: 26; color: Theme.primary }
+                        contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
                         onClicked: root.homeState.openSendPage(root.promptId)
                     }
                     ToolButton {
@@ -135,7 +135,7 @@ Item {
                         visible: !root.inTrash
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.menu
-                        contentItem: IconLabel { code: LibraryIcons.menu; color: Theme.onSurfaceVariant }
+                        contentItem: IconLabel { code: Icons.menu; color: Theme.onSurfaceVariant }
                         onClicked: menu.open()
 
                         PromptCardMenu {
@@ -151,7 +151,7 @@ Item {
                         visible: root.inTrash
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.restore
-                        contentItem: IconLabel { code: LibraryIcons.restore; color: Theme.primary }
+                        contentItem: IconLabel { code: Icons.restore; color: Theme.primary }
                         onClicked: root.homeState.restorePrompt(root.promptId)
                     }
                     ToolButton {
@@ -159,7 +159,7 @@ Item {
                         visible: root.inTrash
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.deleteAction
-                        contentItem: IconLabel { code: LibraryIcons.mdiDeletePermanently; mdi: true; color: Theme.error }
+                        contentItem: IconLabel { code: Icons.mdiDeletePermanently; mdi: true; color: Theme.error }
                         onClicked: root.homeState.deletePromptPermanently(root.promptId)
                     }
                 }
@@ -222,7 +222,7 @@ Item {
                             visible: !root.inTrash
                             ToolTip.visible: hovered
                             ToolTip.text: Texts.common.run
-                            contentItem: IconLabel { code: LibraryIcons.run; size: 26; color: Theme.primary }
+                            contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
                             onClicked: root.homeState.openSendPage(root.promptId)
                         }
                         ToolButton {
@@ -230,7 +230,7 @@ Item {
                             visible: !root.inTrash
                             ToolTip.visible: hovered
                             ToolTip.text: Texts.common.edit
-                            contentItem: IconLabel { code: LibraryIcons.edit; size: 18; color: Theme.primary }
+                            contentItem: IconLabel { code: Icons.edit; size: 18; color: Theme.primary }
                             onClicked: root.homeState.openEditor(root.promptId)
                         }
                     }

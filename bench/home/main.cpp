@@ -11,7 +11,7 @@
 #include "seedlibrary.h"
 
 #include "library/homescreenstate.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTimer>

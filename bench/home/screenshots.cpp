@@ -8,7 +8,7 @@
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "settings/settingsnotifier.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTimer>

@@ -2,7 +2,7 @@
 
 #include "common/applink.h"
 #include "core/log.h"
-#include "shell/applinks.h"
+#include "root/applinks.h"
 
 #include <QDir>
 #include <QLocalSocket>

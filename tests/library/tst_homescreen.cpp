@@ -5,7 +5,7 @@
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "settings/preferencesservice.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"

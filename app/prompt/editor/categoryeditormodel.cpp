@@ -4,7 +4,7 @@
 #include "data/categoriesprovider.h"
 #include "i18n/translationregistry.h"
 #include "prompt/editor/appnoticewithdetail.h"
-#include "prompt/editor/categorypickers.h"
+#include "shell/categorystyle.h"
 #include "prompt/editor/categorysaveplan.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"

@@ -12,7 +12,7 @@
 #include "settings/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
-#include "shell/appmain.h"
+#include "shell/qmlruntime.h"
 #include "shell/apptheme.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"

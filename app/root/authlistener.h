@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class AsyncEvent;
 class AuthClient;
 class PowerSyncService;
 enum class AuthEvent;
@@ -41,7 +42,9 @@ public:
 private:
     void enqueue(AuthEvent event);
     QCoro::Task<void> handle(AuthEvent event);
-    QCoro::Task<void> openGate(QString reason);
+    QCoro::Task<void> handleInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
+                                   AuthEvent event);
+    QCoro::Task<void> openGate();
 
     PowerSyncService &m_service;
     AuthClient *m_auth;
@@ -50,6 +53,3 @@ private:
     bool m_watching = false;
     bool m_online = true;
 };
-
-// Whether a connectivity answer means online: any entry that is not "none".
-bool isOnline(const QStringList &connectionKinds);

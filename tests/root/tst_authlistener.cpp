@@ -5,7 +5,7 @@
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "settings/preferencesservice.h"
-#include "shell/authlistener.h"
+#include "root/authlistener.h"
 #include "sync/syncdatabase.h"
 #include "testbackend.h"
 #include "testsupport.h"

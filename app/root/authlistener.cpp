@@ -5,6 +5,7 @@
 #include "account/uploadconnector.h"
 #include "account/powersyncservice.h"
 #include "core/asyncevent.h"
+#include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
@@ -25,15 +26,6 @@ const QString kActiveUserId = QStringLiteral("active_user_id");
 struct AuthListener::Chain {
     std::shared_ptr<AsyncEvent> tail; // set when the last queued handling ends
 };
-
-bool isOnline(const QStringList &kinds)
-{
-    for (const QString &k : kinds) {
-        if (k != QLatin1String("none"))
-            return true;
-    }
-    return false;
-}
 
 AuthListener::AuthListener(PowerSyncService &service, AuthClient *auth, QObject *parent)
     : QObject(parent), m_service(service), m_auth(auth), m_chain(std::make_shared<Chain>())
@@ -91,7 +83,7 @@ QCoro::Task<void> AuthListener::listenToAuth()
         auto in = handleSignedIn(QStringLiteral("initial session"));
         co_await std::move(in);
         m_service.setSignedIn(true);
-        auto gate = openGate(QStringLiteral("init"));
+        auto gate = openGate();
         co_await std::move(gate);
     } else {
         m_service.setSignedIn(false);
@@ -107,18 +99,21 @@ void AuthListener::enqueue(AuthEvent event)
     auto previous = m_chain->tail;
     auto mine = std::make_shared<AsyncEvent>();
     m_chain->tail = mine;
-    [](AuthListener *self, std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
-       AuthEvent event) -> QCoro::Task<void> {
-        if (previous)
-            co_await previous->wait();
-        try {
-            auto h = self->handle(event);
-            co_await std::move(h);
-        } catch (const std::exception &e) {
-            log().warning(QStringLiteral("Auth event handling failed"), QString::fromUtf8(e.what()));
-        }
-        mine->set();
-    }(this, previous, mine, event);
+    detachTask(QStringLiteral("AuthListener.event"), handleInTurn(std::move(previous), std::move(mine), event));
+}
+
+QCoro::Task<void> AuthListener::handleInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
+                                             AuthEvent event)
+{
+    if (previous)
+        co_await previous->wait();
+    try {
+        auto h = handle(event);
+        co_await std::move(h);
+    } catch (const std::exception &e) {
+        log().warning(QStringLiteral("Auth event handling failed"), QString::fromUtf8(e.what()));
+    }
+    mine->set();
 }
 
 QCoro::Task<void> AuthListener::idle()
@@ -135,7 +130,7 @@ QCoro::Task<void> AuthListener::handle(AuthEvent event)
         co_await std::move(in);
         m_service.setSignedIn(true);
         m_service.updateSyncEnabled();
-        auto gate = openGate(QStringLiteral("signed in"));
+        auto gate = openGate();
         co_await std::move(gate);
         break;
     }
@@ -162,7 +157,7 @@ QCoro::Task<void> AuthListener::handle(AuthEvent event)
 // The app keeps the signed-out library in its local-only tables, which a
 // sign-in leaves untouched; so the gate opens as soon as the account is
 // recorded, and nothing local is lost or mixed into the account.
-QCoro::Task<void> AuthListener::openGate(QString reason)
+QCoro::Task<void> AuthListener::openGate()
 {
     if (!hasAuthSession())
         co_return;
@@ -173,7 +168,6 @@ QCoro::Task<void> AuthListener::openGate(QString reason)
     } catch (const std::exception &e) {
         log().warning(QStringLiteral("Failed to apply sync gate"), QString::fromUtf8(e.what()));
     }
-    Q_UNUSED(reason)
 }
 
 QCoro::Task<void> AuthListener::handleSignedIn(QString reason)

@@ -3,7 +3,8 @@
 // the view the host made. The host (the runner, a test, the benchmark) owns
 // the window; the app fills it.
 
-#include "shell/startup.h"
+#include "root/startupsequence.h"
+#include "shell/qmlruntime.h"
 
 #include <QStringList>
 
@@ -13,17 +14,10 @@
 
 #include <memory>
 
-class QQmlEngine;
 class QQuickView;
 class ServiceContainer;
 
 inline constexpr char kAppRootUrl[] = "qrc:/Brindlewick/AppRoot.qml";
-
-// Once per process, before the first QML engine: the Material style and the
-// bundled icon fonts.
-void prepareQmlRuntime();
-// Per engine: the module's import path.
-void prepareQmlEngine(QQmlEngine &engine);
 
 // Binds the QML singletons to a container (theme, settings) and loads the
 // app root into the view; throws AppException with the QML errors.

@@ -1,7 +1,7 @@
 #include "i18n/translationregistry.h"
 #include "settings/preferencesservice.h"
 #include "settings/settingsnotifier.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/apptheme.h"
 #include "shell/dialogframe.h"
 #include "shell/dialogs.h"

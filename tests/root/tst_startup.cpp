@@ -3,10 +3,10 @@
 #include "i18n/translationregistry.h"
 #include "settings/preferencesservice.h"
 #include "settings/settingsnotifier.h"
-#include "shell/accentcolor.h"
+#include "root/accentcolor.h"
 #include "shell/pagetransition.h"
 #include "shell/providers.h"
-#include "shell/startup.h"
+#include "root/startupsequence.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 #include "applinks.h"
 
 #include "core/log.h"
-#include "shell/urlprotocol.h"
+#include "root/urlprotocol.h"
 
 std::optional<QUrl> parseAppLink(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "categorypickers.h"
+#include "categorystyle.h"
 
 const QList<qint64> &categoryPalette()
 {
@@ -29,4 +29,9 @@ const QList<qint64> &categoryIconCodes()
         983412, 983785, 984423, 983526, 988382, 983881, 984922, 983296, 988407, 983312, 983069, 983772, 983044,
         983277, 983338, 983703, 983642, 983187, 983527, 983489, 983270, 984745, 985582, 985553};
     return icons;
+}
+
+qint64 categoryIconFromCode(qint64 code)
+{
+    return categoryIconCodes().contains(code) ? code : kDefaultCategoryIcon;
 }
