@@ -1,6 +1,5 @@
 #include "categoriesprovider.h"
 
-#include "account/powersyncservice.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
@@ -8,73 +7,24 @@
 #include "data/listdelivery.h"
 #include "data/listrecords.h"
 #include "data/promptpreferences.h"
-#include "data/settingssource.h"
 #include "data/tablewrites.h"
-#include "settings/preferencesservice.h"
 
 using namespace db;
 
 namespace {
 
-const logging::Logger &log() { return logging::logger(QStringLiteral("CategoriesProvider")); }
-
-QString sourceLabel(bool local) { return local ? QStringLiteral("local") : QStringLiteral("sync"); }
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QStringList matchingIds(const QList<model::PromptCategory> &list, const CategoriesProvider::Test &test)
-{
-    QStringList ids;
-    for (const auto &c : list)
-        if (test(c))
-            ids << c.id;
-    return ids;
-}
 
 } // namespace
 
-CategoriesProvider::CategoriesProvider(PreferencesService &preferences, AppDatabase &database, PowerSyncService &sync,
-                                       SettingsSource &settings, QObject *parent)
-    : QObject(parent), m_prefs(preferences), m_repository(database), m_sync(sync)
+CategoriesProvider::CategoriesProvider(PreferencesService &preferences, AppDatabase &database, StoreScope &scope,
+                                       LanguageSource &language, QObject *parent)
+    : ListProvider(preferences, scope, parent), m_repository(database)
 {
-    m_useLocal = !m_sync.syncFlagForUser();
-    try {
-        m_storeUserId = resolveStoreUserId(*m_useLocal);
-    } catch (...) {
-        log().warning(QStringLiteral("Cannot resolve the category store user"), describeCurrentException());
-    }
-    subscribeRows();
-    const auto switchFor = [this](const QString &reason) {
-        try {
-            switchDataSource(reason);
-        } catch (...) {
-            log().warning(QStringLiteral("Category data source switch failed, reason=") + reason,
-                          describeCurrentException());
-        }
-    };
-    connect(&sync, &PowerSyncService::signedInChanges, this, [switchFor] { switchFor(QStringLiteral("auth")); });
-    connect(&sync, &PowerSyncService::syncEnabledChanges, this,
-            [switchFor] { switchFor(QStringLiteral("sync enabled")); });
-    connect(&settings, &SettingsSource::settingsChanged, this,
-            [this](const SettingsState &previous, const SettingsState &next) {
-                if (previous.locale != next.locale)
-                    refreshListRecords();
-            });
+    start(language);
 }
 
-CategoriesProvider::~CategoriesProvider()
-{
-    if (m_rows)
-        m_rows->stop();
-}
-
-QString CategoriesProvider::resolveStoreUserId(bool local) const
-{
-    return local ? getOrCreateDeviceId(m_prefs) : getOrCreateActiveUserId(m_prefs);
-}
-
-QString CategoriesProvider::deviceIdForWrites() const { return getOrCreateDeviceId(m_prefs); }
-
-bool CategoriesProvider::commandUsesLocal() const { return !m_sync.syncFlagForUser(); }
+CategoriesProvider::~CategoriesProvider() = default;
 
 void CategoriesProvider::dispatch(const ReplaceCategoriesAction &action)
 {
@@ -82,84 +32,23 @@ void CategoriesProvider::dispatch(const ReplaceCategoriesAction &action)
     emit stateChanged(m_state);
 }
 
-void CategoriesProvider::subscribeRows()
+WatchQuery *CategoriesProvider::watchRows(bool local, const QString &userId)
 {
-    if (m_rows) {
-        m_rows->stop();
-        m_rows->deleteLater();
-    }
-    const QString userId = storeUserId();
-    if (userId.isEmpty()) {
-        dispatch({{}, true});
-        return;
-    }
-    if (!m_sync.syncFlagForUser()) {
-        m_rows = m_repository.watchLocalCategories(userId, this);
-        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
-            auto read = readDeliveredRows<PromptCategoriesLocalTable>(result);
-            logBadRows(read.errors);
-            onLocalCategoryRows(std::move(read.rows));
-        });
-    } else {
-        m_rows = m_repository.watchSyncedCategories(userId, this);
-        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
-            auto read = readDeliveredRows<PromptCategoriesTable>(result);
-            logBadRows(read.errors);
-            onSyncedCategoryRows(std::move(read.rows));
-        });
-    }
-    connect(m_rows, &WatchQuery::failed, this,
-            [](const QString &error) { log().warning(QStringLiteral("Category rows watch failed"), error); });
-    m_rows->start();
-}
-
-void CategoriesProvider::logBadRows(const QStringList &errors)
-{
-    // A bad row is delivered again after every commit; say so once.
-    QSet<QString> now(errors.cbegin(), errors.cend());
-    for (const QString &e : errors)
-        if (!m_loggedBadRows.contains(e))
-            log().warning(QStringLiteral("Skipped an unreadable category row"), e);
-    m_loggedBadRows = std::move(now);
-}
-
-void CategoriesProvider::onSyncedCategoryRows(QList<PromptCategory> rows)
-{
-    QList<PromptCategory> previous = std::exchange(m_syncedRows, rows);
-    m_localRows.clear();
-    onRows(std::move(rows), std::move(previous), true);
-}
-
-void CategoriesProvider::onLocalCategoryRows(QList<PromptCategoryLocal> rows)
-{
-    QList<PromptCategoryLocal> previous = std::exchange(m_localRows, rows);
-    m_syncedRows.clear();
-    onRows(std::move(rows), std::move(previous), false);
+    return local ? m_repository.watchLocalCategories(userId, this) : m_repository.watchSyncedCategories(userId, this);
 }
 
 template <class Row>
-void CategoriesProvider::onRows(QList<Row> rows, QList<Row> previous, bool synced)
+void CategoriesProvider::afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &)
 {
-    const QSet<QString> merged = synced ? m_sync.recentlyMergedCategoryIds() : QSet<QString>();
-    if (!merged.isEmpty())
-        rows = listdelivery::mergedFirst(std::move(rows), merged);
-
-    m_knownSortOrders.clear();
     m_knownCreatedAt.clear();
-    for (const Row &r : rows) {
-        m_knownSortOrders.insert(r.id, r.sortOrder);
+    for (const Row &r : rows)
         m_knownCreatedAt.insert(r.id, r.createdAt);
-        m_pendingSortOrders.remove(r.id);
-    }
-    const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
-    const bool replaced = applyCategoryRowsUpdate(categoryRecordsFromRows(rows));
-    if (!m_state.loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
-        return;
-    const QString userId = m_storeUserId ? *m_storeUserId : deviceIdForWrites();
-    log().info(QStringLiteral("Category rows update: ")
-               + formatLogDetails(listdelivery::rowsUpdateDetails(
-                   sourceLabel(!synced), userId, previous.size(), rows.size(), diff,
-                   synced ? std::optional<qsizetype>(merged.size()) : std::nullopt, replaced)));
+}
+
+void CategoriesProvider::resetForSwitch()
+{
+    m_knownCreatedAt = {};
+    dispatch({{}, false});
 }
 
 bool CategoriesProvider::applyCategoryRowsUpdate(const QList<model::PromptCategory> &categories)
@@ -168,50 +57,6 @@ bool CategoriesProvider::applyCategoryRowsUpdate(const QList<model::PromptCatego
         return false;
     dispatch({categories, true});
     return true;
-}
-
-void CategoriesProvider::refreshListRecords()
-{
-    if (!m_sync.syncFlagForUser())
-        applyCategoryRowsUpdate(categoryRecordsFromRows(m_localRows));
-    else
-        applyCategoryRowsUpdate(categoryRecordsFromRows(m_syncedRows));
-}
-
-void CategoriesProvider::switchDataSource(const QString &reason)
-{
-    const bool to = !m_sync.syncFlagForUser();
-    const bool from = m_useLocal.value_or(to);
-    const QString newUserId = resolveStoreUserId(to);
-    if (m_storeUserId == newUserId && from == to)
-        return;
-    log().info(QStringLiteral("Category data source changed: ") + sourceLabel(from) + QStringLiteral(" -> ")
-               + sourceLabel(to) + QStringLiteral(", userId=") + maskId(newUserId) + QStringLiteral(", reason=")
-               + reason);
-    m_useLocal = to;
-    m_storeUserId = newUserId;
-    m_syncedRows.clear();
-    m_localRows.clear();
-    m_knownSortOrders = {};
-    m_knownCreatedAt = {};
-    m_pendingSortOrders.clear();
-    dispatch({{}, false});
-    subscribeRows();
-}
-
-double CategoriesProvider::nextSortOrder(bool atTop) const
-{
-    return listdelivery::nextSortOrder(m_knownSortOrders, m_pendingSortOrders, atTop);
-}
-
-std::optional<double> CategoriesProvider::knownSortOrderFor(const QString &id) const
-{
-    return ::knownSortOrderFor(m_pendingSortOrders, m_knownSortOrders, id);
-}
-
-bool CategoriesProvider::hasKnownSortOrder(const QString &id) const
-{
-    return ::hasKnownSortOrder(m_pendingSortOrders, m_knownSortOrders, id);
 }
 
 DateTime CategoriesProvider::createdAtFor(const QString &id) const
@@ -238,7 +83,7 @@ PromptCategoriesCompanion CategoriesProvider::companionFor(const model::PromptCa
     PromptCategoriesCompanion c;
     if (!category.id.isEmpty())
         c.id = category.id;
-    c.userId = storeUserId().isEmpty() ? deviceId : storeUserId();
+    c.userId = writeUserId();
     c.originId = originId;
     c.name = sample ? QStringLiteral("") : category.name; // empty, not null: the column is NOT NULL
     c.color = sample ? qint64(0) : category.color;
@@ -308,7 +153,7 @@ QCoro::Task<CategoryListState> CategoriesProvider::upsertCategories(QList<model:
         auto write = m_repository.upsertCategoryRows(local, companions);
         co_await std::move(write);
     } catch (...) {
-        restorePendingSortOrders(m_pendingSortOrders, previous);
+        restorePending(previous);
         log().warning(
             QStringLiteral("Failed to upsert categories batch (count: %1, useLocal: %2, reassignSortOrder: %3)")
                 .arg(categories.size())
@@ -341,14 +186,9 @@ QCoro::Task<CategoryListState> CategoriesProvider::restoreCategories(Test test)
 
 QCoro::Task<CategoryListState> CategoriesProvider::reorderCategories(QStringList ids)
 {
-    QStringList current;
-    for (const auto &c : m_state.categories)
-        current << c.id;
-    const auto changes = listdelivery::reorderChanges(ids, current, m_knownSortOrders);
+    const auto changes = takeReorderChanges(ids, m_state.categories);
     if (changes.isEmpty())
         co_return copyOf(m_state);
-    for (const auto &[id, value] : changes)
-        m_knownSortOrders.insert(id, value);
     auto write = m_repository.writeCategorySortOrders(commandUsesLocal(), changes, deviceIdForWrites());
     co_await std::move(write);
     co_return copyOf(m_state);

@@ -1,7 +1,7 @@
 #include "shelloperations.h"
 
 #include "account/powersyncservice.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 
 #include <QUuid>

@@ -8,7 +8,7 @@
 #include "shell/authlistener.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 #include "shell/pagetransition.h"
 #include "shell/platformchecks.h"
