@@ -11,20 +11,12 @@
 
 using namespace db;
 
-namespace {
-
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-} // namespace
-
 CategoriesProvider::CategoriesProvider(PreferencesService &preferences, AppDatabase &database, StoreScope &scope,
                                        LanguageSource &language, QObject *parent)
     : ListProvider(preferences, scope, parent), m_repository(database)
 {
     start(language);
 }
-
-CategoriesProvider::~CategoriesProvider() = default;
 
 void CategoriesProvider::dispatch(const ReplaceCategoriesAction &action)
 {
@@ -79,19 +71,12 @@ PromptCategoriesCompanion CategoriesProvider::companionFor(const model::PromptCa
                                                            const QString &originId, double sortOrder) const
 {
     const bool sample = isSampleCategoryId(originId);
-    const QString deviceId = deviceIdForWrites();
-    PromptCategoriesCompanion c;
-    if (!category.id.isEmpty())
-        c.id = category.id;
-    c.userId = writeUserId();
-    c.originId = originId;
+    auto c = stampedCompanion<PromptCategoriesCompanion>(category.id, originId, sortOrder);
     c.name = sample ? QStringLiteral("") : category.name; // empty, not null: the column is NOT NULL
     c.color = sample ? qint64(0) : category.color;
     c.icon = sample ? qint64(0) : category.icon;
     c.createdAt = createdAtFor(category.id);
     c.deletedAt = category.whenDeleted ? std::optional<DateTime>(category.whenDeleted->toUtc()) : std::nullopt;
-    c.sortOrder = sortOrder;
-    c.lastModifiedBy = std::optional<QString>(deviceId);
     return c;
 }
 
@@ -99,31 +84,13 @@ QCoro::Task<CategoryListState> CategoriesProvider::upsertCategory(model::PromptC
                                                                   bool reassignSortOrder)
 {
     const bool local = commandUsesLocal();
-    const QString id = category.id;
-    const bool hadPending = m_pendingSortOrders.contains(id);
-    const double oldPending = m_pendingSortOrders.value(id);
-    const bool known = hasKnownSortOrder(id);
+    const SinglePlacement placement = placeSingle(category.id, atTop);
     try {
-        const model::PromptCategory *existing = nullptr;
-        for (const auto &c : m_state.categories)
-            if (c.id == id) {
-                existing = &c;
-                break;
-            }
-        const QString originId = originIdFor(category, existing);
-        const double sortOrder = known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
-        if (!known)
-            m_pendingSortOrders.insert(id, sortOrder);
-        auto write = m_repository.upsertCategoryRow(local, companionFor(category, originId, sortOrder));
+        const QString originId = originIdFor(category, findById(m_state.categories, category.id));
+        auto write = m_repository.upsertCategoryRow(local, companionFor(category, originId, placement.sortOrder));
         co_await std::move(write);
     } catch (...) {
-        if (hadPending)
-            m_pendingSortOrders.insert(id, oldPending);
-        else if (!known)
-            m_pendingSortOrders.remove(id);
-        log().warning(QStringLiteral("Failed to upsert category %1 (useLocal: %2, reassignSortOrder: %3)")
-                          .arg(id, flag(commandUsesLocal()), flag(reassignSortOrder)),
-                      describeCurrentException());
+        failedUpsert(category.id, &placement, reassignSortOrder);
         throw;
     }
     co_return copyOf(m_state);
@@ -135,42 +102,23 @@ QCoro::Task<CategoryListState> CategoriesProvider::upsertCategories(QList<model:
     if (categories.isEmpty())
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
-    QHash<QString, model::PromptCategory> byId;
-    for (const auto &c : m_state.categories)
-        byId.insert(c.id, c);
     QHash<QString, std::optional<double>> previous;
-    try {
-        QList<PromptCategoriesCompanion> companions;
-        for (const model::PromptCategory &category : categories) {
-            const auto existing = byId.constFind(category.id);
-            const QString originId = originIdFor(category, existing != byId.cend() ? &*existing : nullptr);
-            rememberPreviousSortOrder(previous, category.id, m_pendingSortOrders.contains(category.id),
-                                      m_pendingSortOrders.value(category.id));
-            const double sortOrder = nextSortOrder(atTop);
-            m_pendingSortOrders.insert(category.id, sortOrder);
-            companions << companionFor(category, originId, sortOrder);
-        }
-        auto write = m_repository.upsertCategoryRows(local, companions);
-        co_await std::move(write);
-    } catch (...) {
-        restorePending(previous);
-        log().warning(
-            QStringLiteral("Failed to upsert categories batch (count: %1, useLocal: %2, reassignSortOrder: %3)")
-                .arg(categories.size())
-                .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
-            describeCurrentException());
-        throw;
-    }
+    const auto companions = placeBatch(
+        categories, atTop, previous, reassignSortOrder, [this](const model::PromptCategory &category, double sortOrder) {
+            return companionFor(category, originIdFor(category, findById(m_state.categories, category.id)), sortOrder);
+        });
+    auto write
+        = guardBatch(m_repository.upsertCategoryRows(local, companions), previous, categories.size(), reassignSortOrder);
+    co_await std::move(write);
     co_return copyOf(m_state);
 }
 
 QCoro::Task<CategoryListState> CategoriesProvider::purgeCategories(Test test)
 {
-    const QStringList ids = matchingIds(m_state.categories, test);
-    if (ids.isEmpty())
-        co_return copyOf(m_state);
-    auto purge = m_repository.deleteCategoryRows(commandUsesLocal(), ids);
-    co_await std::move(purge);
+    if (const QStringList ids = matchingIds(m_state.categories, test); !ids.isEmpty()) {
+        auto purge = m_repository.deleteCategoryRows(commandUsesLocal(), ids);
+        co_await std::move(purge);
+    }
     co_return copyOf(m_state);
 }
 
@@ -186,10 +134,7 @@ QCoro::Task<CategoryListState> CategoriesProvider::restoreCategories(Test test)
 
 QCoro::Task<CategoryListState> CategoriesProvider::reorderCategories(QStringList ids)
 {
-    const auto changes = takeReorderChanges(ids, m_state.categories);
-    if (changes.isEmpty())
-        co_return copyOf(m_state);
-    auto write = m_repository.writeCategorySortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+    auto write = reorder(std::move(ids), m_state.categories);
     co_await std::move(write);
     co_return copyOf(m_state);
 }

@@ -11,45 +11,16 @@
 
 #include "data/categoryrepository.h"
 #include "data/listprovider.h"
+#include "data/listshapes.h"
 #include "data/liststates.h"
-
-#include <QHash>
-
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
-#include <functional>
-#include <optional>
-
-class CategoriesProvider;
-
-struct CategoryShape {
-    using Provider = CategoriesProvider;
-    using SyncedTable = db::PromptCategoriesTable;
-    using LocalTable = db::PromptCategoriesLocalTable;
-    using Record = model::PromptCategory;
-    static constexpr const char *kLogger = "CategoriesProvider";
-    static constexpr const char *kName = "Category";
-    static constexpr const char *kNoun = "category";
-    static QSet<QString> recentlyMergedIds(const StoreScope &scope) { return scope.recentlyMergedCategoryIds(); }
-    template <class Row>
-    static QList<Record> recordsFromRows(const QList<Row> &rows)
-    {
-        return categoryRecordsFromRows(rows);
-    }
-};
 
 class CategoriesProvider : public ListProvider<CategoryShape> {
     Q_OBJECT
 public:
-    using Test = std::function<bool(const model::PromptCategory &)>;
-
     // Starts at once: resolves the table and user, subscribes, and listens to
     // sign-in, sync and language changes.
     CategoriesProvider(PreferencesService &preferences, db::AppDatabase &database, StoreScope &scope,
                        LanguageSource &language, QObject *parent = nullptr);
-    ~CategoriesProvider() override;
 
     const CategoryListState &state() const { return m_state; }
     CategoryRepository &repository() { return m_repository; }
@@ -85,6 +56,10 @@ private:
     void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
     void prepareSwitch(bool toLocal, const QString &newUserId) {}
     void resetForSwitch();
+    QCoro::Task<void> writeSortOrders(bool local, QList<QPair<QString, double>> changes, QString deviceId)
+    {
+        return m_repository.writeCategorySortOrders(local, std::move(changes), std::move(deviceId));
+    }
 
     db::PromptCategoriesCompanion companionFor(const model::PromptCategory &category, const QString &originId,
                                                double sortOrder) const;

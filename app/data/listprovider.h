@@ -28,6 +28,11 @@
 #include <QPointer>
 #include <QSet>
 
+#ifndef Q_MOC_RUN
+#include "core/coro.h"
+#include <QCoro/QCoroTask>
+#endif
+
 #include <functional>
 #include <optional>
 
@@ -40,6 +45,7 @@ public:
     using SyncedRow = typename Shape::SyncedTable::Row;
     using LocalRow = typename Shape::LocalTable::Row;
     using Record = typename Shape::Record;
+    using Test = std::function<bool(const Record &)>;
 
     ~ListProvider() override
     {
@@ -156,20 +162,128 @@ protected:
                 ids << r.id;
         return ids;
     }
-    // The sort-order writes that put the list into the wanted order; they
-    // count as known at once, so a command right after sees them.
-    QList<QPair<QString, double>> takeReorderChanges(const QStringList &wanted, const QList<Record> &records)
+#ifndef Q_MOC_RUN
+    // Writes the sort orders that put the listed records into the wanted
+    // order (the provider's writeSortOrders). They count as known at once,
+    // so a command right after sees them.
+    QCoro::Task<void> reorder(QStringList wanted, QList<Record> records)
     {
         const auto changes = listdelivery::reorderChanges(
             wanted, matchingIds(records, [](const Record &) { return true; }), m_knownSortOrders);
+        if (changes.isEmpty())
+            co_return;
         for (const auto &[id, value] : changes)
             m_knownSortOrders.insert(id, value);
-        return changes;
+        auto write = self().writeSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+        co_await std::move(write);
     }
-    // Undoes what a failed upsert set aside as pending.
-    void restorePending(const QHash<QString, std::optional<double>> &previous)
+#endif
+    // The columns every upsert writes alike: id (a new one when empty),
+    // owner, origin, sort order and the device that made the change.
+    template <class Companion>
+    Companion stampedCompanion(const QString &id, const QString &originId, double sortOrder) const
+    {
+        Companion c;
+        if (!id.isEmpty())
+            c.id = id;
+        c.userId = writeUserId();
+        c.originId = originId;
+        c.sortOrder = sortOrder;
+        c.lastModifiedBy = std::optional<QString>(deviceIdForWrites());
+        return c;
+    }
+
+    static const Record *findById(const QList<Record> &records, const QString &id)
+    {
+        for (const Record &r : records)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    }
+
+    // The sort order of a single upsert: a known one is kept, a new item is
+    // placed at the top or the end and held as pending until delivered.
+    // What it held before is kept so that a failed write can undo it.
+    struct SinglePlacement {
+        QString id;
+        bool known = false;
+        bool hadPending = false;
+        double oldPending = 0;
+        double sortOrder = 0;
+    };
+    SinglePlacement placeSingle(const QString &id, bool atTop)
+    {
+        SinglePlacement p{id, hasKnownSortOrder(id), m_pendingSortOrders.contains(id), m_pendingSortOrders.value(id)};
+        p.sortOrder = p.known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
+        if (!p.known)
+            m_pendingSortOrders.insert(id, p.sortOrder);
+        return p;
+    }
+    // A batch places every item anew; previous keeps what pending held.
+    double placeInBatch(QHash<QString, std::optional<double>> &previous, const QString &id, bool atTop)
+    {
+        db::rememberPreviousSortOrder(previous, id, m_pendingSortOrders.contains(id), m_pendingSortOrders.value(id));
+        const double sortOrder = nextSortOrder(atTop);
+        m_pendingSortOrders.insert(id, sortOrder);
+        return sortOrder;
+    }
+    static QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+    // After a failed write: undoes what the placement set aside as pending
+    // (none when the command failed before placing) and says so.
+    void failedUpsert(const QString &id, const SinglePlacement *placement, bool reassignSortOrder)
+    {
+        if (placement && placement->hadPending)
+            m_pendingSortOrders.insert(placement->id, placement->oldPending);
+        else if (placement && !placement->known)
+            m_pendingSortOrders.remove(placement->id);
+        log().warning(QStringLiteral("Failed to upsert %1 %2 (useLocal: %3, reassignSortOrder: %4)")
+                          .arg(QLatin1String(Shape::kNoun), id, flag(commandUsesLocal()), flag(reassignSortOrder)),
+                      describeCurrentException());
+    }
+    // The companions of a batch upsert, each item placed anew (make gives
+    // the companion of a record at a sort order). A failure puts back what
+    // pending held before the batch, is logged and goes on to the caller.
+    template <class Make>
+    auto placeBatch(const QList<Record> &records, bool atTop, QHash<QString, std::optional<double>> &previous,
+                    bool reassignSortOrder, Make make)
+    {
+        QList<std::invoke_result_t<Make, const Record &, double>> companions;
+        try {
+            for (const Record &r : records)
+                companions << make(r, placeInBatch(previous, r.id, atTop));
+        } catch (...) {
+            failedBatchUpsert(previous, records.size(), reassignSortOrder);
+            throw;
+        }
+        return companions;
+    }
+#ifndef Q_MOC_RUN
+    // Awaits one step of a batch upsert; a failure puts back what pending
+    // held before the batch, is logged and goes on to the caller.
+    template <class T>
+    QCoro::Task<T> guardBatch(QCoro::Task<T> step, QHash<QString, std::optional<double>> previous, qsizetype count,
+                              bool reassignSortOrder)
+    {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(step);
+            else
+                co_return co_await std::move(step);
+        } catch (...) {
+            failedBatchUpsert(previous, count, reassignSortOrder);
+            throw;
+        }
+    }
+#endif
+    void failedBatchUpsert(const QHash<QString, std::optional<double>> &previous, qsizetype count,
+                           bool reassignSortOrder)
     {
         db::restorePendingSortOrders(m_pendingSortOrders, previous);
+        log().warning(QStringLiteral("Failed to upsert %1 batch (count: %2, useLocal: %3, reassignSortOrder: %4)")
+                          .arg(QLatin1String(Shape::kPluralNoun))
+                          .arg(count)
+                          .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
+                      describeCurrentException());
     }
 
     PreferencesService &m_prefs;

@@ -13,8 +13,6 @@ using namespace db;
 
 namespace {
 
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 // "sample:writing" for "sample:writing.quick_proofread".
 QString sampleCategoryOf(const QString &samplePromptId)
 {
@@ -36,8 +34,6 @@ PromptsProvider::PromptsProvider(PreferencesService &preferences, AppDatabase &d
 {
     start(language);
 }
-
-PromptsProvider::~PromptsProvider() = default;
 
 void PromptsProvider::afterStoreUserResolved()
 {
@@ -226,19 +222,12 @@ QCoro::Task<QHash<QString, QString>> PromptsProvider::categoryOriginsOfSampleMov
 PromptEntriesCompanion PromptsProvider::companionFor(const model::PromptEntry &prompt, const QString &originId,
                                                      double sortOrder) const
 {
-    const QString deviceId = deviceIdForWrites();
-    PromptEntriesCompanion c;
-    if (!prompt.id.isEmpty())
-        c.id = prompt.id;
-    c.userId = writeUserId();
-    c.originId = originId;
+    auto c = stampedCompanion<PromptEntriesCompanion>(prompt.id, originId, sortOrder);
     c.categoryId = prompt.categoryId;
     c.title = storedSamplePromptText(originId, prompt.title);
     c.prompt = storedSamplePromptText(originId, prompt.prompt);
     c.createdAt = prompt.timestamp;
     c.deletedAt = prompt.whenDeleted;
-    c.sortOrder = sortOrder;
-    c.lastModifiedBy = std::optional<QString>(deviceId);
     return c;
 }
 
@@ -246,40 +235,20 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry pr
                                                            bool reassignSortOrder)
 {
     const bool local = commandUsesLocal();
-    const QString id = prompt.id;
-    std::optional<bool> known;
-    bool hadPending = false;
-    double oldPending = 0;
+    std::optional<SinglePlacement> placement;
     try {
         auto lookup = categoryOriginsOfSampleMoves(local, {prompt});
         const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
-        hadPending = m_pendingSortOrders.contains(id);
-        oldPending = m_pendingSortOrders.value(id);
-        known = hasKnownSortOrder(id);
-        const model::PromptEntry *existing = nullptr;
-        for (const auto &p : m_state.prompts)
-            if (p.id == id) {
-                existing = &p;
-                break;
-            }
-        const QString originId = originIdFor(prompt, existing, categoryOrigins);
-        const double sortOrder = *known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
-        if (!*known)
-            m_pendingSortOrders.insert(id, sortOrder);
-        auto write = m_prompts.upsertPromptRow(local, companionFor(prompt, originId, sortOrder));
+        placement = placeSingle(prompt.id, atTop);
+        const QString originId = originIdFor(prompt, findById(m_state.prompts, prompt.id), categoryOrigins);
+        auto write = m_prompts.upsertPromptRow(local, companionFor(prompt, originId, placement->sortOrder));
         co_await std::move(write);
     } catch (...) {
-        if (hadPending)
-            m_pendingSortOrders.insert(id, oldPending);
-        else if (known && !*known)
-            m_pendingSortOrders.remove(id);
-        log().warning(QStringLiteral("Failed to upsert prompt %1 (useLocal: %2, reassignSortOrder: %3)")
-                          .arg(id, flag(commandUsesLocal()), flag(reassignSortOrder)),
-                      describeCurrentException());
+        failedUpsert(prompt.id, placement ? &*placement : nullptr, reassignSortOrder);
         throw;
     }
-    if (!*known)
-        setCollapsedId(id, !expandByDefault);
+    if (!placement->known)
+        setCollapsedId(prompt.id, !expandByDefault);
     co_return copyOf(m_state);
 }
 
@@ -290,37 +259,18 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompts(QList<model::PromptE
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
     QHash<QString, std::optional<double>> previous;
-    QStringList newIds;
-    try {
-        auto lookup = categoryOriginsOfSampleMoves(local, prompts);
-        const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
-        QHash<QString, model::PromptEntry> byId;
-        for (const auto &p : m_state.prompts)
-            byId.insert(p.id, p);
-        QList<PromptEntriesCompanion> companions;
-        for (const model::PromptEntry &prompt : prompts) {
-            const auto existing = byId.constFind(prompt.id);
-            const QString originId
-                = originIdFor(prompt, existing != byId.cend() ? &*existing : nullptr, categoryOrigins);
-            const bool isNew = !hasKnownSortOrder(prompt.id);
-            rememberPreviousSortOrder(previous, prompt.id, m_pendingSortOrders.contains(prompt.id),
-                                      m_pendingSortOrders.value(prompt.id));
-            const double sortOrder = nextSortOrder(atTop);
-            m_pendingSortOrders.insert(prompt.id, sortOrder);
-            if (isNew)
-                newIds << prompt.id;
-            companions << companionFor(prompt, originId, sortOrder);
-        }
-        auto write = m_prompts.upsertPromptRows(local, companions);
-        co_await std::move(write);
-    } catch (...) {
-        restorePending(previous);
-        log().warning(QStringLiteral("Failed to upsert prompts batch (count: %1, useLocal: %2, reassignSortOrder: %3)")
-                          .arg(prompts.size())
-                          .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
-                      describeCurrentException());
-        throw;
-    }
+    auto lookup
+        = guardBatch(categoryOriginsOfSampleMoves(local, prompts), previous, prompts.size(), reassignSortOrder);
+    const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
+    // Taken before any item is placed: placing makes every id known.
+    const QStringList newIds = matchingIds(prompts, [this](const model::PromptEntry &p) { return !hasKnownSortOrder(p.id); });
+    const auto companions = placeBatch(
+        prompts, atTop, previous, reassignSortOrder, [this, &categoryOrigins](const model::PromptEntry &prompt, double sortOrder) {
+            return companionFor(prompt, originIdFor(prompt, findById(m_state.prompts, prompt.id), categoryOrigins),
+                                sortOrder);
+        });
+    auto write = guardBatch(m_prompts.upsertPromptRows(local, companions), previous, prompts.size(), reassignSortOrder);
+    co_await std::move(write);
     if (!newIds.isEmpty())
         updateCollapsedIds(newIds, !expandByDefault);
     co_return copyOf(m_state);
@@ -444,10 +394,7 @@ QCoro::Task<ExpiredTrashPurge> PromptsProvider::purgeExpiredTrash(DateTime cutof
 
 QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
 {
-    const auto changes = takeReorderChanges(ids, m_state.prompts);
-    if (changes.isEmpty())
-        co_return copyOf(m_state);
-    auto write = m_prompts.writePromptSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+    auto write = reorder(std::move(ids), m_state.prompts);
     co_await std::move(write);
     co_return copyOf(m_state);
 }

@@ -13,50 +13,21 @@
 
 #include "data/categoryrepository.h"
 #include "data/listprovider.h"
+#include "data/listshapes.h"
 #include "data/liststates.h"
 #include "data/orderedidset.h"
 #include "data/promptrepository.h"
 
-#include <QHash>
-
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
-#include <functional>
-#include <optional>
-
-class PromptsProvider;
-
-struct PromptShape {
-    using Provider = PromptsProvider;
-    using SyncedTable = db::PromptEntriesTable;
-    using LocalTable = db::PromptEntriesLocalTable;
-    using Record = model::PromptEntry;
-    static constexpr const char *kLogger = "PromptsProvider";
-    static constexpr const char *kName = "Prompt";
-    static constexpr const char *kNoun = "prompt";
-    static QSet<QString> recentlyMergedIds(const StoreScope &scope) { return scope.recentlyMergedPromptIds(); }
-    template <class Row>
-    static QList<Record> recordsFromRows(const QList<Row> &rows)
-    {
-        return promptRecordsFromRows(rows);
-    }
-};
-
 class PromptsProvider : public ListProvider<PromptShape> {
     Q_OBJECT
 public:
-    using Test = std::function<bool(const model::PromptEntry &)>;
-
     // Starts at once: resolves the table and user, loads the collapsed ids,
     // subscribes, and listens to sign-in, sync and language changes.
     PromptsProvider(PreferencesService &preferences, db::AppDatabase &database, StoreScope &scope,
                     LanguageSource &language, QObject *parent = nullptr);
-    ~PromptsProvider() override;
 
-    const PromptListState &state() const { return m_state; }
     const OrderedIdSet &collapsedPromptIds() const { return m_collapsed; }
+    const PromptListState &state() const { return m_state; }
     PromptRepository &repository() { return m_prompts; }
 
     // Upserts. Callers pass the newOnTop setting as atTop and expandDef as
@@ -116,6 +87,10 @@ private:
     void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
     void prepareSwitch(bool toLocal, const QString &newUserId);
     void resetForSwitch();
+    QCoro::Task<void> writeSortOrders(bool local, QList<QPair<QString, double>> changes, QString deviceId)
+    {
+        return m_prompts.writePromptSortOrders(local, std::move(changes), std::move(deviceId));
+    }
 
     void dispatch(const ReplacePromptsAction &action);
     PromptListState publishCollapsedChange();
