@@ -10,7 +10,7 @@
 #include "core/logdetails.h"
 #include "core/privacy.h"
 #include "data/promptpreferences.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
 

@@ -11,7 +11,7 @@
 #include "root/authlistener.h"
 #include "root/startupsanity.h"
 #include "root/urlprotocol.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 #include "shell/pagetransition.h"
 #include "shell/platformchecks.h"

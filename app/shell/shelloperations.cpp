@@ -1,6 +1,7 @@
 #include "shelloperations.h"
 
-#include "settings/preferencesservice.h"
+#include "account/powersyncservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 
 #include <QUuid>

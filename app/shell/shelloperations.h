@@ -3,7 +3,7 @@
 // subsystems: records for new categories, colour and trash predicates, and
 // readers of single preferences.
 
-#include "data/records.h"
+#include "settings/settingsstate.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "root/appmain.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"

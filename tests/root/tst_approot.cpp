@@ -1,5 +1,5 @@
 #include "i18n/translationregistry.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "root/appmain.h"
 #include "shell/apptheme.h"

@@ -1,7 +1,7 @@
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "root/accentcolor.h"
 #include "shell/pagetransition.h"

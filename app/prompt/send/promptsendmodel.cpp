@@ -8,7 +8,7 @@
 #include "prompt/send/preferencesinputstore.h"
 #include "prompt/send/promptnavigation.h"
 #include "prompt/send/templateformlayout.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
 #include "shell/categorystyle.h"

@@ -9,7 +9,7 @@
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "prompt/editor/newitemflow.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
 #include "shell/qmlruntime.h"

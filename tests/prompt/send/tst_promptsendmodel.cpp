@@ -1,6 +1,6 @@
 #include "prompt/send/promptsendmodel.h"
 #include "prompt/send/preferencesinputstore.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "root/appmain.h"
 #include "shell/navigator.h"
