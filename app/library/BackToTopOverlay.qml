@@ -29,7 +29,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 32
-        onClicked: root.homeState.showBars()
+        onClicked: root.homeState.bars.showBars()
     }
     ToolButton {
         objectName: "backToTopButton"
@@ -40,6 +40,6 @@ Item {
         ToolTip.visible: hovered
         ToolTip.text: Texts.library.backToTop
         contentItem: IconLabel { code: Icons.backToTop; color: Theme.primary }
-        onClicked: root.homeState.scroller.animateToStart()
+        onClicked: root.homeState.bars.scroller.animateToStart()
     }
 }

@@ -30,14 +30,14 @@ Item {
         CategoryFilterMenu {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.promptsView && !root.homeState.isSearchOpen
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen
             homeState: root.homeState
         }
         HomeSearchField {
             id: search
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.promptsView && root.homeState.isSearchOpen
+            visible: root.promptsView && root.homeState.filter.isSearchOpen
             homeState: root.homeState
         }
         Label {
@@ -53,7 +53,7 @@ Item {
         }
         ToolButton {
             objectName: "homePinButton"
-            visible: root.promptsView && !root.homeState.isSearchOpen && AppShell.isDesktop
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen && AppShell.isDesktop
             ToolTip.visible: hovered
             ToolTip.text: root.homeState.keepOnTop ? Texts.desktop.unpinWindow : Texts.desktop.pinWindow
             background: Rectangle {
@@ -72,7 +72,7 @@ Item {
         }
         ToolButton {
             objectName: "homeExpandAllButton"
-            visible: root.promptsView && !root.homeState.isSearchOpen
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen
             enabled: root.homeState.baseCount > 0
             ToolTip.visible: hovered
             ToolTip.text: root.homeState.allCollapsed ? Texts.library.expandAll : Texts.library.collapseAll
@@ -81,11 +81,11 @@ Item {
                 color: Theme.onSurfaceVariant
                 opacity: parent.enabled ? 1 : 0.4
             }
-            onClicked: root.homeState.setAllPromptsCollapsed()
+            onClicked: root.homeState.actions.setAllPromptsCollapsed()
         }
         ToolButton {
             objectName: "homeSearchButton"
-            visible: root.promptsView && !root.homeState.isSearchOpen
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen
             enabled: root.homeState.baseCount > 0
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.search
@@ -94,7 +94,7 @@ Item {
                 color: Theme.onSurfaceVariant
                 opacity: parent.enabled ? 1 : 0.4
             }
-            onClicked: root.homeState.openSearch()
+            onClicked: root.homeState.filter.openSearch()
         }
         Button {
             objectName: "homeReorderButton"

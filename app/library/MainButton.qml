@@ -11,7 +11,7 @@ RoundButton {
     required property HomeScreenState homeState
     readonly property bool leaving: root.homeState.currentTab === HomeScreenState.SettingsTab
                                     || (root.homeState.currentTab === HomeScreenState.PromptsTab
-                                        && root.homeState.isTrashView)
+                                        && root.homeState.filter.isTrashView)
     readonly property int animationMs: 375
 
     objectName: "mainButton"

@@ -96,11 +96,11 @@ int main(int argc, char **argv)
             shoot(QStringLiteral("categories"));
             state->selectHomeTab(HomeScreenState::PromptsTab);
             co_await QCoro::sleepFor(400ms);
-            state->openSearch(QStringLiteral("email"));
+            state->filter()->openSearch(QStringLiteral("email"));
             co_await QCoro::sleepFor(900ms);
             shoot(QStringLiteral("search"));
-            state->exitSearchMode();
-            state->chooseFilter(2);
+            state->filter()->exitSearchMode();
+            state->filter()->chooseFilter(2);
             co_await QCoro::sleepFor(900ms);
             shoot(QStringLiteral("filtered"));
         } catch (const std::exception &e) {

@@ -8,7 +8,7 @@
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "prompt/editor/newitemflow.h"
+#include "library/newitemflow.h"
 #include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"

@@ -1,8 +1,9 @@
-#include "newitemflow.h"
+#include "library/newitemflow.h"
 
 #include "core/coro.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
+#include "library/homepages.h"
 #include "shell/appcontext.h"
 #include "shell/navigator.h"
 #include "shell/providers.h"
@@ -66,24 +67,12 @@ QCoro::Task<bool> waitForArrival(std::shared_ptr<List> list, QString id)
 
 void NewItemFlow::createPrompt(const QString &categoryFilterId)
 {
-    [](QPointer<NewItemFlow> self, QString filter) -> QCoro::Task<void> {
-        try {
-            auto task = self->runCreatePrompt(filter);
-            co_await std::move(task);
-        } catch (...) {
-        }
-    }(this, categoryFilterId);
+    detachTask(QStringLiteral("New prompt"), runCreatePrompt(categoryFilterId));
 }
 
 void NewItemFlow::createCategory()
 {
-    [](QPointer<NewItemFlow> self) -> QCoro::Task<void> {
-        try {
-            auto task = self->runCreateCategory(true, false);
-            co_await std::move(task);
-        } catch (...) {
-        }
-    }(this);
+    detachTask(QStringLiteral("New category"), runCreateCategory(true, false));
 }
 
 QCoro::Task<std::optional<QString>> NewItemFlow::runCreatePrompt(QString categoryFilterId)
@@ -101,7 +90,7 @@ QCoro::Task<std::optional<QString>> NewItemFlow::runCreatePrompt(QString categor
     }
     const QSet<QString> before = liveIds(prompts->state().prompts);
     auto editing = Navigator::instance()->pushAndWait(
-        QStringLiteral("PromptEditorPage.qml"),
+        homepages::kPromptEditor,
         {{QStringLiteral("promptId"), QString()}, {QStringLiteral("categoryId"), categoryFilterId}},
         PageTransition::fade());
     const QVariant result = co_await std::move(editing);
@@ -125,7 +114,7 @@ QCoro::Task<std::optional<QString>> NewItemFlow::runCreateCategory(bool reveal, 
     const std::shared_ptr<CategoriesProvider> categories = AppContext::container().read(categoriesProvider);
     const QSet<QString> before = liveIds(categories->state().categories);
     auto editing = Navigator::instance()->pushAndWait(
-        QStringLiteral("CategoryEditorPage.qml"),
+        homepages::kCategoryEditor,
         {{QStringLiteral("categoryId"), QString()}, {QStringLiteral("showAddCategoryHint"), forNewPrompt}},
         PageTransition::fade());
     const QVariant result = co_await std::move(editing);

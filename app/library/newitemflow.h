@@ -1,10 +1,11 @@
 #pragma once
-// The home screen's new-prompt and new-category commands: open the editor
-// pages, learn the new item's id (the page's result, else the one live item
-// that was not there before), and wait until the list holds it, so that the
-// home screen can scroll it into view. A prompt needs a category: without a
-// live one the category editor comes first, and when it gives none the
-// prompt editor does not open.
+// The home screen's new-prompt and new-category flow (`NewItemFlow`): open
+// the editor pages through the navigator, learn the new item's id (the
+// page's result, else the one live item that was not there before), and
+// wait for the store's list to hold it, so that the home screen can scroll
+// it into view. A prompt needs a category: without a live one the category
+// editor comes first with its "add a category first" hint, and when it
+// gives none the prompt editor does not open.
 
 #include <QObject>
 #include <QStringList>
@@ -20,6 +21,7 @@
 class NewItemFlow : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("A part of HomeScreenState")
 
 public:
     // How long a new item may take to come through the list's watch.
@@ -27,7 +29,7 @@ public:
 
     explicit NewItemFlow(QObject *parent = nullptr) : QObject(parent) {}
 
-    // Start the flows; the signals below tell the outcome.
+    // Start the flows; the signals below tell the outcome. A new prompt starts in the filter's category.
     Q_INVOKABLE void createPrompt(const QString &categoryFilterId);
     Q_INVOKABLE void createCategory();
 
