@@ -4,7 +4,8 @@
 // apart, so a PromptCategoryLocal never equals a PromptCategory.
 //
 // Rows are immutable values. A companion holds one present-or-absent Value
-// per column; only present holders are written.
+// per column; only present holders are written. What the columns are called
+// and how they are stored is declared once, in columns.h.
 
 #include "core/datetime.h"
 #include "data/value.h"
@@ -46,6 +47,7 @@ struct CategoryRow {
     static QString typeName();
     QJsonObject toJson() const;
     QString toString() const;
+    size_t hash(size_t seed) const;
     friend bool operator==(const CategoryRow &, const CategoryRow &) = default;
 };
 
@@ -66,6 +68,7 @@ struct EntryRow {
     static QString typeName();
     QJsonObject toJson() const;
     QString toString() const;
+    size_t hash(size_t seed) const;
     friend bool operator==(const EntryRow &, const EntryRow &) = default;
 };
 
@@ -139,14 +142,12 @@ using PromptEntriesLocalCompanion = EntryCompanion<LocalTag>;
 template <class Tag>
 size_t qHash(const CategoryRow<Tag> &r, size_t seed = 0)
 {
-    return qHashMulti(seed, r.id, r.userId, r.originId, r.name, r.color, r.icon, r.createdAt, r.updatedAt,
-                      r.deletedAt ? qHash(*r.deletedAt) : 0, r.sortOrder, r.lastModifiedBy.value_or(QString()));
+    return r.hash(seed);
 }
 template <class Tag>
 size_t qHash(const EntryRow<Tag> &r, size_t seed = 0)
 {
-    return qHashMulti(seed, r.id, r.userId, r.originId, r.categoryId, r.title, r.prompt, r.createdAt, r.updatedAt,
-                      r.deletedAt ? qHash(*r.deletedAt) : 0, r.sortOrder, r.lastModifiedBy.value_or(QString()));
+    return r.hash(seed);
 }
 
 // Printing helpers shared by rows and companions.
