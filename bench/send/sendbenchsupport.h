@@ -4,7 +4,7 @@
 
 #include "prompt/send/promptsendmodel.h"
 #include "core/preferencesservice.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
 

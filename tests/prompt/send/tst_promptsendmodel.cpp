@@ -2,7 +2,7 @@
 #include "prompt/send/preferencesinputstore.h"
 #include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/navigator.h"
 #include "shell/pagetransition.h"
 #include "shell/providers.h"
