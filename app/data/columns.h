@@ -1,11 +1,11 @@
 #pragma once
-// The column tables: one declaration per table shape of every column, in
-// column order, with its SQL name, its row-field name (also its JSON key and
+// The column tables of the two table shapes, built from the column lists in
+// rows.h: each column's SQL name, its row-field name (also its JSON key and
 // printed name), whether an insert needs it, and the row member and
 // companion holder it maps to. The SQL type, nullability and converter
 // follow from the member's type. Reading, writing, printing, hashing, the
-// integrity check and the table definitions all walk these tables, so a
-// column is written once.
+// integrity check, the table definitions and the copies between twin tables
+// all walk these tables, so a column is written once.
 
 #include "data/rows.h"
 
@@ -62,43 +62,27 @@ constexpr bool isTimeColumn()
     return std::is_same_v<typename ColumnType<T>::Value, DateTime>;
 }
 
-// Columns of the category tables, in column order.
+// One column table entry: the row and companion member of that name.
+#define BW_COLUMN_ENTRY(T, member, sqlName, requiredOnInsert)                                                        \
+    std::tuple{column(sqlName, #member, requiredOnInsert, &R::member, &C::member)},
+
 template <class Tag>
 constexpr auto categoryColumns()
 {
     using R = CategoryRow<Tag>;
     using C = CategoryCompanion<Tag>;
-    return std::tuple{column("id", "id", false, &R::id, &C::id),
-                      column("user_id", "userId", true, &R::userId, &C::userId),
-                      column("origin_id", "originId", true, &R::originId, &C::originId),
-                      column("name", "name", true, &R::name, &C::name),
-                      column("color", "color", true, &R::color, &C::color),
-                      column("icon", "icon", true, &R::icon, &C::icon),
-                      column("created_at", "createdAt", true, &R::createdAt, &C::createdAt),
-                      column("updated_at", "updatedAt", true, &R::updatedAt, &C::updatedAt),
-                      column("deleted_at", "deletedAt", false, &R::deletedAt, &C::deletedAt),
-                      column("sort_order", "sortOrder", true, &R::sortOrder, &C::sortOrder),
-                      column("last_modified_by", "lastModifiedBy", false, &R::lastModifiedBy, &C::lastModifiedBy)};
+    return std::tuple_cat(BW_CATEGORY_COLUMNS(BW_COLUMN_ENTRY) std::tuple<>{});
 }
 
-// Columns of the prompt tables, in column order.
 template <class Tag>
 constexpr auto entryColumns()
 {
     using R = EntryRow<Tag>;
     using C = EntryCompanion<Tag>;
-    return std::tuple{column("id", "id", false, &R::id, &C::id),
-                      column("user_id", "userId", true, &R::userId, &C::userId),
-                      column("origin_id", "originId", true, &R::originId, &C::originId),
-                      column("category_id", "categoryId", true, &R::categoryId, &C::categoryId),
-                      column("title", "title", true, &R::title, &C::title),
-                      column("prompt", "prompt", true, &R::prompt, &C::prompt),
-                      column("created_at", "createdAt", true, &R::createdAt, &C::createdAt),
-                      column("updated_at", "updatedAt", true, &R::updatedAt, &C::updatedAt),
-                      column("deleted_at", "deletedAt", false, &R::deletedAt, &C::deletedAt),
-                      column("sort_order", "sortOrder", true, &R::sortOrder, &C::sortOrder),
-                      column("last_modified_by", "lastModifiedBy", false, &R::lastModifiedBy, &C::lastModifiedBy)};
+    return std::tuple_cat(BW_ENTRY_COLUMNS(BW_COLUMN_ENTRY) std::tuple<>{});
 }
+
+#undef BW_COLUMN_ENTRY
 
 // The column table of a row or companion type.
 template <class Tag>

@@ -4,8 +4,9 @@
 // apart, so a PromptCategoryLocal never equals a PromptCategory.
 //
 // Rows are immutable values. A companion holds one present-or-absent Value
-// per column; only present holders are written. What the columns are called
-// and how they are stored is declared once, in columns.h.
+// per column; only present holders are written. Each table shape lists its
+// columns once, below; the row and companion members and the column tables
+// of columns.h (names, types, what an insert needs) all come from that list.
 
 #include "core/datetime.h"
 #include "data/value.h"
@@ -30,19 +31,38 @@ struct LocalTag {
 // Column name and SQL value, in column order.
 using ColumnValues = QList<QPair<QString, SqlValue>>;
 
+// The column lists, in column order: X(C++ type, row member, SQL name,
+// required on insert). The member's name is also its JSON key and its
+// printed name; an optional type is a nullable column.
+#define BW_LEADING_COLUMNS(X)                                                                                        \
+    X(QString, id, "id", false)                                                                                      \
+    X(QString, userId, "user_id", true)                                                                              \
+    X(QString, originId, "origin_id", true)
+#define BW_TRAILING_COLUMNS(X)                                                                                       \
+    X(DateTime, createdAt, "created_at", true)                                                                       \
+    X(DateTime, updatedAt, "updated_at", true)                                                                       \
+    X(std::optional<DateTime>, deletedAt, "deleted_at", false)                                                       \
+    X(double, sortOrder, "sort_order", true)                                                                         \
+    X(std::optional<QString>, lastModifiedBy, "last_modified_by", false)
+#define BW_CATEGORY_COLUMNS(X)                                                                                       \
+    BW_LEADING_COLUMNS(X)                                                                                            \
+    X(QString, name, "name", true)                                                                                   \
+    X(qint64, color, "color", true)                                                                                  \
+    X(qint64, icon, "icon", true)                                                                                    \
+    BW_TRAILING_COLUMNS(X)
+#define BW_ENTRY_COLUMNS(X)                                                                                          \
+    BW_LEADING_COLUMNS(X)                                                                                            \
+    X(QString, categoryId, "category_id", true)                                                                      \
+    X(QString, title, "title", true)                                                                                 \
+    X(QString, prompt, "prompt", true)                                                                               \
+    BW_TRAILING_COLUMNS(X)
+
+#define BW_ROW_MEMBER(T, member, sqlName, requiredOnInsert) T member{};
+#define BW_COMPANION_MEMBER(T, member, sqlName, requiredOnInsert) Value<T> member;
+
 template <class Tag>
 struct CategoryRow {
-    QString id;
-    QString userId;
-    QString originId;
-    QString name;
-    qint64 color = 0;
-    qint64 icon = 0;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    double sortOrder = 0;
-    std::optional<QString> lastModifiedBy;
+    BW_CATEGORY_COLUMNS(BW_ROW_MEMBER)
 
     static QString typeName();
     QJsonObject toJson() const;
@@ -53,17 +73,7 @@ struct CategoryRow {
 
 template <class Tag>
 struct EntryRow {
-    QString id;
-    QString userId;
-    QString originId;
-    QString categoryId;
-    QString title;
-    QString prompt;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    double sortOrder = 0;
-    std::optional<QString> lastModifiedBy;
+    BW_ENTRY_COLUMNS(BW_ROW_MEMBER)
 
     static QString typeName();
     QJsonObject toJson() const;
@@ -74,17 +84,7 @@ struct EntryRow {
 
 template <class Tag>
 struct CategoryCompanion {
-    Value<QString> id;
-    Value<QString> userId;
-    Value<QString> originId;
-    Value<QString> name;
-    Value<qint64> color;
-    Value<qint64> icon;
-    Value<DateTime> createdAt;
-    Value<DateTime> updatedAt;
-    Value<std::optional<DateTime>> deletedAt;
-    Value<double> sortOrder;
-    Value<std::optional<QString>> lastModifiedBy;
+    BW_CATEGORY_COLUMNS(BW_COMPANION_MEMBER)
     Value<qint64> rowid; // printed only; never written
 
     static QString typeName();
@@ -103,18 +103,8 @@ struct CategoryCompanion {
 
 template <class Tag>
 struct EntryCompanion {
-    Value<QString> id;
-    Value<QString> userId;
-    Value<QString> originId;
-    Value<QString> categoryId;
-    Value<QString> title;
-    Value<QString> prompt;
-    Value<DateTime> createdAt;
-    Value<DateTime> updatedAt;
-    Value<std::optional<DateTime>> deletedAt;
-    Value<double> sortOrder;
-    Value<std::optional<QString>> lastModifiedBy;
-    Value<qint64> rowid;
+    BW_ENTRY_COLUMNS(BW_COMPANION_MEMBER)
+    Value<qint64> rowid; // printed only; never written
 
     static QString typeName();
     ColumnValues columnValues() const;
