@@ -94,35 +94,37 @@ QString EntryCompanion<Tag>::typeName()
     return QStringLiteral("PromptEntries") + localSuffix<Tag>() + QStringLiteral("Companion");
 }
 
-namespace {
-
 template <class Row>
-QJsonObject rowJson(const Row &row)
+QJsonObject RowForms<Row>::toJson() const
 {
+    const Row &row = static_cast<const Row &>(*this);
     QJsonObject out;
     forEachColumn<Row>([&](const auto &c) { out.insert(QLatin1String(c.field), jsonValue(row.*c.member)); });
     return out;
 }
 
 template <class Row>
-QString rowText(const Row &row)
+QString RowForms<Row>::toString() const
 {
+    const Row &row = static_cast<const Row &>(*this);
     QList<QPair<const char *, QString>> fields;
     forEachColumn<Row>([&](const auto &c) { fields.append({c.field, printValue(row.*c.member)}); });
     return joinFields(Row::typeName(), fields);
 }
 
 template <class Row>
-size_t rowHash(const Row &row, size_t seed)
+size_t RowForms<Row>::hash(size_t seed) const
 {
+    const Row &row = static_cast<const Row &>(*this);
     QtPrivate::QHashCombine combine;
     forEachColumn<Row>([&](const auto &c) { seed = combine(seed, hashValue(row.*c.member)); });
     return seed;
 }
 
 template <class Companion>
-ColumnValues companionValues(const Companion &companion)
+ColumnValues CompanionForms<Companion>::columnValues() const
 {
+    const Companion &companion = static_cast<const Companion &>(*this);
     ColumnValues out;
     forEachColumn<Companion>([&](const auto &c) {
         const auto &holder = companion.*c.holder;
@@ -133,67 +135,23 @@ ColumnValues companionValues(const Companion &companion)
 }
 
 template <class Companion>
-QString companionText(const Companion &companion)
+QString CompanionForms<Companion>::toString() const
 {
+    const Companion &companion = static_cast<const Companion &>(*this);
     QList<QPair<const char *, QString>> fields;
     forEachColumn<Companion>([&](const auto &c) { fields.append({c.field, printHolder(companion.*c.holder)}); });
     fields.append({"rowid", printHolder(companion.rowid)});
     return joinFields(Companion::typeName(), fields);
 }
 
-} // namespace
-
-template <class Tag>
-QJsonObject CategoryRow<Tag>::toJson() const
-{
-    return rowJson(*this);
-}
-template <class Tag>
-QJsonObject EntryRow<Tag>::toJson() const
-{
-    return rowJson(*this);
-}
-template <class Tag>
-QString CategoryRow<Tag>::toString() const
-{
-    return rowText(*this);
-}
-template <class Tag>
-QString EntryRow<Tag>::toString() const
-{
-    return rowText(*this);
-}
-template <class Tag>
-size_t CategoryRow<Tag>::hash(size_t seed) const
-{
-    return rowHash(*this, seed);
-}
-template <class Tag>
-size_t EntryRow<Tag>::hash(size_t seed) const
-{
-    return rowHash(*this, seed);
-}
-template <class Tag>
-ColumnValues CategoryCompanion<Tag>::columnValues() const
-{
-    return companionValues(*this);
-}
-template <class Tag>
-ColumnValues EntryCompanion<Tag>::columnValues() const
-{
-    return companionValues(*this);
-}
-template <class Tag>
-QString CategoryCompanion<Tag>::toString() const
-{
-    return companionText(*this);
-}
-template <class Tag>
-QString EntryCompanion<Tag>::toString() const
-{
-    return companionText(*this);
-}
-
+template struct RowForms<CategoryRow<SyncedTag>>;
+template struct RowForms<CategoryRow<LocalTag>>;
+template struct RowForms<EntryRow<SyncedTag>>;
+template struct RowForms<EntryRow<LocalTag>>;
+template struct CompanionForms<CategoryCompanion<SyncedTag>>;
+template struct CompanionForms<CategoryCompanion<LocalTag>>;
+template struct CompanionForms<EntryCompanion<SyncedTag>>;
+template struct CompanionForms<EntryCompanion<LocalTag>>;
 template struct CategoryRow<SyncedTag>;
 template struct CategoryRow<LocalTag>;
 template struct EntryRow<SyncedTag>;

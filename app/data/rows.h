@@ -60,63 +60,65 @@ using ColumnValues = QList<QPair<QString, SqlValue>>;
 #define BW_ROW_MEMBER(T, member, sqlName, requiredOnInsert) T member{};
 #define BW_COMPANION_MEMBER(T, member, sqlName, requiredOnInsert) Value<T> member;
 
-template <class Tag>
-struct CategoryRow {
-    BW_CATEGORY_COLUMNS(BW_ROW_MEMBER)
-
-    static QString typeName();
+// What every row offers, over its column table: its JSON form (date-times as
+// milliseconds since the epoch), its printed form and its hash.
+template <class Row>
+struct RowForms {
     QJsonObject toJson() const;
     QString toString() const;
     size_t hash(size_t seed) const;
+    friend bool operator==(const RowForms &, const RowForms &) = default;
+};
+
+// What every companion offers, over its column table: the present holders
+// as column values, its printed form (rowid last), and a copy with other
+// time stamps and no rowid.
+template <class Companion>
+struct CompanionForms {
+    ColumnValues columnValues() const;
+    QString toString() const;
+    Companion withTimestamps(Value<DateTime> created, Value<DateTime> updated) const
+    {
+        Companion c = static_cast<const Companion &>(*this);
+        c.createdAt = std::move(created);
+        c.updatedAt = std::move(updated);
+        c.rowid = {};
+        return c;
+    }
+    friend bool operator==(const CompanionForms &, const CompanionForms &) = default;
+};
+
+template <class Tag>
+struct CategoryRow : RowForms<CategoryRow<Tag>> {
+    BW_CATEGORY_COLUMNS(BW_ROW_MEMBER)
+
+    static QString typeName();
     friend bool operator==(const CategoryRow &, const CategoryRow &) = default;
 };
 
 template <class Tag>
-struct EntryRow {
+struct EntryRow : RowForms<EntryRow<Tag>> {
     BW_ENTRY_COLUMNS(BW_ROW_MEMBER)
 
     static QString typeName();
-    QJsonObject toJson() const;
-    QString toString() const;
-    size_t hash(size_t seed) const;
     friend bool operator==(const EntryRow &, const EntryRow &) = default;
 };
 
 template <class Tag>
-struct CategoryCompanion {
+struct CategoryCompanion : CompanionForms<CategoryCompanion<Tag>> {
     BW_CATEGORY_COLUMNS(BW_COMPANION_MEMBER)
     Value<qint64> rowid; // printed only; never written
 
     static QString typeName();
-    ColumnValues columnValues() const;
-    CategoryCompanion withTimestamps(Value<DateTime> created, Value<DateTime> updated) const
-    {
-        CategoryCompanion c = *this;
-        c.createdAt = std::move(created);
-        c.updatedAt = std::move(updated);
-        c.rowid = {};
-        return c;
-    }
-    QString toString() const;
     friend bool operator==(const CategoryCompanion &, const CategoryCompanion &) = default;
 };
 
 template <class Tag>
-struct EntryCompanion {
+struct EntryCompanion : CompanionForms<EntryCompanion<Tag>> {
     BW_ENTRY_COLUMNS(BW_COMPANION_MEMBER)
     Value<qint64> rowid; // printed only; never written
 
     static QString typeName();
-    ColumnValues columnValues() const;
-    EntryCompanion withTimestamps(Value<DateTime> created, Value<DateTime> updated) const
-    {
-        EntryCompanion c = *this;
-        c.createdAt = std::move(created);
-        c.updatedAt = std::move(updated);
-        c.rowid = {};
-        return c;
-    }
-    QString toString() const;
     friend bool operator==(const EntryCompanion &, const EntryCompanion &) = default;
 };
 
@@ -156,6 +158,14 @@ QString printHolder(const Value<T> &v)
     return v.present() ? QStringLiteral("Value(") + printValue(v.get()) + QLatin1Char(')') : QStringLiteral("Value.absent()");
 }
 
+extern template struct RowForms<CategoryRow<SyncedTag>>;
+extern template struct RowForms<CategoryRow<LocalTag>>;
+extern template struct RowForms<EntryRow<SyncedTag>>;
+extern template struct RowForms<EntryRow<LocalTag>>;
+extern template struct CompanionForms<CategoryCompanion<SyncedTag>>;
+extern template struct CompanionForms<CategoryCompanion<LocalTag>>;
+extern template struct CompanionForms<EntryCompanion<SyncedTag>>;
+extern template struct CompanionForms<EntryCompanion<LocalTag>>;
 extern template struct CategoryRow<SyncedTag>;
 extern template struct CategoryRow<LocalTag>;
 extern template struct EntryRow<SyncedTag>;
