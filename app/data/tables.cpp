@@ -166,37 +166,21 @@ QString EntryTable<Tag>::tableName()
     return Tag::localOnly ? QStringLiteral("prompt_entries_local") : QStringLiteral("prompt_entries");
 }
 
-template <class Tag>
-const QList<GeneratedColumn> &CategoryTable<Tag>::columns()
+template <class Table, class Row, class Companion>
+const QList<GeneratedColumn> &TableForms<Table, Row, Companion>::columns()
 {
-    static const QList<GeneratedColumn> cols = makeColumns<Row>(tableName());
-    return cols;
-}
-template <class Tag>
-const QList<GeneratedColumn> &EntryTable<Tag>::columns()
-{
-    static const QList<GeneratedColumn> cols = makeColumns<Row>(tableName());
+    static const QList<GeneratedColumn> cols = makeColumns<Row>(Table::tableName());
     return cols;
 }
 
-template <class Tag>
-typename CategoryTable<Tag>::Row CategoryTable<Tag>::readRow(const SqlRow &row, const QString &prefix)
+template <class Table, class Row, class Companion>
+Row TableForms<Table, Row, Companion>::readRow(const SqlRow &row, const QString &prefix)
 {
-    return readColumns<Row>(row, tableName(), prefix);
-}
-template <class Tag>
-typename EntryTable<Tag>::Row EntryTable<Tag>::readRow(const SqlRow &row, const QString &prefix)
-{
-    return readColumns<Row>(row, tableName(), prefix);
+    return readColumns<Row>(row, Table::tableName(), prefix);
 }
 
-template <class Tag>
-QList<IntegrityProblem> CategoryTable<Tag>::checkIntegrity(const Companion &c, bool isInserting)
-{
-    return checkColumns(c, isInserting);
-}
-template <class Tag>
-QList<IntegrityProblem> EntryTable<Tag>::checkIntegrity(const Companion &c, bool isInserting)
+template <class Table, class Row, class Companion>
+QList<IntegrityProblem> TableForms<Table, Row, Companion>::checkIntegrity(const Companion &c, bool isInserting)
 {
     return checkColumns(c, isInserting);
 }
@@ -239,6 +223,10 @@ QString newUuidDefault()
            + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
 }
 
+template class TableForms<CategoryTable<SyncedTag>, CategoryRow<SyncedTag>, CategoryCompanion<SyncedTag>>;
+template class TableForms<CategoryTable<LocalTag>, CategoryRow<LocalTag>, CategoryCompanion<LocalTag>>;
+template class TableForms<EntryTable<SyncedTag>, EntryRow<SyncedTag>, EntryCompanion<SyncedTag>>;
+template class TableForms<EntryTable<LocalTag>, EntryRow<LocalTag>, EntryCompanion<LocalTag>>;
 template class CategoryTable<SyncedTag>;
 template class CategoryTable<LocalTag>;
 template class EntryTable<SyncedTag>;
