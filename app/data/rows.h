@@ -122,6 +122,9 @@ struct EntryCompanion : CompanionForms<EntryCompanion<Tag>> {
     friend bool operator==(const EntryCompanion &, const EntryCompanion &) = default;
 };
 
+#undef BW_ROW_MEMBER
+#undef BW_COMPANION_MEMBER
+
 using PromptCategory = CategoryRow<SyncedTag>;
 using PromptCategoryLocal = CategoryRow<LocalTag>;
 using PromptEntry = EntryRow<SyncedTag>;
