@@ -1,0 +1,33 @@
+#pragma once
+// cpp-httplib's task queue, one job per accepted connection: threads are started as connections
+// need them, up to a cap, and kept for the next ones. A fixed pool let a few dozen sync streams or
+// slow clients take every thread and stop all other requests.
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class ConnectionThreads final : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(size_t maxThreads) : m_maxThreads(maxThreads) {}
+    ~ConnectionThreads() override;
+
+    void enqueue(std::function<void()> job) override;
+    void shutdown() override;
+
+private:
+    void work();
+
+    const size_t m_maxThreads;
+    size_t m_idle = 0;
+    bool m_stopping = false;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+};

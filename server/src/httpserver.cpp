@@ -1,0 +1,72 @@
+#include "httpserver.h"
+
+#include "connectionstream.h"
+#include "connectionthreads.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr auto kKeepAliveIdle = std::chrono::seconds(30);
+constexpr size_t kRequestsPerConnection = 1000;
+
+thread_local ConnectionStream *t_connection = nullptr;
+
+// Names the connection this thread serves, for handlers that must end it.
+class ServingConnection {
+public:
+    explicit ServingConnection(ConnectionStream &stream) { t_connection = &stream; }
+    ~ServingConnection() { t_connection = nullptr; }
+};
+} // namespace
+
+HttpServer::HttpServer(std::chrono::seconds requestReadLimit, size_t maxConnections)
+    : m_requestReadLimit(requestReadLimit)
+{
+    new_task_queue = [maxConnections] { return new ConnectionThreads(maxConnections); };
+}
+
+void HttpServer::closeAfterResponse()
+{
+    if (t_connection)
+        t_connection->closeAfterResponse();
+}
+
+bool HttpServer::flushResponse()
+{
+    return !t_connection || t_connection->flush();
+}
+
+void HttpServer::widenBacklog()
+{
+    // listen() again on a listening socket only changes its backlog.
+    if (svr_sock_ != INVALID_SOCKET)
+        ::listen(svr_sock_, SOMAXCONN);
+}
+
+bool HttpServer::process_and_close_socket(socket_t sock)
+{
+    const int on = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    bool ok = true;
+    {
+        ConnectionStream stream(sock);
+        ServingConnection serving(stream);
+        for (size_t served = 0; served < kRequestsPerConnection; ++served) {
+            // The listening socket is closed first on stop, while is_running() still holds.
+            if (!stream.awaitRequest(kKeepAliveIdle, [this] { return svr_sock_ == INVALID_SOCKET; }))
+                break;
+            stream.beginRequest(ConnectionStream::Clock::now() + m_requestReadLimit);
+            bool closedByClient = false;
+            ok = process_request(stream, served + 1 == kRequestsPerConnection, closedByClient, nullptr);
+            if (!stream.flush() || !ok || closedByClient || stream.closeRequested())
+                break;
+        }
+        stream.finish();
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+}
