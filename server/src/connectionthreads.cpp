@@ -10,8 +10,11 @@ void ConnectionThreads::enqueue(std::function<void()> job)
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
     // Past the cap a connection waits for a thread to come free.
-    if (m_jobs.size() > m_idle && m_threads.size() < m_maxThreads)
+    if (m_jobs.size() > m_idle + m_starting && m_threads.size() < m_maxThreads) {
+        ++m_starting;
         m_threads.emplace_back([this] { work(); });
+    }
+    noteWaiting();
     m_wake.notify_one();
 }
 
@@ -28,9 +31,15 @@ void ConnectionThreads::shutdown()
         thread.join();
 }
 
+void ConnectionThreads::noteWaiting()
+{
+    m_waiting = m_jobs.size() > m_idle + m_starting;
+}
+
 void ConnectionThreads::work()
 {
     std::unique_lock lock(m_mutex);
+    --m_starting;
     for (;;) {
         ++m_idle;
         m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
@@ -39,6 +48,7 @@ void ConnectionThreads::work()
             return;
         auto job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        noteWaiting();
         lock.unlock();
         job();
         lock.lock();

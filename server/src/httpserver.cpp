@@ -11,6 +11,9 @@
 namespace {
 constexpr auto kKeepAliveIdle = std::chrono::seconds(30);
 constexpr size_t kRequestsPerConnection = 1000;
+// While connections wait for a thread, a connection idle this long gives its thread up; a client
+// of a closed keep-alive connection opens a new one.
+constexpr auto kIdleUnderPressure = std::chrono::milliseconds(500);
 
 thread_local ConnectionStream *t_connection = nullptr;
 
@@ -25,7 +28,11 @@ public:
 HttpServer::HttpServer(std::chrono::seconds requestReadLimit, size_t maxConnections)
     : m_requestReadLimit(requestReadLimit)
 {
-    new_task_queue = [maxConnections] { return new ConnectionThreads(maxConnections); };
+    new_task_queue = [this, maxConnections] {
+        auto *threads = new ConnectionThreads(maxConnections);
+        m_threads = threads;
+        return threads;
+    };
 }
 
 void HttpServer::closeAfterResponse()
@@ -56,7 +63,13 @@ bool HttpServer::process_and_close_socket(socket_t sock)
         ServingConnection serving(stream);
         for (size_t served = 0; served < kRequestsPerConnection; ++served) {
             // The listening socket is closed first on stop, while is_running() still holds.
-            if (!stream.awaitRequest(kKeepAliveIdle, [this] { return svr_sock_ == INVALID_SOCKET; }))
+            const auto idleSince = ConnectionStream::Clock::now();
+            const auto giveUp = [this, idleSince] {
+                return svr_sock_ == INVALID_SOCKET
+                    || (ConnectionStream::Clock::now() - idleSince >= kIdleUnderPressure && m_threads
+                        && m_threads.load()->connectionsWaiting());
+            };
+            if (!stream.awaitRequest(kKeepAliveIdle, giveUp))
                 break;
             stream.beginRequest(ConnectionStream::Clock::now() + m_requestReadLimit);
             bool closedByClient = false;

@@ -1,11 +1,15 @@
 #pragma once
 // cpp-httplib's routing and request parsing over connection handling of our own: every accepted
 // socket gets TCP_NODELAY and a ConnectionStream (one send per response, a deadline per request),
-// and connections get threads on demand (ConnectionThreads) rather than from a fixed pool.
+// and connections get threads on demand (ConnectionThreads) rather than from a fixed pool. When
+// the threads run out, connections idle between requests close and give theirs to the waiting.
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+
+class ConnectionThreads;
 
 class HttpServer final : public httplib::Server {
 public:
@@ -25,4 +29,6 @@ private:
     bool process_and_close_socket(socket_t sock) override;
 
     const std::chrono::seconds m_requestReadLimit;
+    // The task queue of the running listen; its threads are the only readers.
+    std::atomic<ConnectionThreads *> m_threads{nullptr};
 };

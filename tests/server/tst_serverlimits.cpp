@@ -64,6 +64,7 @@ private slots:
     void slowClientsDoNotStopOthers_data();
     void slowClientsDoNotStopOthers();
     void streamsAreCappedPerUser();
+    void idleConnectionsMakeWay();
     void answersLeaveInOnePiece();
 
 private:
@@ -185,6 +186,27 @@ void TestServerLimits::streamsAreCappedPerUser()
     RawConnection other(m_backend->port());
     QVERIFY(other.send(streamRequest(m_token)));
     QCOMPARE(other.readStatus(), 200);
+}
+
+void TestServerLimits::idleConnectionsMakeWay()
+{
+    // Three times as many connections as the server has threads, opened and left silent.
+    constexpr int kThreads = 8;
+    TestBackend backend(3600, [](ServerConfig &config) { config.maxConnections = kThreads; });
+    QVERIFY2(backend.isRunning(), backend.error().c_str());
+    backend.signUp("idle@example.org");
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 3 * kThreads; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(backend.port()));
+        QVERIFY(idle.back()->isOpen());
+    }
+    // Answered well before the idle connections' keep-alive limit (30 s; the test client gives up at 10 s).
+    QCOMPARE(backend.call("POST", "/auth/v1/token?grant_type=password",
+                          QJsonObject{{"email", "idle@example.org"}, {"password", "password-1"}}).status,
+             200);
+    // The connections that gave way were closed without an answer.
+    QVERIFY(idle.front()->closedByServer());
+    QVERIFY(idle.front()->received().empty());
 }
 
 void TestServerLimits::answersLeaveInOnePiece()
