@@ -207,6 +207,14 @@ void BackendServer::route()
         return refuseBeforeBody(req, res) ? httplib::Server::HandlerResponse::Handled
                                           : httplib::Server::HandlerResponse::Unhandled;
     });
+    // A client that asks before sending its body ("Expect: 100-continue") hears a refusal instead.
+    m_http.set_expect_100_continue_handler([this](const httplib::Request &req, httplib::Response &res) {
+        if (!refuseBeforeBody(req, res))
+            return 100;
+        if (m_config.testMode)
+            m_log.begin(req);
+        return res.status;
+    });
     if (m_config.testMode) {
         m_http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { m_log.finish(req, res); });
         m_http.Post("/_test/faults", [this](const httplib::Request &req, httplib::Response &res) { testFaults(req, res); });

@@ -117,6 +117,12 @@ void TestServerLimits::bodiesRefusedBeforeReading_data()
     QTest::newRow("provider form over its size")
         << std::string("POST /auth/v1/authorize HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1048576\r\n") << 413;
     QTest::newRow("body of unknown length") << upload + "apikey: {key}\r\nTransfer-Encoding: chunked\r\n" << 411;
+    // A client asking whether to send the body hears the refusal instead of "100 Continue".
+    QTest::newRow("waiting to send, without a key") << upload + hundredMegabytes + "Expect: 100-continue\r\n" << 401;
+    QTest::newRow("waiting to send, over its size")
+        << upload + "apikey: {key}\r\nAuthorization: Bearer {token}\r\nContent-Length: 1073741824\r\n"
+            "Expect: 100-continue\r\n"
+        << 413;
 }
 
 void TestServerLimits::bodiesRefusedBeforeReading()
