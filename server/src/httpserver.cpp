@@ -28,6 +28,9 @@ public:
 HttpServer::HttpServer(std::chrono::seconds requestReadLimit, size_t maxConnections)
     : m_requestReadLimit(requestReadLimit)
 {
+    // What the Keep-Alive header tells clients, the limits the connection loop keeps.
+    set_keep_alive_timeout(kKeepAliveIdle.count());
+    set_keep_alive_max_count(kRequestsPerConnection);
     new_task_queue = [this, maxConnections] {
         auto *threads = new ConnectionThreads(maxConnections);
         m_threads = threads;
