@@ -20,8 +20,14 @@ constexpr int kIdlePollMs = 200;
 // What a client still sending a refused body gets read before the connection closes.
 constexpr size_t kDrainBytes = 1024 * 1024;
 constexpr int kDrainMs = 1000;
+// A request head (request line and header lines) may be this long; each line is also held to the
+// library's 8 KiB. Without it a client could send header lines for as long as its deadline lasts.
+constexpr size_t kHeadLimit = 64 * 1024;
 constexpr char kTimeoutAnswer[] = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Type: text/plain\r\n"
                                   "Content-Length: 16\r\n\r\nRequest timeout\n";
+constexpr char kHeadTooLargeAnswer[] = "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n"
+                                       "Content-Type: text/plain\r\nContent-Length: 26\r\n\r\n"
+                                       "Request headers too large\n";
 
 int pollFor(socket_t socket, short events, int timeoutMs)
 {
@@ -75,17 +81,38 @@ void ConnectionStream::beginRequest(Clock::time_point deadline)
 {
     m_deadline = deadline;
     m_wroteThisRequest = false;
+    m_headBytes = 0;
+    m_headDone = false;
+    m_atLineStart = false;
+}
+
+bool ConnectionStream::countHead(const char *data, size_t size)
+{
+    // The head ends with its first empty line ("\r\n" or a bare "\n").
+    for (size_t i = 0; i < size && !m_headDone; ++i) {
+        const char c = data[i];
+        if (c == '\n') {
+            m_headDone = m_atLineStart;
+            m_atLineStart = true;
+        } else if (c != '\r') {
+            m_atLineStart = false;
+        }
+        ++m_headBytes;
+    }
+    if (m_headDone || m_headBytes <= kHeadLimit)
+        return true;
+    cutOff(kHeadTooLargeAnswer, sizeof kHeadTooLargeAnswer - 1);
+    return false;
 }
 
 bool ConnectionStream::waitReadable() const
 {
-    if (m_timedOut || m_broken)
+    if (m_cutOff || m_broken)
         return false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
         if (left <= 0) {
-            m_timedOut = true;
-            answerTimeout();
+            cutOff(kTimeoutAnswer, sizeof kTimeoutAnswer - 1);
             return false;
         }
         const int ready = pollFor(m_socket, POLLIN, static_cast<int>(left));
@@ -96,11 +123,12 @@ bool ConnectionStream::waitReadable() const
     }
 }
 
-void ConnectionStream::answerTimeout() const
+void ConnectionStream::cutOff(const char *answer, size_t size) const
 {
+    m_cutOff = true;
     // Only when nothing of an answer went out yet; what httplib writes after the failed read is dropped.
     if (!m_wroteThisRequest && m_out.empty())
-        sendAll(kTimeoutAnswer, sizeof kTimeoutAnswer - 1);
+        sendAll(answer, size);
     m_out.clear();
 }
 
@@ -125,6 +153,8 @@ ssize_t ConnectionStream::read(char *ptr, size_t size)
             return n;
     }
     const size_t n = std::min(size, m_in.size() - m_inPos);
+    if (!m_headDone && !countHead(m_in.data() + m_inPos, n))
+        return -1;
     std::memcpy(ptr, m_in.data() + m_inPos, n);
     m_inPos += n;
     return static_cast<ssize_t>(n);
@@ -132,7 +162,7 @@ ssize_t ConnectionStream::read(char *ptr, size_t size)
 
 ssize_t ConnectionStream::write(const char *ptr, size_t size)
 {
-    if (m_broken || m_timedOut)
+    if (m_broken || m_cutOff)
         return -1;
     m_out.append(ptr, size);
     if (m_out.size() >= kWriteBuffer && !flush())

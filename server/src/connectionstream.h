@@ -1,11 +1,11 @@
 #pragma once
 // One accepted connection as cpp-httplib's Stream. Reads are buffered and bounded by a deadline for
 // the whole request (head and body), so a client trickling bytes cannot hold its connection
-// thread; past the deadline the client is answered 408 and the request fails. Writes are gathered
-// and leave in one send when the response is complete, when a streaming response asks (after each
-// batch of lines, or when it checks that the client is still there), or when the buffer fills: a
-// header write followed by a body write
-// would let Nagle's algorithm hold the body back until the client's delayed acknowledgement.
+// thread; past the deadline the client is answered 408 and the request fails, and a head past its
+// size limit is answered 431. Writes are gathered and leave in one send when the response is
+// complete, when a streaming response asks (after each batch of lines, or when it checks that the
+// client is still there), or when the buffer fills: a header write followed by a body write would
+// let Nagle's algorithm hold the body back until the client's delayed acknowledgement.
 
 #include <httplib.h>
 
@@ -24,10 +24,9 @@ public:
     void beginRequest(Clock::time_point deadline);
     // Sends what is gathered; false when the client is gone.
     bool flush();
-    bool timedOut() const { return m_timedOut; }
     // The connection ends after the current response (a body was refused unread, or a deadline passed).
     void closeAfterResponse() { m_closeRequested = true; }
-    bool closeRequested() const { return m_closeRequested || m_timedOut || m_broken; }
+    bool closeRequested() const { return m_closeRequested || m_cutOff || m_broken; }
     // Sends the rest. When the connection ends early (refused body, deadline), half-closes and
     // drains briefly, so a client still sending reads the answer instead of a reset.
     void finish();
@@ -44,7 +43,10 @@ private:
     // Waits until a byte can be read, at most until the request deadline.
     bool waitReadable() const;
     bool sendAll(const char *data, size_t size) const;
-    void answerTimeout() const;
+    // Answers (when nothing went out yet) and fails the request.
+    void cutOff(const char *answer, size_t size) const;
+    // Counts bytes of the request head as the parser takes them; false past the head limit.
+    bool countHead(const char *data, size_t size);
 
     socket_t m_socket;
     Clock::time_point m_deadline;
@@ -53,7 +55,10 @@ private:
     // The stream's const checks (is_writable) flush, so the output side is mutable.
     mutable std::string m_out;
     mutable bool m_broken = false;
-    mutable bool m_timedOut = false;
+    mutable bool m_cutOff = false;
     mutable bool m_wroteThisRequest = false;
     bool m_closeRequested = false;
+    size_t m_headBytes = 0;
+    bool m_headDone = false;
+    bool m_atLineStart = false;
 };

@@ -63,6 +63,8 @@ private slots:
     void bodiesRefusedBeforeReading();
     void slowClientsDoNotStopOthers_data();
     void slowClientsDoNotStopOthers();
+    void longHeadsAreCutOff_data();
+    void longHeadsAreCutOff();
     void streamsAreCappedPerUser();
     void idleConnectionsMakeWay();
     void answersLeaveInOnePiece();
@@ -165,6 +167,36 @@ void TestServerLimits::slowClientsDoNotStopOthers()
         QVERIFY(connection->closedByServer());
         QCOMPARE(connection->received().substr(0, 12), std::string("HTTP/1.1 408"));
     }
+}
+
+void TestServerLimits::longHeadsAreCutOff_data()
+{
+    // Header lines of 1000 bytes each, sent as fast as the server takes them.
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a long head, finished") << 40 << true << 200;
+    QTest::newRow("a head past the limit") << 100 << true << 431;
+    QTest::newRow("header lines without end") << 500 << false << 431;
+}
+
+void TestServerLimits::longHeadsAreCutOff()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, finished);
+    QFETCH(int, status);
+    RawConnection connection(m_backend->port());
+    QVERIFY(connection.send("GET /auth/v1/user HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + m_backend->publishableKey()
+                            + "\r\nAuthorization: Bearer " + m_token + "\r\n"));
+    const std::string line = "X-Filler: " + std::string(988, 'f') + "\r\n";
+    // The server may stop reading and close while the lines are still going out.
+    for (int i = 0; i < lines && connection.send(line); ++i) {
+    }
+    if (finished)
+        connection.send("\r\n");
+    QCOMPARE(connection.readStatus(), status);
+    if (status != 200)
+        QVERIFY(connection.closedByServer());
 }
 
 void TestServerLimits::streamsAreCappedPerUser()
