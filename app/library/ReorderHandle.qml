@@ -90,6 +90,11 @@ Item {
         root.dragEnded()
     }
 
+    // Escape puts a lifted item down before the app's Escape (which leaves
+    // reorder mode) can take it.
+    Keys.onShortcutOverride: (event) => {
+        event.accepted = event.key === Qt.Key_Escape && root.lifted
+    }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             if (root.lifted)

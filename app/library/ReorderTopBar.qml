@@ -22,6 +22,8 @@ RowLayout {
     }
     Label {
         objectName: "reorderTitle"
+        // Mirrored in right-to-left text, whatever the text is.
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         Layout.leftMargin: 8
         text: Texts.library.reorder

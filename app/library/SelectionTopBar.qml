@@ -27,6 +27,8 @@ RowLayout {
     }
     Label {
         objectName: "selectionCount"
+        // Mirrored in right-to-left text, whatever the text is.
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         Layout.leftMargin: 8
         text: root.homeState.selection.count

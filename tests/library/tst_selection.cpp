@@ -441,7 +441,8 @@ private slots:
         QCOMPARE(m_state->reorder()->groups().first().prompts.at(1).id, QString("p1"));
         // The moved card's handle keeps the keyboard, still lifted.
         QTRY_VERIFY(findItem(item("reorderPromptCard_p1"), "reorderPromptHandle")->hasActiveFocus());
-        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        // Escape puts it down and stays in reorder mode.
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderMode));
         click("reorderFinishButton");
         QTRY_COMPARE(shownIds(), (QStringList{"p3", "p1", "p2"}));
