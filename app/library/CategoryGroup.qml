@@ -125,6 +125,7 @@ Item {
                         return offset < 0 ? 0 : view.count - 1
                     }
                     onMoveRequested: (from, to) => root.homeState.reorder.moveGroup(from, to)
+                    onRevealRequested: if (root.ListView.view) root.ListView.view.ensureVisible(root)
                     onDragStarted: root.homeState.reorder.setDragging(true)
                     onDragEnded: root.homeState.reorder.setDragging(false)
                 }
@@ -147,6 +148,7 @@ Item {
                 Repeater {
                     model: root.prompts
                     delegate: ReorderPromptCard {
+                        id: promptCard
                         required property var modelData
                         width: cards.width
                         homeState: root.homeState
@@ -158,6 +160,7 @@ Item {
                             root.refocusIndex = handle.activeFocus ? to : -1
                             root.homeState.reorder.movePrompt(root.categoryId, from, to)
                         }
+                        onRevealRequested: if (root.ListView.view) root.ListView.view.ensureVisible(promptCard)
                     }
                     onItemAdded: (i, item) => {
                         if (i !== root.refocusIndex)

@@ -23,6 +23,8 @@ Item {
     signal moveRequested(int from, int to)
     signal dragStarted()
     signal dragEnded()
+    // The item should be brought into view (after a keyboard move or focus).
+    signal revealRequested()
 
     function lift() {
         if (root.lifted)
@@ -109,8 +111,14 @@ Item {
             const to = root.index + (event.key === Qt.Key_Up ? -1 : 1)
             if (to >= 0 && to < root.count)
                 root.moveRequested(root.index, to)
+            Qt.callLater(root.revealRequested)
             event.accepted = true
         }
     }
-    onActiveFocusChanged: if (!root.activeFocus && !area.pressed) root.drop()
+    onActiveFocusChanged: {
+        if (root.activeFocus)
+            root.revealRequested()
+        else if (!area.pressed)
+            root.drop()
+    }
 }

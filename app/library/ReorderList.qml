@@ -9,6 +9,17 @@ ListView {
     required property HomeScreenState homeState
     property real topSpace: 64
 
+    // Scrolls just enough to show the item (a card or group moved by the keyboard) below the top bar.
+    function ensureVisible(item) {
+        const top = item.mapToItem(root.contentItem, 0, 0).y
+        const bottom = top + item.height
+        const maxY = root.originY + Math.max(0, root.contentHeight - root.height)
+        if (top < root.contentY + root.topSpace)
+            root.contentY = Math.max(root.originY, top - root.topSpace)
+        else if (bottom > root.contentY + root.height)
+            root.contentY = Math.min(maxY, bottom - root.height + 8)
+    }
+
     objectName: "reorderList"
     clip: true
     boundsBehavior: Flickable.StopAtBounds

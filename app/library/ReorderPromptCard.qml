@@ -19,6 +19,7 @@ Item {
     readonly property alias handle: dragHandle
 
     signal moveRequested(int from, int to)
+    signal revealRequested()
 
     objectName: "reorderPromptCard_" + root.promptId
     height: 56
@@ -62,6 +63,7 @@ Item {
                 target: root
                 destinationFor: function(offset) { return root.index + Math.round(offset / root.height) }
                 onMoveRequested: (from, to) => root.moveRequested(from, to)
+                onRevealRequested: root.revealRequested()
                 onDragStarted: root.homeState.reorder.setDragging(true)
                 onDragEnded: root.homeState.reorder.setDragging(false)
             }

@@ -187,7 +187,14 @@ private slots:
         QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
         QVERIFY(selection().isEmpty());
         // Selection starts from the card's menu and ends by Back, and by a tab switch.
-        selection().startSelection("p2");
+        QQuickItem *menuButton = nullptr;
+        QTRY_VERIFY((menuButton = findItem(item("promptCard_p2"), "promptCardMenuButton")));
+        QVERIFY(QMetaObject::invokeMethod(menuButton, "clicked"));
+        QQuickItem *select = nullptr;
+        QTRY_VERIFY((select = findItem(m_view->contentItem(), "promptMenuSelect")) && select->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(select, "triggered"));
+        QCOMPARE(m_state->mode(), int(HomeScreenState::SelectMode));
+        QCOMPARE(selection().ids(), QStringList{"p2"});
         QVERIFY(!m_state->handleBack());
         QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
         selection().startSelection("p2");
@@ -485,6 +492,29 @@ private slots:
         QTRY_COMPARE(shownIds(), (QStringList{"p2", "p1", "p3"}));
         // Put the categories back for the tests that follow.
         runTask(categories().reorderCategories({"w", "e", "x", "o"}));
+    }
+
+    void theKeyboardMovesAGroup()
+    {
+        m_state->selectHomeTab(HomeScreenState::CategoriesTab);
+        m_state->reorder()->startReorder();
+        QQuickItem *group = nullptr;
+        QTRY_VERIFY((group = item("categoryGroup_w")));
+        QQuickItem *handle = findItem(group, "categoryGroupHandle");
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        handle->forceActiveFocus();
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(reorderdraft::categoryOrder(m_state->reorder()->groups()), (QStringList{"e", "x", "w", "o"}));
+        QVERIFY(handle->hasActiveFocus()); // the group kept its view and the keyboard
+        QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderMode));
+        // Closing leaves without writing.
+        click("reorderCloseButton");
+        QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
+        QCOMPARE(m_state->lists().activeCategories().first().id, QString("w"));
     }
 
     void trashingFromACardLeavesTheDraft()
