@@ -6,8 +6,9 @@ import Brindlewick
 // One group of reorder mode: the category's tile with its expand chevron and
 // drag handle, and below it, while expanded, its prompts joined to it by
 // tree lines in the category's colour. The group drags as a whole; its
-// prompts drag inside it.
-Item {
+// prompts drag inside it. A focus scope, so that a handle keeps the keyboard
+// when the list hands the focus to the group.
+FocusScope {
     id: root
 
     required property HomeScreenState homeState

@@ -23,6 +23,11 @@ ListView {
     objectName: "reorderList"
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // The handles take the keyboard; a current item would take the focus from
+    // them whenever a move shifts it.
+    currentIndex: -1
+    keyNavigationEnabled: false
+    highlightFollowsCurrentItem: false
     // A drag in progress moves the item, not the list.
     interactive: !root.homeState.reorder.dragging
     model: root.homeState.reorder.groups

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
+
 // Selection and its actions, the trash view's header, and reorder mode, on the
 // home screen in the real QML module over a real store.
 
@@ -88,6 +90,33 @@ class TestSelection final : public QObject {
     SelectionActions &actions() { return *m_state->selectionActions(); }
     const Translations &t() { return currentTranslations(); }
 
+    // The reorder list's delegate of the group: delegates of an earlier reorder
+    // session may linger under the same name until they are deleted.
+    QQuickItem *liveGroup(const QString &categoryId)
+    {
+        const QStringList order = reorderdraft::categoryOrder(m_state->reorder()->groups());
+        QQuickItem *group = nullptr;
+        QMetaObject::invokeMethod(item("reorderList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, group),
+                                  Q_ARG(int, int(order.indexOf(categoryId))));
+        return group;
+    }
+    // A prompt card shown in the live group; cards a move replaced are no longer visible.
+    QQuickItem *liveReorderCard(const QString &categoryId, const QString &promptId)
+    {
+        QQuickItem *group = liveGroup(categoryId);
+        if (!group)
+            return nullptr;
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            for (QQuickItem *child : at->childItems()) {
+                if (child->objectName() == "reorderPromptCard_" + promptId && child->isVisible())
+                    found = child;
+                walk(child);
+            }
+        };
+        walk(group);
+        return found;
+    }
     bool promptSelectedRole(const QString &id)
     {
         PromptListModel *model = m_state->promptModel();
@@ -401,7 +430,7 @@ private slots:
         QCOMPARE(reorderdraft::categoryOrder(m_state->reorder()->groups()), groups);
         QCOMPARE(m_state->reorder()->collapsedGroupIds().size(), collapsed ? groups.size() : 0);
         QTRY_VERIFY(item("reorderList")->isVisible());
-        QTRY_VERIFY(item("categoryGroup_" + groups.first()));
+        QTRY_VERIFY(liveGroup(groups.first()));
         QVERIFY(!item("promptList")->isVisible());
         m_state->reorder()->cancelReorder();
         QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
@@ -436,7 +465,7 @@ private slots:
 
         m_state->reorder()->startReorder();
         QQuickItem *card = nullptr;
-        QTRY_VERIFY((card = item("reorderPromptCard_p1")));
+        QTRY_VERIFY((card = liveReorderCard("w", "p1")));
         QQuickItem *handle = findItem(card, "reorderPromptHandle");
         QVERIFY(handle);
         m_view->requestActivate();
@@ -447,7 +476,8 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Down);
         QCOMPARE(m_state->reorder()->groups().first().prompts.at(1).id, QString("p1"));
         // The moved card's handle keeps the keyboard, still lifted.
-        QTRY_VERIFY(findItem(item("reorderPromptCard_p1"), "reorderPromptHandle")->hasActiveFocus());
+        QTRY_VERIFY(liveReorderCard("w", "p1")
+                    && findItem(liveReorderCard("w", "p1"), "reorderPromptHandle")->hasActiveFocus());
         // Escape puts it down and stays in reorder mode.
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderMode));
@@ -474,12 +504,12 @@ private slots:
         m_state->selectHomeTab(HomeScreenState::CategoriesTab);
         m_state->reorder()->startReorder();
         QQuickItem *group = nullptr;
-        QTRY_VERIFY((group = item("categoryGroup_w")));
-        QTRY_VERIFY(item("categoryGroup_e"));
+        QTRY_VERIFY((group = liveGroup("w")));
+        QTRY_VERIFY(liveGroup("e"));
         QQuickItem *handle = findItem(group, "categoryGroupHandle");
         QVERIFY(handle);
         const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-        const int step = int(item("categoryGroup_e")->y() - group->y());
+        const int step = int(liveGroup("e")->y() - group->y());
         QTest::mousePress(m_view.get(), Qt::LeftButton, {}, start);
         QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderDragMode));
         for (int dy = 8; dy <= step + 8; dy += 8)
@@ -499,7 +529,7 @@ private slots:
         m_state->selectHomeTab(HomeScreenState::CategoriesTab);
         m_state->reorder()->startReorder();
         QQuickItem *group = nullptr;
-        QTRY_VERIFY((group = item("categoryGroup_w")));
+        QTRY_VERIFY((group = liveGroup("w")));
         QQuickItem *handle = findItem(group, "categoryGroupHandle");
         m_view->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
@@ -509,7 +539,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Down);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QCOMPARE(reorderdraft::categoryOrder(m_state->reorder()->groups()), (QStringList{"e", "x", "w", "o"}));
-        QVERIFY(handle->hasActiveFocus()); // the group kept its view and the keyboard
+        QTRY_VERIFY(handle->hasActiveFocus()); // the group kept its view and the keyboard
         QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderMode));
         // Closing leaves without writing.
         click("reorderCloseButton");
