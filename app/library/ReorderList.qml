@@ -43,6 +43,8 @@ ListView {
         homeState: root.homeState
     }
     ScrollBar.vertical: ScrollBar {}
+    // Every reorder session starts at the top.
+    onVisibleChanged: if (root.visible) root.positionViewAtBeginning()
     moveDisplaced: Transition {
         NumberAnimation { properties: "y"; duration: 200 }
     }
