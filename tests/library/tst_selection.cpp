@@ -226,7 +226,14 @@ private slots:
         QCOMPARE(selection().ids(), QStringList{"p2"});
         QVERIFY(!m_state->handleBack());
         QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
+        // Typing does not open a search while selecting.
         selection().startSelection("p2");
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        item("homeScreen")->forceActiveFocus();
+        QTest::keyClick(m_view.get(), 'a');
+        QVERIFY(!m_state->filter()->isSearchOpen());
+        QCOMPARE(m_state->mode(), int(HomeScreenState::SelectMode));
         m_state->selectHomeTab(HomeScreenState::CategoriesTab);
         QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
         QVERIFY(selection().isEmpty());
