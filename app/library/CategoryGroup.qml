@@ -23,19 +23,31 @@ FocusScope {
     property real dragOffset: 0
     // The prompt whose handle takes the focus back after a keyboard move rebuilt the cards.
     property int refocusIndex: -1
+    // The prompt being dragged by the pointer and where it would land (-1: none).
+    property int promptDragFrom: -1
+    property int promptDragTo: -1
+    readonly property var view: root.ListView.view
     readonly property int animationMs: 375
     readonly property real step: 56
 
     objectName: "categoryGroup_" + root.categoryId
     width: ListView.view ? ListView.view.width : 400
     height: tile.height + 8 + body.height
-    z: groupHandle.lifted ? 2 : 0
+    z: groupHandle.lifted || root.dragOffset !== 0 ? 2 : 0
 
+    DropIndicator {
+        x: 16
+        width: root.width - 32
+        y: root.view && root.view.dragFrom > root.index ? -5.5 : root.height - 5.5
+        visible: root.view !== null && root.view.dragTo === root.index && root.view.dragFrom !== root.index
+    }
     Item {
         id: content
         width: parent.width
         height: parent.height
         y: root.dragOffset
+        // See-through while it follows the pointer, so that the landing line shows.
+        opacity: root.dragOffset !== 0 ? 0.85 : 1
 
         // Tree lines: one vertical line from under the icon and a short stroke to each card.
         Rectangle {
@@ -126,6 +138,12 @@ FocusScope {
                         return offset < 0 ? 0 : view.count - 1
                     }
                     onMoveRequested: (from, to) => root.homeState.reorder.moveGroup(from, to)
+                    onDestinationChanged: {
+                        if (!root.view)
+                            return
+                        root.view.dragFrom = destination < 0 ? -1 : root.index
+                        root.view.dragTo = destination
+                    }
                     onRevealRequested: if (root.ListView.view) root.ListView.view.ensureVisible(root)
                     onDragStarted: root.homeState.reorder.setDragging(true)
                     onDragEnded: root.homeState.reorder.setDragging(false)
@@ -157,6 +175,12 @@ FocusScope {
                         promptId: modelData.promptId
                         displayTitle: modelData.displayTitle
                         count: root.promptCount
+                        dropLineAbove: root.promptDragTo === index && root.promptDragFrom > index
+                        dropLineBelow: root.promptDragTo === index && root.promptDragFrom >= 0 && root.promptDragFrom < index
+                        onDestinationChanged: (destination) => {
+                            root.promptDragFrom = destination < 0 ? -1 : index
+                            root.promptDragTo = destination
+                        }
                         onMoveRequested: (from, to) => {
                             root.refocusIndex = handle.activeFocus ? to : -1
                             root.homeState.reorder.movePrompt(root.categoryId, from, to)

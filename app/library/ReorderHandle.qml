@@ -18,6 +18,8 @@ Item {
     // Where a drop lands for a drag of the given offset; the owner knows the heights.
     property var destinationFor: function(offset) { return root.index }
     property bool lifted: false
+    // Where a pointer drag would land now; -1 while none runs.
+    property int destination: -1
     readonly property bool dragging: area.drag.active || area.pressed
 
     signal moveRequested(int from, int to)
@@ -74,8 +76,10 @@ Item {
             root.dragStarted()
         }
         onPositionChanged: (mouse) => {
-            if (pressed && root.target)
+            if (pressed && root.target) {
                 root.target.dragOffset = mapToItem(null, mouse.x, mouse.y).y - startY
+                root.destination = Math.max(0, Math.min(root.count - 1, root.destinationFor(root.target.dragOffset)))
+            }
         }
         onReleased: root.finishPointerDrag()
         onCanceled: root.finishPointerDrag()
@@ -86,6 +90,7 @@ Item {
         const to = Math.max(0, Math.min(root.count - 1, root.destinationFor(offset)))
         if (root.target)
             root.target.dragOffset = 0
+        root.destination = -1
         root.lifted = false
         if (to !== root.index)
             root.moveRequested(root.index, to)

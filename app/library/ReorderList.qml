@@ -20,6 +20,10 @@ ListView {
             root.contentY = Math.min(maxY, bottom - root.height + 8)
     }
 
+    // The group being dragged by the pointer and where it would land (-1: none).
+    property int dragFrom: -1
+    property int dragTo: -1
+
     objectName: "reorderList"
     clip: true
     boundsBehavior: Flickable.StopAtBounds

@@ -20,16 +20,26 @@ Item {
 
     signal moveRequested(int from, int to)
     signal revealRequested()
+    signal destinationChanged(int destination)
+    property bool dropLineAbove: false
+    property bool dropLineBelow: false
 
     objectName: "reorderPromptCard_" + root.promptId
     height: 56
-    z: dragHandle.lifted ? 2 : 0
+    z: dragHandle.lifted || root.dragOffset !== 0 ? 2 : 0
 
+    DropIndicator {
+        x: card.x + 8
+        width: card.width - 16
+        y: root.dropLineAbove ? -5.5 : 50.5
+        visible: root.dropLineAbove || root.dropLineBelow
+    }
     Rectangle {
         id: card
         objectName: "reorderPromptCardFrame"
         x: LayoutMirroring.enabled ? 8 : 40
         y: root.dragOffset
+        opacity: root.dragOffset !== 0 ? 0.85 : 1
         width: root.width - 48
         height: 48
         radius: 16
@@ -64,6 +74,7 @@ Item {
                 destinationFor: function(offset) { return root.index + Math.round(offset / root.height) }
                 onMoveRequested: (from, to) => root.moveRequested(from, to)
                 onRevealRequested: root.revealRequested()
+                onDestinationChanged: root.destinationChanged(destination)
                 onDragStarted: root.homeState.reorder.setDragging(true)
                 onDragEnded: root.homeState.reorder.setDragging(false)
             }

@@ -112,6 +112,17 @@ int main(int argc, char **argv)
             state->reorder()->toggleGroupCollapsed(state->reorder()->groups().at(0).category.id);
             co_await QCoro::sleepFor(900ms);
             shoot(QStringLiteral("reorder"));
+            // A group half-way through a pointer drag, with the line where it lands.
+            QQuickItem *list = findItem(view.rootObject(), QStringLiteral("reorderList"));
+            QQuickItem *dragged = findItem(view.rootObject(),
+                                           QStringLiteral("categoryGroup_") + state->reorder()->groups().at(1).category.id);
+            if (list && dragged) {
+                list->setProperty("dragFrom", 1);
+                list->setProperty("dragTo", 3);
+                dragged->setProperty("dragOffset", 150);
+                co_await QCoro::sleepFor(300ms);
+                shoot(QStringLiteral("reorder-drag"));
+            }
         } catch (const std::exception &e) {
             std::fprintf(stderr, "screenshots failed: %s\n", e.what());
             code = 1;

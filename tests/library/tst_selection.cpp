@@ -521,7 +521,11 @@ private slots:
         QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderDragMode));
         for (int dy = 8; dy <= step + 8; dy += 8)
             QTest::mouseMove(m_view.get(), start + QPoint(0, dy));
+        // The group follows the pointer and a line marks where it lands.
+        QCOMPARE(group->property("dragOffset").toInt(), step + 8);
+        QCOMPARE(item("reorderList")->property("dragTo").toInt(), 1);
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, start + QPoint(0, step + 8));
+        QCOMPARE(item("reorderList")->property("dragTo").toInt(), -1);
         QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderMode));
         QCOMPARE(reorderdraft::categoryOrder(m_state->reorder()->groups()), (QStringList{"e", "w", "x", "o"}));
         runTask(m_state->reorder()->finishReorderTask());
