@@ -1,0 +1,212 @@
+// The first run as a new user meets it, offscreen: the real start-up over
+// fresh preferences, the welcome pages with the language choice, the sample
+// library page, the samples on the home screen, and a second start that
+// shows no welcome. Then the sample page opened from the home screen over a
+// library that already holds samples.
+
+#include "core/preferencesservice.h"
+#include "i18n/translationregistry.h"
+#include "library/homescreenstate.h"
+#include "library/samplelibrarymodel.h"
+#include "library/welcomepagemodel.h"
+#include "root/appmain.h"
+#include "shell/dialogs.h"
+#include "shell/messagebars.h"
+#include "shell/navigator.h"
+#include "shell/pendingstartupwork.h"
+#include "shell/providers.h"
+#include "testsupport.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+
+namespace {
+
+QObject *findIn(QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = findIn(child, name))
+                return found;
+    }
+    for (QObject *child : root->children())
+        if (QObject *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class TestFirstRun final : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<ServiceContainer> m_container;
+
+    QObject *find(const QString &name) { return findIn(m_view->contentItem(), name); }
+    // The filled button of a bottom bar.
+    QObject *barButton(const QString &bar) { return findIn(find(bar), "bottomActionButton"); }
+    void click(QObject *button)
+    {
+        QVERIFY(button);
+        QVERIFY(button->property("enabled").toBool());
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+    }
+    HomeScreenState *home()
+    {
+        QObject *screen = find("homeScreen");
+        return screen ? screen->property("homeState").value<HomeScreenState *>() : nullptr;
+    }
+    PreferencesService &prefs() { return *m_container->read(persistenceProvider); }
+
+    void start()
+    {
+        StartupPlatform platform;
+        platform.dataDirectory = m_dir.path();
+        m_view = std::make_unique<QQuickView>();
+        m_container = runTask(appMain({}, m_view.get(), std::move(platform)));
+        m_view->resize(460, 820);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(home());
+        QTRY_VERIFY(home()->startup()->startupScheduled());
+    }
+    void stop()
+    {
+        m_view.reset();
+        m_container.reset();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The device speaks English here, whatever the machine says.
+        TranslationRegistry::instance().setDeviceLocaleSource([] { return QLocale(QLocale::English); });
+    }
+    void cleanupTestCase() { stop(); }
+
+    void theFirstStartWelcomesAndOffersTheSamples()
+    {
+        start();
+        QVERIFY(startupFlags().firstLaunch);
+        QTRY_VERIFY(find("welcomePage"));
+        QVERIFY(isPendingStartupWorkOpen());
+        auto *welcome = qobject_cast<WelcomePageModel *>(find("welcomeModel"));
+        QVERIFY(welcome);
+        QCOMPARE(find("welcomeHeadline")->property("text").toString(), QString("Welcome to Brindlewick"));
+        // No sign-in sheet in this build: nothing is offered before finishing.
+        QVERIFY(!welcome->signInOffered());
+
+        // The language list names every language in its own words, once all are loaded.
+        QTRY_COMPARE(welcome->languages().at(3).toMap().value("name").toString(), QString("Deutsch"));
+        QCOMPARE(welcome->languages().size(), 22);
+        QCOMPARE(welcome->languageTag(), QString("en"));
+        runTask(welcome->setWelcomeLanguage(AppLocale::de));
+        QCOMPARE(prefs().getString("locale"), std::optional<QString>("de"));
+        QCOMPARE(TranslationRegistry::instance().currentLocale(), AppLocale::de);
+        QCOMPARE(find("welcomeHeadline")->property("text").toString(), QString("Willkommen bei Brindlewick"));
+        QCOMPARE(welcome->languageTag(), QString("de"));
+        // The device's own language is stored as no choice: the app follows the device again.
+        runTask(welcome->setWelcomeLanguage(AppLocale::en));
+        QVERIFY(!prefs().containsKey("locale"));
+        QCOMPARE(TranslationRegistry::instance().currentLocale(), AppLocale::en);
+        QVERIFY(TranslationRegistry::instance().followsDevice());
+
+        // Two quick Next presses move one page; the last page reads Get started.
+        QCOMPARE(find("welcomeBar")->property("label").toString(), QString("Next"));
+        click(barButton("welcomeBar"));
+        QVERIFY(welcome->animating());
+        click(barButton("welcomeBar"));
+        QTRY_VERIFY(!welcome->animating());
+        QCOMPARE(welcome->currentPage(), 1);
+        click(barButton("welcomeBar"));
+        QTRY_VERIFY(!welcome->animating());
+        QCOMPARE(welcome->currentPage(), 2);
+        QCOMPARE(find("welcomeBar")->property("label").toString(), QString("Get started"));
+        click(barButton("welcomeBar"));
+
+        // An empty library is offered the samples; the first six are ticked.
+        QTRY_VERIFY(find("sampleLibraryPage"));
+        QTRY_VERIFY(!find("welcomePage"));
+        QVERIFY(!startupFlags().firstLaunch);
+        auto *samples = qobject_cast<SampleLibraryModel *>(find("sampleLibraryModel"));
+        QVERIFY(samples);
+        QCOMPARE(samples->selectedCount(), 6);
+        QCOMPARE(findIn(find("sampleCategoryChip"), "sampleChipValue")->property("text").toString(), QString("6/12"));
+        QCOMPARE(findIn(find("samplePromptChip"), "sampleChipValue")->property("text").toString(), QString("36"));
+        // A tile ticks and unticks its category.
+        QObject *research = find("sampleTile_sample:research");
+        QVERIFY(research);
+        QVERIFY(QMetaObject::invokeMethod(research, "toggled"));
+        QCOMPARE(findIn(find("samplePromptChip"), "sampleChipValue")->property("text").toString(), QString("42"));
+        QVERIFY(research->property("selected").toBool());
+        QVERIFY(QMetaObject::invokeMethod(research, "toggled"));
+        QCOMPARE(samples->selectedCount(), 6);
+
+        click(barButton("sampleLibraryBar"));
+        QTRY_VERIFY(!find("sampleLibraryPage"));
+        QCOMPARE(Navigator::instance()->depth(), 0);
+        QCOMPARE(MessageBars::instance()->text(), QString("Added 36 prompts and 6 categories"));
+        QVERIFY(!isPendingStartupWorkOpen());
+        // The home screen shows them at once.
+        QTRY_COMPARE(home()->promptModel()->rowCount(), 36);
+        QCOMPARE(home()->promptModel()->rowCount(), home()->lists().activeTotal());
+    }
+
+    void aSecondStartShowsNoWelcome()
+    {
+        stop();
+        start();
+        QVERIFY(!startupFlags().firstLaunch);
+        QTRY_COMPARE(home()->promptModel()->rowCount(), 36);
+        // Longer than the start-up tasks take to reach the welcome on a first start.
+        QTest::qWait(800);
+        QVERIFY(!find("welcomePage"));
+        QCOMPARE(Navigator::instance()->depth(), 0);
+        QVERIFY(!isPendingStartupWorkOpen());
+    }
+
+    void theSamplePageOverALibraryWithSamples()
+    {
+        home()->actions()->openSampleLibrary();
+        QTRY_VERIFY(find("sampleLibraryModel"));
+        auto *samples = qobject_cast<SampleLibraryModel *>(find("sampleLibraryModel"));
+        // Samples already in the library tick the whole catalogue once the page is on show.
+        QTRY_COMPARE(samples->selectedCount(), 12);
+        QVERIFY(find("sampleSelectAll")->property("all").toBool());
+        QCOMPARE(findIn(find("sampleSelectAll"), "sampleSelectAllLabel")->property("text").toString(),
+                 QString("Deselect All"));
+        // Nothing ticked: nothing to add.
+        QVERIFY(QMetaObject::invokeMethod(find("sampleSelectAll"), "clicked"));
+        QCOMPARE(samples->selectedCount(), 0);
+        QVERIFY(!barButton("sampleLibraryBar")->property("enabled").toBool());
+        QVERIFY(QMetaObject::invokeMethod(find("sampleSelectAll"), "clicked"));
+        QCOMPARE(samples->selectedCount(), 12);
+
+        // The question is asked; Cancel adds only what is missing, and only that is counted.
+        click(barButton("sampleLibraryBar"));
+        QTRY_VERIFY(find("confirmDialogCancel"));
+        QVERIFY(samples->busy());
+        QCOMPARE(find("confirmDialog")->property("title").toString(), QString("Overwrite existing sample prompts?"));
+        click(find("confirmDialogCancel"));
+        QTRY_VERIFY(!find("sampleLibraryPage"));
+        QCOMPARE(MessageBars::instance()->text(), QString("Added 36 prompts and 6 categories"));
+        QTRY_COMPARE(home()->promptModel()->rowCount(), 72);
+
+        // Closed with its close button: false for the opener, nothing written.
+        PageRequest *request = Navigator::instance()->push("SampleLibraryPage.qml", {}, PageTransition::slide());
+        QVariant result = true;
+        connect(request, &PageRequest::finished, this, [&result](const QVariant &r) { result = r; });
+        QTRY_VERIFY(find("sampleLibraryClose"));
+        click(find("sampleLibraryClose"));
+        QTRY_VERIFY(!find("sampleLibraryPage"));
+        QCOMPARE(result, QVariant(false));
+    }
+};
+
+QTEST_MAIN(TestFirstRun)
+#include "tst_firstrun.moc"
