@@ -47,14 +47,14 @@ Page {
     }
     Timer {
         id: pageChange
-        interval: WelcomePageModel.kPageChangeMs
+        interval: welcome.pageChangeMs
         onTriggered: welcome.endPageChange()
     }
     NumberAnimation {
         id: scrollBack
         target: scroller
         property: "contentY"
-        duration: WelcomePageModel.kPageChangeMs
+        duration: welcome.pageChangeMs
         easing.type: Easing.Bezier
         easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1, 1]
     }
@@ -148,7 +148,7 @@ Page {
                 highlightRangeMode: ListView.StrictlyEnforceRange
                 preferredHighlightBegin: (width - root.pageWidth) / 2
                 preferredHighlightEnd: (width + root.pageWidth) / 2
-                highlightMoveDuration: WelcomePageModel.kPageChangeMs
+                highlightMoveDuration: welcome.pageChangeMs
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 delegate: WelcomePageCard {

@@ -42,8 +42,10 @@ Item {
 
         Rectangle {
             id: iconBox
-            x: 24
-            y: 24
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.leftMargin: 24
+            anchors.topMargin: 24
             width: 56
             height: 56
             radius: 20

@@ -33,6 +33,7 @@ class WelcomePageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
+    Q_PROPERTY(int pageChangeMs READ pageChangeMs CONSTANT)
     Q_PROPERTY(int currentPage READ currentPage WRITE setCurrentPage NOTIFY currentPageChanged)
     Q_PROPERTY(bool lastPage READ lastPage NOTIFY currentPageChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
@@ -56,6 +57,7 @@ public:
     static void setSignInSheet(WelcomeSignInSheet sheet);
 
     int pageCount() const { return kPageCount; }
+    int pageChangeMs() const { return kPageChangeMs; }
     int currentPage() const { return m_currentPage; }
     void setCurrentPage(int page);
     bool lastPage() const { return m_currentPage == kPageCount - 1; }

@@ -89,6 +89,40 @@ private slots:
     }
     void cleanupTestCase() { stop(); }
 
+    // Wheel steps from the first page: towards the user moves on, away from the user goes back.
+    void wheelStepsChooseTheNextPage_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("target");
+        QTest::newRow("down on the first page") << 0 << 0 << -120 << 1;
+        QTest::newRow("up on the first page") << 0 << 0 << 120 << -1;
+        QTest::newRow("up on the second page") << 1 << 0 << 120 << 0;
+        QTest::newRow("down on the last page") << 2 << 0 << -120 << -1;
+        QTest::newRow("sideways wins when larger") << 0 << -120 << 30 << 1;
+        QTest::newRow("a tie goes to the vertical") << 1 << -120 << 120 << 0;
+        QTest::newRow("no movement") << 1 << 0 << 0 << -1;
+    }
+    void wheelStepsChooseTheNextPage()
+    {
+        QFETCH(int, from);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, target);
+        WelcomePageModel model;
+        model.setCurrentPage(from);
+        QCOMPARE(model.wheelTarget(dx, dy), target);
+        // A change runs alone: a second one waits until the first has ended.
+        if (target >= 0) {
+            QVERIFY(model.beginPageChange(target));
+            QVERIFY(!model.beginPageChange(target == 0 ? 1 : 0));
+            model.endPageChange();
+        }
+        QVERIFY(!model.beginPageChange(from));
+        QVERIFY(!model.beginPageChange(WelcomePageModel::kPageCount));
+    }
+
     void theFirstStartWelcomesAndOffersTheSamples()
     {
         start();

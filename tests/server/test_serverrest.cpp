@@ -37,6 +37,7 @@ private slots:
     void guardedPatchChangesOnlyNewer();
     void filtersMatchExactValues_data();
     void filtersMatchExactValues();
+    void nullFilterLeavesTrashedRowsOut();
     void plainUpsertMergesDuplicates();
     void deleteUserDataAndAccount();
     void faultsAnswerInsteadOfTheHandler_data();
@@ -199,6 +200,19 @@ void TestServerRest::filtersMatchExactValues()
                              m_alice.token).status, 204);
     QCOMPARE(ids(m_alice, "&origin_id=in." + encoded("(\"" + tag + "|a\",\"" + tag + "|b\")")),
              (QStringList{tag + "|a", tag + "|b"}));
+}
+
+void TestServerRest::nullFilterLeavesTrashedRowsOut()
+{
+    const Account dave = account("dave@example.org");
+    QJsonObject trashed = entry("dave-trashed", dave.id, "t", "2025-01-01T00:00:00Z");
+    trashed.insert("deleted_at", "2025-01-02T00:00:00Z");
+    QCOMPARE(upsert(dave, {trashed}), 1);
+    QCOMPARE(ids(dave, "&deleted_at=is.null&limit=1"), QStringList());
+    QCOMPARE(upsert(dave, {entry("dave-live", dave.id, "l", "2025-01-01T00:00:00Z")}), 1);
+    QCOMPARE(ids(dave, "&user_id=eq." + dave.id.toStdString() + "&deleted_at=is.null&limit=1"), QStringList{"dave-live"});
+    QCOMPARE(m_backend->call("GET", "/rest/v1/prompt_entries?select=id&deleted_at=is.nothing", std::nullopt, dave.token).status,
+             400);
 }
 
 void TestServerRest::plainUpsertMergesDuplicates()
