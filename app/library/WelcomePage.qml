@@ -217,6 +217,7 @@ Page {
         leftMargin: (root.width - root.columnWidth) / 2
         rightMargin: (root.width - root.columnWidth) / 2
         label: welcome.lastPage ? Texts.welcome.getStarted : Texts.common.nextAction
+        labelFadeMs: 250
         busy: welcome.finishing
         onActivated: {
             if (welcome.lastPage)

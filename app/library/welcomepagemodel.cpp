@@ -22,6 +22,12 @@ WelcomeSignInSheet &signInSheet()
     return sheet;
 }
 
+WelcomeLanguageFollowUp &languageFollowUp()
+{
+    static WelcomeLanguageFollowUp followUp;
+    return followUp;
+}
+
 } // namespace
 
 WelcomePageModel::WelcomePageModel(QObject *parent) : QObject(parent)
@@ -38,6 +44,11 @@ WelcomePageModel::~WelcomePageModel() = default;
 void WelcomePageModel::setSignInSheet(WelcomeSignInSheet sheet)
 {
     signInSheet() = std::move(sheet);
+}
+
+void WelcomePageModel::setLanguageFollowUp(WelcomeLanguageFollowUp followUp)
+{
+    languageFollowUp() = std::move(followUp);
 }
 
 bool WelcomePageModel::signInOffered() const
@@ -155,6 +166,13 @@ QCoro::Task<void> WelcomePageModel::setWelcomeLanguage(AppLocale locale)
         SettingsState next = settings->current();
         next.locale = chosen;
         settings->publishSettings(next);
+    }
+    if (languageFollowUp()) {
+        try {
+            languageFollowUp()();
+        } catch (...) {
+            // The language has changed all the same.
+        }
     }
 }
 

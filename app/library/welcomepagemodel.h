@@ -28,6 +28,9 @@ class SettingsNotifier;
 // pages, `height` above the bottom edge; true when the welcome may finish
 // (the user signed in or chose to go on without an account).
 using WelcomeSignInSheet = std::function<QCoro::Task<bool>(double height)>;
+// Run after the interface language changed (the desktop rebuilds its tray
+// menu in the new language); a throw is ignored.
+using WelcomeLanguageFollowUp = std::function<void()>;
 
 class WelcomePageModel : public QObject {
     Q_OBJECT
@@ -55,6 +58,7 @@ public:
 
     // Set by the app when it has a sign-in sheet; none hides the offer.
     static void setSignInSheet(WelcomeSignInSheet sheet);
+    static void setLanguageFollowUp(WelcomeLanguageFollowUp followUp);
 
     int pageCount() const { return kPageCount; }
     int pageChangeMs() const { return kPageChangeMs; }

@@ -4,6 +4,7 @@
 #include "account/useridentity.h"
 #include "core/errors.h"
 #include "library/homestartuptasks.h"
+#include "library/welcomepagemodel.h"
 #include "i18n/translationregistry.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
@@ -49,6 +50,8 @@ void installFirstRunHooks()
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,
                                                       StartupPlatform platform)
 {
+    // The tray's texts follow a language picked on the welcome page.
+    WelcomePageModel::setLanguageFollowUp(platform.initTray);
     auto starting = runStartup(arguments, std::move(platform));
     std::unique_ptr<ServiceContainer> container = co_await std::move(starting);
     installFirstRunHooks();

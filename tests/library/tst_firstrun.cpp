@@ -139,6 +139,12 @@ private slots:
         QTRY_COMPARE(welcome->languages().at(3).toMap().value("name").toString(), QString("Deutsch"));
         QCOMPARE(welcome->languages().size(), 22);
         QCOMPARE(welcome->languageTag(), QString("en"));
+        // The tray follows each change; its failure changes nothing.
+        int trayRebuilds = 0;
+        WelcomePageModel::setLanguageFollowUp([&trayRebuilds] {
+            ++trayRebuilds;
+            throw std::runtime_error("no tray host");
+        });
         runTask(welcome->setWelcomeLanguage(AppLocale::de));
         QCOMPARE(prefs().getString("locale"), std::optional<QString>("de"));
         QCOMPARE(TranslationRegistry::instance().currentLocale(), AppLocale::de);
@@ -149,6 +155,8 @@ private slots:
         QVERIFY(!prefs().containsKey("locale"));
         QCOMPARE(TranslationRegistry::instance().currentLocale(), AppLocale::en);
         QVERIFY(TranslationRegistry::instance().followsDevice());
+        QCOMPARE(trayRebuilds, 2);
+        WelcomePageModel::setLanguageFollowUp({});
 
         // Two quick Next presses move one page; the last page reads Get started.
         QCOMPARE(find("welcomeBar")->property("label").toString(), QString("Next"));
