@@ -294,8 +294,13 @@ void TestServerRest::faultsAnswerInsteadOfTheHandler()
     }
     const auto third = m_backend->call("POST", path, QJsonObject{{"rows", rows}}, m_alice.token);
     QCOMPARE(third.status, 200);
-    const QJsonArray log = m_backend->raw("GET", "/_test/requests", "", {}).json().object().value("requests").toArray();
-    QCOMPARE(log.size(), 3);
+    // The server logs a request's status once the answer is on its way, so the
+    // last entry may still be open for a moment after the reply arrived.
+    QJsonArray log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log = m_backend->raw("GET", "/_test/requests", "", {}).json().object().value("requests").toArray()).size() == 3
+            && log.at(2).toObject().value("status").toInt() != 0,
+        5000);
     QCOMPARE(log.at(0).toObject().value("status").toInt(), status);
     QCOMPARE(log.at(2).toObject().value("status").toInt(), 200);
     QCOMPARE(log.at(2).toObject().value("authorization").toString(), QString("Bearer"));
