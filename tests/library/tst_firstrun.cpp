@@ -63,10 +63,10 @@ class TestFirstRun final : public QObject {
     }
     PreferencesService &prefs() { return *m_container->read(persistenceProvider); }
 
-    void start()
+    void start(const QString &folder = {})
     {
         StartupPlatform platform;
-        platform.dataDirectory = m_dir.path();
+        platform.dataDirectory = folder.isEmpty() ? m_dir.path() : folder;
         m_view = std::make_unique<QQuickView>();
         m_container = runTask(appMain({}, m_view.get(), std::move(platform)));
         m_view->resize(460, 820);
@@ -233,6 +233,9 @@ private slots:
         click(barButton("sampleLibraryBar"));
         QTRY_VERIFY(find("confirmDialogCancel"));
         QVERIFY(samples->busy());
+        // While adding, a tile changes nothing.
+        QVERIFY(QMetaObject::invokeMethod(find("sampleTile_sample:writing"), "toggled"));
+        QCOMPARE(samples->selectedCount(), 12);
         QCOMPARE(find("confirmDialog")->property("title").toString(), QString("Overwrite existing sample prompts?"));
         click(find("confirmDialogCancel"));
         QTRY_VERIFY(!find("sampleLibraryPage"));
@@ -247,6 +250,30 @@ private slots:
         click(find("sampleLibraryClose"));
         QTRY_VERIFY(!find("sampleLibraryPage"));
         QCOMPARE(result, QVariant(false));
+    }
+
+    // Closing the welcome offers nothing and lets waiting work go on; the
+    // empty list's link still opens the sample page.
+    void closingTheWelcomeOffersNothing()
+    {
+        stop();
+        QTemporaryDir fresh;
+        start(fresh.path());
+        QTRY_VERIFY(find("welcomePage"));
+        QVERIFY(isPendingStartupWorkOpen());
+        click(find("welcomeClose"));
+        QTRY_VERIFY(!find("welcomePage"));
+        QTest::qWait(400);
+        QVERIFY(!find("sampleLibraryPage"));
+        QVERIFY(!isPendingStartupWorkOpen());
+        QCOMPARE(prefs().getInt("version"), std::optional<qint64>(1));
+
+        QTRY_COMPARE(home()->emptyState(), int(HomeScreenState::NoPrompts));
+        QVERIFY(QMetaObject::invokeMethod(find("homeEmptyHint"), "actionTriggered"));
+        QTRY_VERIFY(find("sampleLibraryPage"));
+        QVERIFY(Navigator::instance()->maybePop());
+        QTRY_VERIFY(!find("sampleLibraryPage"));
+        stop();
     }
 };
 
