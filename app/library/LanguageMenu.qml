@@ -56,9 +56,6 @@ ComboBox {
         objectName: "languageEntry_" + entry.modelData.tag
         width: ListView.view ? ListView.view.width : root.width
         highlighted: root.highlightedIndex === entry.index
-        // The list lives in the window's overlay, outside the root's mirroring.
-        LayoutMirroring.enabled: Texts.rightToLeft
-        LayoutMirroring.childrenInherit: true
         contentItem: Row {
             spacing: 8
             LanguageBadge {
@@ -76,14 +73,6 @@ ComboBox {
                 color: Theme.onSurface
             }
         }
-    }
-    // The list opens in the window's overlay, outside the root's theme: it takes the theme itself.
-    popup.Material.theme: Theme.dark ? Material.Dark : Material.Light
-    popup.background: Rectangle {
-        radius: 4
-        color: Theme.surfaceContainerHigh
-        border.width: 1
-        border.color: Theme.outlineVariant
     }
     popup.width: Math.max(root.width, 240)
     popup.height: Math.min(popup.contentItem.implicitHeight + 16, 480)
