@@ -15,6 +15,11 @@ Item {
 
     implicitHeight: 56
 
+    AccountStatusModel {
+        id: account
+        objectName: "homeAccountStatus"
+    }
+
     TopBarBackdrop {
         anchors.fill: parent
         screenHeight: root.screenHeight
@@ -80,6 +85,7 @@ Item {
             label: Texts.settings.settingsTitle
         }
         ItemDelegate {
+            id: accountEntry
             objectName: "homeAccountEntry"
             Layout.preferredWidth: root.entryWidth
             Layout.fillHeight: true
@@ -94,7 +100,7 @@ Item {
                     checked: root.homeState.signedIn
                     onClicked: {
                         checked = Qt.binding(() => root.homeState.signedIn)
-                        root.homeState.accountAction()
+                        account.accountAction()
                     }
                 }
                 Label {
@@ -106,7 +112,31 @@ Item {
                     elide: Text.ElideRight
                 }
             }
-            onClicked: root.homeState.accountAction()
+            // Who is signed in, and the sync state, while someone is.
+            ToolTip {
+                objectName: "homeAccountTip"
+                visible: accountEntry.hovered && account.signedIn
+                contentItem: Column {
+                    spacing: 4
+                    Label {
+                        text: account.signedInText
+                        color: Theme.onInverseSurface
+                    }
+                    Row {
+                        spacing: 6
+                        IconLabel {
+                            code: account.syncStatusIcon
+                            size: 16
+                            color: Theme.onInverseSurface
+                        }
+                        Label {
+                            text: account.syncStatusText
+                            color: Theme.onInverseSurface
+                        }
+                    }
+                }
+            }
+            onClicked: account.accountAction()
         }
     }
 }

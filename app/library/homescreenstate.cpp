@@ -1,6 +1,8 @@
 #include "homescreenstate.h"
 
 #include "account/powersyncservice.h"
+#include "account/screens/accountflows.h"
+#include "core/coro.h"
 #include "core/log.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
@@ -751,9 +753,7 @@ void HomeScreenState::toggleKeepOnTop()
 
 void HomeScreenState::accountAction()
 {
-    // Signing in and out belongs to the account screens; until they land there is nothing to open.
-    log().info(QStringLiteral("Account action: ") + (m_signedIn ? QStringLiteral("signed in")
-                                                                : QStringLiteral("signed out")));
+    detachTask(QStringLiteral("accountAction"), ::accountAction(this));
 }
 
 void HomeScreenState::openSampleLibrary()

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The sign-in sheet: Google (and Apple where the platform has it), e-mail
+// once five taps on the title reveal it, and going on without an account
+// where the opener allows it. Closes with "signedIn" once the backend
+// reports the sign-in, "guest", or without a result when dismissed. While
+// the e-mail page is open the sheet steps aside below the window, without
+// its modal shade, and comes back when the page closes.
+SheetPanel {
+    id: root
+
+    property alias allowGuest: sheetState.allowGuest
+    property alias messageOffset: sheetState.messageOffset
+    readonly property SignInSheetState sheetState: sheetState
+
+    objectName: "signInSheet"
+    sheetTitle: Texts.sync.signInToSync
+    subtitle: Texts.sync.syncHintSameAccount
+    innerTop: 24
+    innerBottom: 24
+    modal: !sheetState.emailPageOpen
+    y: sheetState.emailPageOpen ? parent.height : parent.height - height
+    closePolicy: sheetState.emailPageOpen || (root.request && !root.request.dismissible)
+                 ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    Behavior on y {
+        enabled: root.opened
+        NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+    }
+
+    onHeaderTapped: sheetState.tapTitle()
+    onClosed: sheetState.sheetClosed()
+
+    SignInSheetState {
+        id: sheetState
+        objectName: "signInSheetState"
+        onFinished: result => root.closeWith(result)
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 12
+
+        SignInOptionButton {
+            objectName: "signInApple"
+            visible: sheetState.appleOffered && sheetState.appleFirst
+            text: Texts.signIn.continueWithApple
+            iconCode: AccountIcons.mdiApple
+            enabled: !sheetState.busy
+            onClicked: sheetState.continueWithApple()
+        }
+        SignInOptionButton {
+            objectName: "signInGoogle"
+            text: Texts.signIn.continueWithGoogle
+            iconCode: AccountIcons.mdiGoogle
+            enabled: !sheetState.busy
+            onClicked: sheetState.continueWithGoogle()
+        }
+        SignInOptionButton {
+            objectName: "signInAppleAfterGoogle"
+            visible: sheetState.appleOffered && !sheetState.appleFirst
+            text: Texts.signIn.continueWithApple
+            iconCode: AccountIcons.mdiApple
+            enabled: !sheetState.busy
+            onClicked: sheetState.continueWithApple()
+        }
+        SignInOptionButton {
+            objectName: "signInEmail"
+            visible: sheetState.emailOptionShown
+            text: Texts.signIn.continueWithEmail
+            iconCode: AccountIcons.mdiEmail
+            enabled: !sheetState.busy
+            onClicked: sheetState.continueWithEmail()
+        }
+        SignInOptionButton {
+            objectName: "signInGuest"
+            visible: sheetState.allowGuest
+            secondary: true
+            text: Texts.signIn.continueWithoutAccount
+            onClicked: sheetState.continueAsGuest()
+        }
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredHeight: 32
+            visible: sheetState.busy
+            running: visible
+        }
+    }
+}
