@@ -14,7 +14,7 @@ ListView {
     property real bottomSpace: 0
     property real lastContentY: 0
 
-    readonly property QtObject scroller: root.homeState.scroller
+    readonly property QtObject scroller: root.homeState.bars.scroller
 
     clip: true
     // A pull at the start shows as overshoot only: the content stays put.
@@ -55,7 +55,7 @@ ListView {
             return
         const direction = root.moving ? Math.sign(root.contentY - root.lastContentY) : 0
         root.lastContentY = root.contentY
-        root.homeState.onListScrolled(root.contentY, direction)
+        root.homeState.bars.onListScrolled(root.contentY, direction)
     }
 
     Binding {

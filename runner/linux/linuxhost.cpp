@@ -6,8 +6,8 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "shell/appmain.h"
-#include "shell/applinks.h"
+#include "root/appmain.h"
+#include "root/applinks.h"
 #include "shell/servicecontainer.h"
 
 #include <QGuiApplication>

@@ -13,9 +13,10 @@
 #include "core/coro.h"
 #include "core/log.h"
 #include "library/homescreenstate.h"
-#include "settings/preferencesservice.h"
-#include "shell/appmain.h"
-#include "shell/authlistener.h"
+#include "library/homestartuptasks.h"
+#include "core/preferencesservice.h"
+#include "root/appmain.h"
+#include "root/authlistener.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/providers.h"
@@ -133,7 +134,7 @@ private slots:
 
         HomeStartupHooks hooks;
         hooks.runStartupTasks = noPlatformTasks;
-        HomeScreenState::setStartupHooks(hooks);
+        HomeStartupTasks::setStartupHooks(hooks);
         m_container = std::make_unique<ServiceContainer>();
         m_container->override(persistenceProvider, m_prefs);
         m_container->override(powerSyncServiceProvider, m_service);

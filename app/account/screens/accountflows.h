@@ -15,9 +15,10 @@
 
 #include <optional>
 
-#include "shell/appenums.h"
-
 class PowerSyncService;
+
+// How the sign-in sheet ended, when it was not dismissed.
+enum class AuthSheetResult { guest, signedIn };
 
 inline const QString kSignInSheet = QStringLiteral("SignInSheet.qml");
 inline const QString kEmailSignInPage = QStringLiteral("EmailSignInPage.qml");

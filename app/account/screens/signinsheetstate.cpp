@@ -7,7 +7,6 @@
 #include "account/useridentity.h"
 #include "core/coro.h"
 #include "core/errors.h"
-#include "library/busycounter.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/platformchecks.h"
@@ -122,7 +121,7 @@ QCoro::Task<void> SignInSheetState::continueWithProviderAsync(QString provider)
     QPointer<SignInSheetState> self(this);
     setBusy(true);
     try {
-        auto opening = runWithBusyCounter(signInWithProvider(provider));
+        auto opening = signInWithProvider(provider);
         co_await std::move(opening);
     } catch (const std::exception &e) {
         if (self && self->m_open)
