@@ -64,13 +64,6 @@ FocusScope {
         objectName: "settingsTabContent"
         anchors.fill: parent
         visible: screenState.currentTab === HomeScreenState.SettingsTab
-
-        // The account section heads the settings list.
-        AccountSection {
-            y: 64
-            x: (parent.width - width) / 2
-            width: Math.min(parent.width, 640)
-        }
     }
 
     Rectangle {

@@ -24,6 +24,8 @@
 #include "testbackend.h"
 #include "testsupport.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -248,6 +250,38 @@ private slots:
         QCOMPARE(account.syncStatusText(), QStringLiteral("Disabled"));
         MessageBars::instance()->triggerAction();
         QTRY_VERIFY(find(QStringLiteral("signInSheet")));
+    }
+
+    // The settings screen loads the account section by name and binds nothing else.
+    void settingsAccountSection()
+    {
+        QQmlComponent component(m_view->engine(), Navigator::pageUrl(QStringLiteral("SettingsAccountSection.qml")));
+        std::unique_ptr<QObject> section(component.createWithInitialProperties(
+            {{QStringLiteral("screenState"), QVariant::fromValue<QObject *>(nullptr)}}));
+        QVERIFY2(section, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem *>(section.get())->setParentItem(m_view->rootObject());
+        auto *account = section->property("account").value<AccountStatusModel *>();
+        QVERIFY(account);
+        QCOMPARE(account->accountTitle(), QStringLiteral("Local user"));
+        QCOMPARE(account->accountSubtitle(), QStringLiteral("This device only"));
+        QCOMPARE(account->syncStatusText(), QStringLiteral("Disabled"));
+        // Sync now while signed out opens the sign-in sheet and starts no sync.
+        press(section->findChild<QObject *>(QStringLiteral("syncNowButton")));
+        QTRY_VERIFY(find(QStringLiteral("signInSheet")));
+        QVERIFY(!account->spinning());
+        closeEverything();
+
+        signInKnownUser();
+        QTRY_COMPARE(account->accountTitle(), QStringLiteral("Email sign-in"));
+        QCOMPARE(account->accountSubtitle(), QStringLiteral("known@example.com"));
+        QTRY_COMPARE_WITH_TIMEOUT(account->syncStatusText(), QStringLiteral("Ready"), 10000);
+        QCOMPARE(section->findChild<QObject *>(QStringLiteral("accountTileButton"))->property("text").toString(),
+                 QStringLiteral("Sign out"));
+        press(section->findChild<QObject *>(QStringLiteral("syncNowButton")));
+        QTRY_VERIFY(account->spinning());
+        QTRY_COMPARE_WITH_TIMEOUT(shownMessage(), QStringLiteral("Synced successfully"), 20000);
+        QVERIFY(!account->spinning());
+        signOutQuietly();
     }
 
     void serverCallsNeedASession()

@@ -103,7 +103,9 @@ Page {
                 echoMode: pageModel.isPasswordVisible ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                 enabled: !pageModel.isBusy
-                rightPadding: visibilityButton.width + 4
+                // The button sits at the field's end, on the left when mirrored.
+                leftPadding: mirrored ? visibilityButton.width + 4 : 0
+                rightPadding: mirrored ? 0 : visibilityButton.width + 4
                 onTextEdited: pageModel.password = text
                 onAccepted: pageModel.submitEmailSignIn()
 

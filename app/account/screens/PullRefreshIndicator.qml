@@ -13,8 +13,10 @@ Item {
     property bool refreshing: false
     property bool pullEnabled: true
     // A pull this far starts the refresh when let go.
-    property real threshold: 80
+    property real threshold: 64
     readonly property real pull: root.pullEnabled ? Math.max(0, -root.list.verticalOvershoot) : 0
+    // The pull has gone past the threshold during this drag.
+    property bool armed: false
 
     signal triggered()
 
@@ -49,10 +51,18 @@ Item {
         running: root.refreshing
     }
 
+    onPullChanged: {
+        if (root.list.dragging && root.pull >= root.threshold)
+            root.armed = true
+    }
     Connections {
         target: root.list
         function onDraggingChanged() {
-            if (!root.list.dragging && root.pullEnabled && !root.refreshing && root.pull >= root.threshold)
+            if (root.list.dragging)
+                return
+            const armed = root.armed
+            root.armed = false
+            if (armed && root.pullEnabled && !root.refreshing)
                 root.triggered()
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brindlewick
 
@@ -17,18 +18,45 @@ SheetPanel {
     readonly property SignInSheetState sheetState: sheetState
 
     objectName: "signInSheet"
+    // The overlay the sheet lives in is outside the app root, whose theme
+    // it would not inherit.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.primary
+    Material.primary: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
     sheetTitle: Texts.sync.signInToSync
     subtitle: Texts.sync.syncHintSameAccount
     innerTop: 24
     innerBottom: 24
     modal: !sheetState.emailPageOpen
-    y: sheetState.emailPageOpen ? parent.height : parent.height - height
+    height: implicitHeight
     closePolicy: sheetState.emailPageOpen || (root.request && !root.request.dismissible)
                  ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Behavior on y {
         enabled: root.opened
         NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+    }
+
+    // The open transition leaves y at the height the sheet opened with; a
+    // revealed choice or the e-mail page moves it from there.
+    function place() {
+        if (root.opened)
+            root.y = sheetState.emailPageOpen ? root.parent.height : root.parent.height - root.height
+    }
+    onHeightChanged: root.place()
+    onOpened: root.place()
+    Connections {
+        target: sheetState
+        function onChanged() { root.place() }
+    }
+    Connections {
+        target: root.parent
+        function onHeightChanged() { root.place() }
     }
 
     onHeaderTapped: sheetState.tapTitle()

@@ -73,7 +73,6 @@ QCoro::Task<void> accountAction(QPointer<QObject> screen)
     co_await std::move(sheet);
 }
 
-namespace {
 void showSyncResult(bool synced)
 {
     const auto &texts = currentTranslations().sync();
@@ -82,7 +81,6 @@ void showSyncResult(bool synced)
     else
         MessageBars::instance()->showAppMessage(texts.syncFailed());
 }
-} // namespace
 
 QCoro::Task<void> syncNow(QPointer<QObject> screen)
 {
@@ -109,15 +107,4 @@ QCoro::Task<bool> canSyncOrSignIn()
         co_return false;
     }
     co_return hasAuthSession();
-}
-
-QCoro::Task<void> syncNowOrSignIn(QPointer<QObject> screen)
-{
-    auto can = canSyncOrSignIn();
-    if (!co_await std::move(can))
-        co_return;
-    auto sync = runManualSync(appSyncService());
-    const bool synced = co_await std::move(sync);
-    if (screen)
-        showSyncResult(synced);
 }

@@ -39,8 +39,7 @@ QCoro::Task<void> accountAction(QPointer<QObject> screen);
 // The list's pull to refresh: with sync off the offer to sign in, else a
 // manual sync and its result.
 QCoro::Task<void> syncNow(QPointer<QObject> screen);
-// The settings' sync button: signs in first where nobody is; then syncs
-// and reports the result.
-QCoro::Task<void> syncNowOrSignIn(QPointer<QObject> screen);
+// The notice "Synced successfully", or the message "Sync failed".
+void showSyncResult(bool synced);
 // Signed out with a backend: opens the sheet and gives false; signed in: true.
 QCoro::Task<bool> canSyncOrSignIn();

@@ -5,6 +5,7 @@
 #include "account/powersyncservice.h"
 #include "account/screens/accountflows.h"
 #include "account/screens/accounticons.h"
+#include "account/screens/manualsync.h"
 #include "account/sessionservice.h"
 #include "account/useridentity.h"
 #include "core/coro.h"
@@ -90,17 +91,24 @@ void AccountStatusModel::syncNowAction() { detachTask(QStringLiteral("syncNowAct
 QCoro::Task<void> AccountStatusModel::syncNowActionAsync()
 {
     QPointer<AccountStatusModel> self(this);
+    // Signed out: the sign-in sheet, and no sync.
+    auto can = canSyncOrSignIn();
+    if (!co_await std::move(can) || !self)
+        co_return;
     setSpinning(true);
+    bool synced = false;
     try {
-        auto sync = syncNowOrSignIn(this);
-        co_await std::move(sync);
+        auto sync = runManualSync(appSyncService());
+        synced = co_await std::move(sync);
     } catch (...) {
         if (self)
             self->setSpinning(false);
         throw;
     }
-    if (self)
-        self->setSpinning(false);
+    if (!self)
+        co_return;
+    self->setSpinning(false);
+    showSyncResult(synced);
 }
 
 void AccountStatusModel::refresh()

@@ -5,10 +5,13 @@ import Brindlewick
 
 // The settings' "Account" section: the account tile (who is signed in, and
 // Sign in or Sign out) where a backend is set up, and the sync tile (the
-// sync state's icon and text, and Sync now).
+// sync state's icon and text, and Sync now). The settings screen loads it
+// by name and hands it its own state, which the section does not need:
+// the account's state and actions are the section's model.
 ColumnLayout {
     id: root
 
+    property var screenState
     readonly property AccountStatusModel account: accountModel
 
     objectName: "accountSection"
