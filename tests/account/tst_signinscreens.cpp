@@ -209,6 +209,41 @@ private slots:
         }
     }
 
+    // A sign-in reported by the backend (as after the browser's link) ends
+    // the sheet with its notice; with the e-mail page on top it waits for
+    // the page's own result.
+    void sheetFollowsSignInEvents_data()
+    {
+        QTest::addColumn<bool>("emailPageOnTop");
+        QTest::newRow("sheet on top") << false;
+        QTest::newRow("e-mail page on top") << true;
+    }
+    void sheetFollowsSignInEvents()
+    {
+        QFETCH(bool, emailPageOnTop);
+        auto sheet = openSignInSheet();
+        QObject *panel = nullptr;
+        QTRY_VERIFY((panel = find(QStringLiteral("signInSheet"))));
+        if (emailPageOnTop) {
+            auto *state = panel->property("sheetState").value<SignInSheetState *>();
+            for (int tap = 0; tap < 5; ++tap)
+                state->tapTitleAt(tap * 100'000);
+            state->continueWithEmail();
+            QTRY_VERIFY(find(QStringLiteral("emailSignInPage")));
+        }
+        signInKnownUser();
+        if (emailPageOnTop) {
+            QTest::qWait(200);
+            QVERIFY(find(QStringLiteral("signInSheet")));
+            closeEverything();
+            QCOMPARE(runTask(std::move(sheet)), std::nullopt);
+        } else {
+            QCOMPARE(runTask(std::move(sheet)), std::optional(AuthSheetResult::signedIn));
+            QCOMPARE(shownMessage(), QStringLiteral("Signed in as known@example.com"));
+        }
+        signOutQuietly();
+    }
+
     void signOutAsksFirst_data()
     {
         QTest::addColumn<QString>("answer");
