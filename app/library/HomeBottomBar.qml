@@ -100,7 +100,7 @@ Item {
                     checked: root.homeState.signedIn
                     onClicked: {
                         checked = Qt.binding(() => root.homeState.signedIn)
-                        account.accountAction()
+                        root.homeState.accountAction()
                     }
                 }
                 Label {
@@ -139,7 +139,7 @@ Item {
                     }
                 }
             }
-            onClicked: account.accountAction()
+            onClicked: root.homeState.accountAction()
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "library/homescreenstate.h"
 #include "core/preferencesservice.h"
 #include "root/appmain.h"
+#include "shell/messagebars.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
@@ -293,6 +294,25 @@ private slots:
         QVERIFY(!m_state->handleBack()); // clears the filter kept on the prompts tab
         QVERIFY(m_state->filter()->selectedCategoryId().isEmpty());
         QVERIFY(m_state->handleBack());
+    }
+
+    // A pull past the list's start, let go, asks for a sync; signed out,
+    // that offers the sign-in instead.
+    void pullToRefreshOffersSignIn()
+    {
+        ensureWindow();
+        QQuickItem *list = item("promptList");
+        QVERIFY(list);
+        QPoint at = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, at);
+        for (int step = 0; step < 30; ++step) {
+            at.ry() += 12;
+            QTest::mouseMove(m_view.get(), at, 16);
+        }
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE(MessageBars::instance()->text(), QStringLiteral("Sync is disabled"));
+        QCOMPARE(MessageBars::instance()->actionLabel(), QStringLiteral("Sign in"));
+        MessageBars::instance()->hideCurrent();
     }
 
     void revealsANewPrompt()
