@@ -10,6 +10,24 @@ const QString kNoAccountLabel = QStringLiteral("@email");
 bool transferring(const SyncStatus &s) { return s.connecting || s.downloading || s.uploading; }
 bool hasError(const SyncStatus &s) { return s.downloadError || s.uploadError; }
 
+std::optional<QUrl> avatarFrom(const QVariantMap &data)
+{
+    for (const char *key : {"avatar_url", "picture", "avatar", "profile_image"}) {
+        const QVariant value = data.value(QLatin1String(key));
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QUrl url(text, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && !url.isRelative() && !url.host().isEmpty()
+            && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+            return url;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> displayName(const std::optional<AuthUser> &user)
 {
     return userDisplayName(user, currentTranslations().account().appleAccount());
@@ -48,6 +66,18 @@ QString accountSubtitle(const std::optional<AuthUser> &user)
     if (isAppleHiddenEmail(user))
         return texts.emailHiddenByApple();
     return *user->email;
+}
+
+std::optional<QUrl> accountAvatarUrl(const std::optional<AuthUser> &user)
+{
+    if (!user)
+        return std::nullopt;
+    if (auto url = avatarFrom(user->userMetadata))
+        return url;
+    for (const AuthIdentity &identity : user->identities.value_or(QList<AuthIdentity>()))
+        if (auto url = avatarFrom(identity.identityData))
+            return url;
+    return std::nullopt;
 }
 
 QString signOutAccountLabel(const std::optional<AuthUser> &user)

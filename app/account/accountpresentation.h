@@ -8,6 +8,7 @@
 #include "account/authsession.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -27,6 +28,11 @@ struct SyncPresentationInput {
 QString identityText(const std::optional<AuthUser> &user);
 QString accountTitle(const std::optional<AuthUser> &user);
 QString accountSubtitle(const std::optional<AuthUser> &user);
+// The user's picture: the first accepted address among the metadata's
+// "avatar_url", "picture", "avatar", "profile_image", then each identity's
+// data alike. Accepted: http or https, absolute, with a host. None when
+// signed out or nothing is accepted.
+std::optional<QUrl> accountAvatarUrl(const std::optional<AuthUser> &user);
 // The label a sign-out question names: the display name, else the e-mail,
 // else "@email".
 QString signOutAccountLabel(const std::optional<AuthUser> &user);

@@ -98,6 +98,34 @@ private slots:
         QTEST(signOutAccountLabel(who), "signOutLabel");
     }
 
+    void avatar_data()
+    {
+        QTest::addColumn<QVariantMap>("metadata");
+        QTest::addColumn<QVariantMap>("identityData");
+        QTest::addColumn<QString>("url");
+        const QString pic = QStringLiteral("https://img.example.com/a.png");
+        QTest::newRow("none") << QVariantMap() << QVariantMap() << "";
+        QTest::newRow("trimmed") << QVariantMap{{"avatar_url", "  " + pic + " "}} << QVariantMap() << pic;
+        QTest::newRow("ftp skipped for the next key")
+            << QVariantMap{{"avatar_url", "ftp://img.example.com/a.png"}, {"picture", pic}} << QVariantMap() << pic;
+        QTest::newRow("no scheme or host") << QVariantMap{{"avatar_url", "img/a.png"}} << QVariantMap() << "";
+        QTest::newRow("not a text") << QVariantMap{{"avatar_url", 7}, {"avatar", pic}} << QVariantMap() << pic;
+        QTest::newRow("from an identity")
+            << QVariantMap{{"picture", "   "}} << QVariantMap{{"profile_image", "http://x.example/p"}}
+            << "http://x.example/p";
+    }
+    void avatar()
+    {
+        QFETCH(QVariantMap, metadata);
+        QFETCH(QVariantMap, identityData);
+        QFETCH(QString, url);
+        AuthUser u = user(QStringLiteral("a@b.c"));
+        u.userMetadata = metadata;
+        u.identities = QList<AuthIdentity>{{QStringLiteral("google"), identityData}};
+        QCOMPARE(accountAvatarUrl(u).value_or(QUrl()).toString(), url);
+        QCOMPARE(accountAvatarUrl(std::nullopt), std::nullopt);
+    }
+
     void signedInNotice_data()
     {
         QTest::addColumn<std::optional<AuthUser>>("who");

@@ -12,6 +12,8 @@ ColumnLayout {
     id: root
 
     property var screenState
+    // Addresses of user pictures that failed to load.
+    property var failedAvatarUrls: []
     readonly property AccountStatusModel account: accountModel
 
     objectName: "accountSection"
@@ -39,9 +41,33 @@ ColumnLayout {
         onClicked: accountModel.signedIn ? accountModel.signOut() : accountModel.signIn()
         contentItem: RowLayout {
             spacing: 16
-            IconLabel {
-                code: accountModel.signedIn ? AccountIcons.signedInPerson : AccountIcons.signedOutPerson
-                color: Theme.onSurfaceVariant
+            Item {
+                implicitWidth: 32
+                implicitHeight: 32
+                readonly property string avatar: accountModel.accountAvatarUrl.toString()
+                readonly property bool showAvatar: avatar.length > 0 && root.failedAvatarUrls.indexOf(avatar) < 0
+
+                IconLabel {
+                    anchors.centerIn: parent
+                    visible: !parent.showAvatar || avatarImage.status !== Image.Ready
+                    code: accountModel.signedIn ? AccountIcons.signedInPerson : AccountIcons.signedOutPerson
+                    color: Theme.onSurfaceVariant
+                }
+                Image {
+                    id: avatarImage
+                    objectName: "accountAvatar"
+                    anchors.fill: parent
+                    visible: parent.showAvatar && status === Image.Ready
+                    source: parent.showAvatar ? parent.avatar : ""
+                    sourceSize: Qt.size(64, 64)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    // A picture that fails is not tried again while the section lives.
+                    onStatusChanged: {
+                        if (status === Image.Error)
+                            root.failedAvatarUrls = root.failedAvatarUrls.concat([parent.avatar])
+                    }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true

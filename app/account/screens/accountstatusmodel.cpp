@@ -59,6 +59,11 @@ QString AccountStatusModel::accountSubtitle() const
     return ::accountSubtitle(signedIn() ? currentAuthUser() : std::nullopt);
 }
 
+QUrl AccountStatusModel::accountAvatarUrl() const
+{
+    return ::accountAvatarUrl(signedIn() ? currentAuthUser() : std::nullopt).value_or(QUrl());
+}
+
 QString AccountStatusModel::syncStatusText() const
 {
     return ::syncStatusText({configured(), signedIn(), m_spinning}, status());

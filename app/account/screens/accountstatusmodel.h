@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
@@ -26,6 +27,8 @@ class AccountStatusModel : public QObject {
     Q_PROPERTY(QString signedInText READ signedInText NOTIFY changed)
     Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY changed)
     Q_PROPERTY(QString accountSubtitle READ accountSubtitle NOTIFY changed)
+    // Empty when the user has no picture to show.
+    Q_PROPERTY(QUrl accountAvatarUrl READ accountAvatarUrl NOTIFY changed)
     Q_PROPERTY(QString syncStatusText READ syncStatusText NOTIFY changed)
     Q_PROPERTY(int syncStatusIcon READ syncStatusIcon NOTIFY changed)
     Q_PROPERTY(bool syncBusy READ syncBusy NOTIFY changed)
@@ -42,6 +45,7 @@ public:
     QString signedInText() const;
     QString accountTitle() const;
     QString accountSubtitle() const;
+    QUrl accountAvatarUrl() const;
     QString syncStatusText() const;
     int syncStatusIcon() const;
     bool syncBusy() const;
