@@ -117,9 +117,6 @@ Item {
                 objectName: "homeAccountTip"
                 visible: accountEntry.hovered && account.signedIn
                 contentItem: Column {
-                    // The tip lives in the overlay, outside the root's mirroring.
-                    LayoutMirroring.enabled: Texts.rightToLeft
-                    LayoutMirroring.childrenInherit: true
                     spacing: 4
                     Label {
                         text: account.signedInText

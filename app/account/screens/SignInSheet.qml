@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brindlewick
 
@@ -18,16 +17,6 @@ SheetPanel {
     readonly property SignInSheetState sheetState: sheetState
 
     objectName: "signInSheet"
-    // The overlay the sheet lives in is outside the app root, whose theme
-    // it would not inherit.
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.primary
-    Material.primary: Theme.primary
-    Material.background: Theme.surface
-    Material.foreground: Theme.onSurface
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
-    }
     sheetTitle: Texts.sync.signInToSync
     subtitle: Texts.sync.syncHintSameAccount
     innerTop: 24
