@@ -209,6 +209,22 @@ private slots:
         }
     }
 
+    // The page closed while its request runs shows nothing when it ends.
+    void closedPageStaysQuiet()
+    {
+        EmailSignInPageModel *page = openEmailPage();
+        QVERIFY(page);
+        page->setEmail(QStringLiteral("known@example.com"));
+        page->setPassword(QStringLiteral("wrong-password"));
+        page->submitEmailSignIn();
+        QVERIFY(page->isBusy());
+        QVERIFY(Navigator::instance()->popPage());
+        QTRY_VERIFY(!find(QStringLiteral("emailSignInPage")));
+        QTest::qWait(1500);
+        QCOMPARE(shownMessage(), QString());
+        QVERIFY(find(QStringLiteral("signInSheet")));
+    }
+
     // A sign-in reported by the backend (as after the browser's link) ends
     // the sheet with its notice; with the e-mail page on top it waits for
     // the page's own result.

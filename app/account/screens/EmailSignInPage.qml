@@ -24,6 +24,12 @@ Page {
         isSignUp: root.signUp
         onFinished: result => { if (root.request) root.request.finish(result) }
     }
+    // Closed (even while its exit transition runs), a request still running
+    // shows nothing more.
+    Connections {
+        target: root.request
+        function onFinished() { pageModel.pageClosed() }
+    }
     Component.onDestruction: pageModel.pageClosed()
 
     header: ToolBar {
