@@ -45,6 +45,15 @@ FocusScope {
         onStepRequested: function(direction) { root.runStep(direction) }
     }
 
+    // Message bars stay above the send bar while this page is shown.
+    Binding {
+        target: MessageBars
+        property: "reservedBottom"
+        value: sendBar.height
+        when: root.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+    }
+
     Component.onCompleted: {
         sendModel.open()
         shortcutsFocus.forceActiveFocus()
