@@ -12,6 +12,8 @@ FocusScope {
     property PageRequest request
     property string promptId
     property var promptIds: []
+    // The opener's delete callback (see PromptSendModel.deleteHandler).
+    property QtObject deleteHandler: null
     // The slide between prompts; a test may shorten it.
     property int stepDuration: 700
     readonly property alias model: sendModel
@@ -37,6 +39,7 @@ FocusScope {
         id: sendModel
         promptId: root.promptId
         promptIds: root.promptIds ? root.promptIds : []
+        deleteHandler: root.deleteHandler
         sendBarOffset: sendBar.offset
         textInputFocused: root.isTextInput(root.Window.activeFocusItem)
         onFocusPageRequested: root.focusPage()
@@ -61,6 +64,14 @@ FocusScope {
     Component.onDestruction: sendModel.close()
 
     property int pendingStep: 0
+
+    function isInside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
 
     // The picture of the old page is taken after the current frame; when
     // none comes (no frame drawn in time), the step goes on without it.
@@ -130,6 +141,18 @@ FocusScope {
         objectName: "PromptSendPageShortcuts"
         anchors.fill: parent
         activeFocusOnTab: false
+        // From the page itself the first Tab goes to the first field, not
+        // to the header's buttons above it; Shift+Tab and later Tabs follow
+        // the focus chain.
+        Keys.onTabPressed: function(event) {
+            const first = form.nextItemInFocusChain(true)
+            if (first && root.isInside(first, form)) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            } else {
+                event.accepted = false
+            }
+        }
 
         Rectangle {
             anchors.fill: parent
