@@ -120,7 +120,8 @@ Item {
     Shortcut {
         sequence: "Ctrl+Q"
         enabled: AppShell.isLinux
-        onActivated: AppShell.terminateAppGracefully()
+        // Disconnects sync before the process ends, like the tray's Quit.
+        onActivated: Desktop.quitApp()
     }
     Shortcut {
         sequence: "Select"

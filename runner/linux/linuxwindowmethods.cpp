@@ -1,14 +1,45 @@
 #include "linuxwindowmethods.h"
 
+#include "x11pointerwatch.h"
+
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QPalette>
 #include <QScreen>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace {
+
 constexpr int kDarkPaletteLightness = 128;
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
 }
+
+// Before each map: window managers drop _NET_WM_STATE when a window is withdrawn, and Qt keeps the atoms it
+// finds there when it maps the window.
+void markSkipTaskbar(QWindow &window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *c = x11->connection();
+    const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), state, XCB_ATOM_ATOM, 32, 2, skip);
+    xcb_flush(c);
+}
+
+} // namespace
 
 bool LinuxWindowMethods::centerWindow()
 {
@@ -45,6 +76,8 @@ bool LinuxWindowMethods::showActivate()
 {
     if (!m_window)
         return false;
+    if (!m_window->isVisible())
+        markSkipTaskbar(*m_window);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
@@ -58,5 +91,17 @@ bool LinuxWindowMethods::terminateApp()
     m_window->close();
     // Leaves the event loop once this reply has gone back.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    return true;
+}
+
+bool LinuxWindowMethods::startEdgeMonitor(const runner::EdgeMonitorSettings &settings)
+{
+    return m_edgeWatch && m_edgeWatch->start(settings);
+}
+
+bool LinuxWindowMethods::stopEdgeMonitor()
+{
+    if (m_edgeWatch)
+        m_edgeWatch->stop();
     return true;
 }
