@@ -9,8 +9,8 @@
 #include "desktop/desktoptermination.h"
 #include "desktop/windowwatcher.h"
 #include "i18n/translationregistry.h"
-#include "library/busycounter.h"
-#include "settings/preferencesservice.h"
+#include "core/busycounter.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
 #include "shell/apptheme.h"
@@ -60,6 +60,11 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
             emit problemReported(message);
         else
             m_pendingNotice = message;
+    });
+    // The menu's labels follow the interface language.
+    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, [this] {
+        if (m_tray.icon())
+            m_tray.initTray();
     });
     connect(this, &DesktopServices::problemReported, this, [](const QString &message) {
         MessageBars::instance()->showAppMessage(message);

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "desktop/panelrules.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 
 #include <QEvent>

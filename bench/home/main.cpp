@@ -11,7 +11,7 @@
 #include "seedlibrary.h"
 
 #include "library/homescreenstate.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTimer>
@@ -181,7 +181,7 @@ int measurePhase(QGuiApplication &app)
             for (int i = 1; i <= typed.size(); ++i) {
                 QElapsedTimer timer;
                 timer.start();
-                state->setSearchText(typed.left(i));
+                state->filter()->setSearchText(typed.left(i));
                 refilter << timer.nsecsElapsed() / 1e6;
             }
             std::printf("home_search_refilter_median_%d_prompts: %.2f ms\n", kPrompts, median(refilter));

@@ -6,7 +6,7 @@
 // Run under an X display (xvfb-run -a -s "-screen 0 1280x900x24" bench_startup).
 
 #include "../benchmain.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/servicecontainer.h"
 
 #include <QDir>

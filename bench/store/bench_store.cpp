@@ -7,9 +7,9 @@
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "data/promptsprovider.h"
-#include "data/settingssource.h"
+#include "settings/settingssource.h"
 #include "data/writeprimitives.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
 

@@ -13,9 +13,9 @@
 #include "desktop/autostartentry.h"
 #include "desktop/desktopservices.h"
 #include "desktop/desktoptermination.h"
+#include "root/appmain.h"
+#include "root/applinks.h"
 #include "shell/appcontext.h"
-#include "shell/appmain.h"
-#include "shell/applinks.h"
 #include "shell/servicecontainer.h"
 
 #include <QApplication>

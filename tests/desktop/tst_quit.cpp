@@ -12,7 +12,7 @@
 #include "core/log.h"
 #include "desktop/desktoptermination.h"
 #include "linuxwindowmethods.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "shell/appcontext.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"

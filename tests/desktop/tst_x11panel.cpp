@@ -11,7 +11,7 @@
 #include "desktop/windowwatcher.h"
 #include "desktop/autostartentry.h"
 #include "linuxwindowmethods.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
