@@ -50,7 +50,7 @@ QCoro::Task<bool> finishWithin(QCoro::Task<void> task, std::chrono::milliseconds
     }
     if (!race->finished)
         syncLog().warning(what, QStringLiteral("no answer within %1 ms").arg(limit.count()));
-    co_return race->finished;
+    co_return copyOf(race->finished);
 }
 
 bool terminationRequested() { return g_terminationRequested; }

@@ -119,9 +119,10 @@ int runChild(int argc, char **argv)
     return code;
 }
 
-QJsonObject entry(int n, const QString &userId)
+// Ids are unique per account: the server keeps every row's owner, so two accounts never share an id.
+QJsonObject entry(const QString &account, int n, const QString &userId)
 {
-    const QString id = QStringLiteral("quit-%1").arg(n);
+    const QString id = QStringLiteral("quit-%1-%2").arg(account).arg(n);
     return QJsonObject{{"id", id}, {"user_id", userId}, {"origin_id", id}, {"category_id", "c1"},
                        {"title", QStringLiteral("Prompt %1").arg(n)}, {"prompt", QString(400, u'x')},
                        {"created_at", "2025-01-31T12:34:56.789Z"}, {"updated_at", "2025-01-31T12:34:56.789Z"},
@@ -164,7 +165,7 @@ private slots:
         for (int first = 0; first < kRows; first += kBatch) {
             QJsonArray rows;
             for (int n = first; n < first + kBatch; ++n)
-                rows << entry(n, userId);
+                rows << entry(mode, n, userId);
             QCOMPARE(m_backend->call("POST", "/rest/v1/rpc/upsert_prompt_entries_guarded", QJsonObject{{"rows", rows}}, token)
                          .body,
                      std::to_string(kBatch));
