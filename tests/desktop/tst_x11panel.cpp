@@ -42,6 +42,32 @@ void xdotool(const QStringList &arguments)
 
 void movePointer(int x, int y) { xdotool({"mousemove", QString::number(x), QString::number(y)}); }
 
+QList<QByteArray> netWmState(const QWindow &window)
+{
+    xcb_connection_t *c = x11();
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    QList<QByteArray> names;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window.winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!reply)
+        return names;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+    for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) {
+        xcb_get_atom_name_reply_t *n = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
+        if (n) {
+            names << QByteArray(xcb_get_atom_name_name(n), xcb_get_atom_name_name_length(n));
+            std::free(n);
+        }
+    }
+    std::free(reply);
+    return names;
+}
+
 panel::Rect dockedOnScreen(double width)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -266,6 +292,28 @@ private slots:
         // The next dock uses it.
         m_panel->dockWindowToEdge(*prefs.getDouble(settingskeys::kWindowWidth));
         QCOMPARE(m_panelWindow->bounds(), dockedOnScreen(560));
+    }
+
+    void theTaskbarSkipsThePanel_data()
+    {
+        QTest::addColumn<bool>("keepOnTop");
+        QTest::newRow("ordinary") << false;
+        QTest::newRow("kept on top") << true;
+    }
+    void theTaskbarSkipsThePanel()
+    {
+        QFETCH(bool, keepOnTop);
+        m_window.setFlag(Qt::WindowStaysOnTopHint, keepOnTop);
+        // Twice: a window shown again must not lose the hints.
+        for (int round = 0; round < 2; ++round) {
+            runTask(m_panel->showOrFocusWindow());
+            const QList<QByteArray> state = netWmState(m_window);
+            QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), state.join(' ').constData());
+            QVERIFY2(state.contains("_NET_WM_STATE_SKIP_PAGER"), state.join(' ').constData());
+            QCOMPARE(state.contains("_NET_WM_STATE_ABOVE"), keepOnTop);
+            runTask(m_panel->hideWindow());
+        }
+        m_window.setFlag(Qt::WindowStaysOnTopHint, false);
     }
 
     void aCloseRequestHides()
