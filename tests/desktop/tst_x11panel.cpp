@@ -13,6 +13,8 @@
 #include "linuxwindowmethods.h"
 #include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
+#include "shell/providers.h"
+#include "shell/servicecontainer.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
 #include "testsupport.h"
@@ -363,6 +365,32 @@ private slots:
         desktop.panel().setEdgeTriggerMonitor(false, true);
         if (m_window.isVisible())
             runTask(desktop.panel().hideWindow());
+        WindowChannel::instance().setHandler({});
+    }
+
+    void startedAtLoginTheWaysBackAreReadyAndThePanelStaysHidden()
+    {
+        WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
+        QTemporaryDir dir;
+        auto prefs = std::make_shared<PreferencesService>(dir.filePath(QStringLiteral("prefs.json")));
+        prefs->setBool(settingskeys::kEdgeTrigger, true);
+        prefs->setBool(settingskeys::kWindowSide, true);
+        ServiceContainer container;
+        container.override(persistenceProvider, prefs);
+        DesktopServices desktop({&m_window, m_hotkeys.get(), QCoreApplication::applicationFilePath(), dir.path()});
+        desktop.attach(container);
+        runTask(desktop.runStartupTasks(false));
+        QTest::qWait(kSettle);
+        QVERIFY(!m_window.isVisible());
+        QVERIFY(desktop.hotkeys().currentHotkey());
+        QVERIFY(desktop.panel().edgeMonitorActive());
+        // The hot key brings it.
+        xdotool({"key", "ctrl+shift+p"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_window.isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop.panel().animating(), 5000);
+        runTask(desktop.panel().hideWindow());
+        desktop.panel().setEdgeTriggerMonitor(false, true);
+        desktop.detach();
         WindowChannel::instance().setHandler({});
     }
 
