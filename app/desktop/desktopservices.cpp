@@ -105,6 +105,9 @@ void DesktopServices::attach(ServiceContainer &container)
 
 void DesktopServices::detach()
 {
+    // The edge watch belongs to the root view that set it up.
+    if (m_container)
+        m_panel->setEdgeTriggerMonitor(false, onRightSetting());
     m_watcher.reset();
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);

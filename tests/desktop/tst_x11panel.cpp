@@ -10,6 +10,7 @@
 #include "desktop/trayservice.h"
 #include "desktop/windowwatcher.h"
 #include "desktop/autostartentry.h"
+#include "i18n/translationregistry.h"
 #include "linuxwindowmethods.h"
 #include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
@@ -389,8 +390,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_window.isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!desktop.panel().animating(), 5000);
         runTask(desktop.panel().hideWindow());
-        desktop.panel().setEdgeTriggerMonitor(false, true);
+        // Leaving the root view stops the edge watch.
         desktop.detach();
+        QVERIFY(!desktop.panel().edgeMonitorActive());
+        QCOMPARE(m_watch->monitor().state().targetWindow, std::uintptr_t(0));
         WindowChannel::instance().setHandler({});
     }
 
@@ -446,6 +449,20 @@ private slots:
         host.terminate();
         QVERIFY(host.waitForFinished(5000));
         QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    }
+
+    void theTrayMenuFollowsTheLanguage()
+    {
+        QTemporaryDir dir;
+        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        desktop.tray().initTray();
+        QCOMPARE(desktop.tray().menu()->actions().at(0)->text(), QStringLiteral("Show Brindlewick"));
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::de));
+        QCOMPARE(desktop.tray().menu()->actions().at(0)->text(), QStringLiteral("Brindlewick anzeigen"));
+        QCOMPARE(desktop.tray().menu()->actions().at(1)->text(), QStringLiteral("Beenden"));
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
+        QCOMPARE(desktop.tray().menu()->actions().at(1)->text(), QStringLiteral("Quit"));
+        desktop.tray().removeTray();
     }
 
     void aMissingTrayHostIsSaidOnce()
