@@ -10,13 +10,30 @@ DesktopBridge::DesktopBridge(QObject *parent) : QObject(parent) { follow(); }
 void DesktopBridge::follow()
 {
     if (DesktopServices *d = DesktopServices::instance())
+    {
         connect(d, &DesktopServices::canHideByEscapeChanged, this, &DesktopBridge::canHideByEscapeChanged);
+        connect(d, &DesktopServices::dockSideChanged, this, &DesktopBridge::dockSideChanged);
+    }
 }
 
 bool DesktopBridge::canHideByEscape() const
 {
     const DesktopServices *d = DesktopServices::instance();
     return d && d->canHideByEscape();
+}
+
+bool DesktopBridge::resizable() const { return DesktopServices::instance() != nullptr; }
+
+bool DesktopBridge::dockedOnRight() const
+{
+    const DesktopServices *d = DesktopServices::instance();
+    return !d || d->dockedOnRight();
+}
+
+void DesktopBridge::resizeFromInnerEdge(qreal globalX)
+{
+    if (DesktopServices *d = DesktopServices::instance())
+        d->resizeFromInnerEdge(globalX);
 }
 
 void DesktopBridge::hideByEscape()

@@ -101,6 +101,8 @@ void DesktopServices::attach(ServiceContainer &container)
     hooks.hideWindow = [this] { hideWindow(); };
     m_watcher = std::make_unique<WindowWatcher>(m_platform.window, m_settings->preferences(), std::move(hooks));
     applyKeepOnTop(m_settings->current().keepOnTop);
+    // The side now comes from the stored preference.
+    emit dockSideChanged();
 }
 
 void DesktopServices::detach()
@@ -133,6 +135,20 @@ void DesktopServices::toggleWindow() { run(QStringLiteral("Failed to toggle wind
 void DesktopServices::quitApp()
 {
     detachTask(QStringLiteral("Quit"), ::quitApp([this] { m_tray.removeTray(); }));
+}
+
+void DesktopServices::resizeFromInnerEdge(double globalX)
+{
+    if (m_panel->animating() || !m_window.isVisible())
+        return;
+    try {
+        const panel::Rect bounds = m_window.bounds();
+        const bool onRight = storedOnRight();
+        const double width = onRight ? bounds.right - globalX : globalX - bounds.left;
+        m_panel->dockWindowToEdge(panel::clampWidth(width), onRight);
+    } catch (const std::exception &e) {
+        watcherLog().warning(QStringLiteral("Failed to resize window"), QString::fromUtf8(e.what()));
+    }
 }
 
 bool DesktopServices::canHideByEscape() const
@@ -170,6 +186,7 @@ void DesktopServices::onSettings(const SettingsState &previous, const SettingsSt
         emit canHideByEscapeChanged();
     }
     if (previous.windowOnRight != next.windowOnRight) {
+        emit dockSideChanged();
         try {
             m_panel->dockWindowToEdge();
         } catch (const std::exception &e) {

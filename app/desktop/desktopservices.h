@@ -67,11 +67,17 @@ public:
     void hideWindow();
     void toggleWindow();
     void quitApp();
+    // The side the panel docks at, as docking reads it.
+    bool dockedOnRight() const { return storedOnRight(); }
+    // The inner edge dragged to a screen position: the panel keeps its edge and takes the width between,
+    // within the width limits. A frameless window has no frame of the window manager to drag.
+    void resizeFromInnerEdge(double globalX);
     // The hot-key tile: records a new combination in the dialog, stores it, and the key follows.
     QCoro::Task<void> editHotkey(QString title);
 
 signals:
     void canHideByEscapeChanged();
+    void dockSideChanged();
     // A problem the user should read on the current screen.
     void problemReported(const QString &message);
 

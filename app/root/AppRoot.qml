@@ -5,7 +5,7 @@ import Brindlewick
 
 // The app's root: the theme from the seed and the theme mode, right-to-left
 // mirroring, the page stack with its transitions, the dialogs, the message
-// bar and the app-wide shortcuts.
+// bar, the panel's resize edge and the app-wide shortcuts.
 Item {
     id: root
 
@@ -107,6 +107,8 @@ Item {
     MessageHost {
         anchors.fill: parent
     }
+
+    PanelResizeHandle {}
 
     Shortcut {
         sequence: "Escape"

@@ -319,6 +319,30 @@ private slots:
         m_window.setFlag(Qt::WindowStaysOnTopHint, false);
     }
 
+    void theInnerEdgeSetsTheWidth_data()
+    {
+        QTest::addColumn<int>("fromRight");
+        QTest::addColumn<double>("width");
+        QTest::newRow("within the limits") << 560 << 560.0;
+        QTest::newRow("beyond the widest") << 900 << 640.0;
+        QTest::newRow("below the narrowest") << 100 << 360.0;
+    }
+    void theInnerEdgeSetsTheWidth()
+    {
+        QFETCH(int, fromRight);
+        QFETCH(double, width);
+        WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
+        QTemporaryDir dir;
+        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        desktop.panel().dockWindowToEdge(480, true);
+        runTask(desktop.panel().showOrFocusWindow());
+        const int edge = QGuiApplication::primaryScreen()->availableGeometry().right() + 1;
+        desktop.resizeFromInnerEdge(edge - fromRight);
+        QCOMPARE(m_panelWindow->bounds(), dockedOnScreen(width));
+        runTask(desktop.panel().hideWindow());
+        WindowChannel::instance().setHandler({});
+    }
+
     void aCloseRequestHides()
     {
         QTemporaryDir dir;
