@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -199,6 +200,23 @@ private slots:
         QCOMPARE(opened.count(), 1);
     }
 
+    void aSideChangeMovesTheWatch()
+    {
+        m_panel->setEdgeTriggerMonitor(true, true);
+        m_panel->setEdgeTriggerMonitor(true, false);
+        QVERIFY(m_panel->edgeMonitorActive());
+        QVERIFY(!m_watch->monitor().state().settings.onRight);
+        QSignalSpy triggers(m_watch.get(), &X11PointerWatch::triggered);
+        movePointer(QGuiApplication::primaryScreen()->geometry().right(), 450);
+        QTest::qWait(kSettle);
+        QCOMPARE(triggers.count(), 0);
+        movePointer(800, 450);
+        movePointer(QGuiApplication::primaryScreen()->geometry().left(), 450);
+        QTRY_COMPARE_WITH_TIMEOUT(triggers.count(), 1, 5000);
+        QCOMPARE(triggers.at(0).at(0).toBool(), false);
+        waitUntilSettled();
+    }
+
     void edgeDwellRespectsTheCooldown()
     {
         // A cool-down of a few seconds: a quick second visit dwells but fires only once the cool-down has passed.
@@ -262,6 +280,25 @@ private slots:
         // Nothing of the failed grab is left: once the other program lets go, the key is free.
         otherProgram.unregisterAll();
         QVERIFY(service.initHotkeys(QString()));
+        otherProgram.unregisterAll();
+        xcb_disconnect(other);
+    }
+
+    void aNewCombinationReleasesTheOldOne()
+    {
+        HotkeyService service(m_hotkeys.get());
+        QVERIFY(service.initHotkeys(QString()));
+        const QString altSpace = QStringLiteral(R"({"usageCode":458796,"modifiers":["alt"]})");
+        QVERIFY(service.initHotkeys(altSpace));
+        QVERIFY(service.currentHotkey() && sameCombination(*service.currentHotkey(),
+                                                           parseHotkeyJson(altSpace, defaultShowHideHotkey())));
+        // Another program can now take Ctrl+Shift+P, but not Alt+Space.
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        X11Hotkeys otherProgram(other);
+        QVERIFY(!otherProgram.registerHotkey(defaultShowHideHotkey(), [] {}));
+        QVERIFY(otherProgram.registerHotkey(parseHotkeyJson(altSpace, defaultShowHideHotkey()), [] {}));
+        // The same text again keeps the grab as it is.
+        QVERIFY(service.initHotkeys(altSpace));
         otherProgram.unregisterAll();
         xcb_disconnect(other);
     }
@@ -341,6 +378,28 @@ private slots:
         QCOMPARE(m_panelWindow->bounds(), dockedOnScreen(width));
         runTask(desktop.panel().hideWindow());
         WindowChannel::instance().setHandler({});
+    }
+
+    void aBurstOfResizesIsSavedOnce()
+    {
+        QTemporaryDir dir;
+        PreferencesService prefs(dir.filePath(QStringLiteral("prefs.json")));
+        WindowWatcher watcher(&m_window, prefs, WindowWatcher::Hooks{});
+        runTask(m_panel->showOrFocusWindow());
+        QSignalSpy saved(&watcher, &WindowWatcher::widthSaved);
+        QElapsedTimer sinceLast;
+        for (int width : {400, 450, 500, 520}) {
+            m_window.resize(width, m_window.height());
+            sinceLast.start();
+            QTest::qWait(100);
+            QCOMPARE(saved.count(), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
+        QVERIFY(sinceLast.elapsed() >= WindowWatcher::kDebounceMs);
+        QCOMPARE(saved.at(0).at(0).toInt(), 520);
+        QCOMPARE(prefs.getDouble(settingskeys::kWindowWidth), std::optional<double>(520));
+        QTest::qWait(kSettle);
+        QCOMPARE(saved.count(), 1);
     }
 
     void aCloseRequestHides()
