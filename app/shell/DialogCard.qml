@@ -20,6 +20,8 @@ Dialog {
     }
 
     parent: Overlay.overlay
+    // The scrim behind a modal popup, the same in both themes.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     anchors.centerIn: parent
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
