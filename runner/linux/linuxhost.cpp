@@ -19,6 +19,7 @@
 #include "shell/servicecontainer.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQuickView>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
@@ -80,6 +81,10 @@ int runLinuxHost(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindlewick"));
+    QIcon icon;
+    for (int size : {64, 128, 256})
+        icon.addFile(QStringLiteral(":/img/app_icon_%1.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
     const QStringList arguments = app.arguments().mid(1);
 
     SingleInstance instance;
