@@ -75,6 +75,10 @@ QRect dockedPanelRect(const QRect &available, double width, bool onRight)
 
 int runLinuxHost(int argc, char **argv)
 {
+    // The panel places itself, grabs its hot key and watches the pointer through X11: in a Wayland session it
+    // runs through XWayland, unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     // Widgets only for the tray icon and its menu; the panel itself is Qt Quick.
     QApplication app(argc, argv);
     // The panel hides instead of closing, and the tray menu comes and goes: neither ends the app.

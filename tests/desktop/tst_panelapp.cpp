@@ -54,13 +54,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("shownAtStart");
-        QTest::newRow("started by the user") << QStringList{} << true;
-        QTest::newRow("started at login") << QStringList{"/startup"} << false;
+        QTest::addColumn<bool>("waylandSession");
+        QTest::newRow("started by the user") << QStringList{} << true << false;
+        QTest::newRow("started at login") << QStringList{"/startup"} << false << false;
+        QTest::newRow("in a Wayland session") << QStringList{} << true << true;
     }
     void togglesAndQuits()
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, shownAtStart);
+        QFETCH(bool, waylandSession);
         QTemporaryDir home;
         QDir(home.path()).mkpath(QStringLiteral("run"));
         QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -69,7 +72,14 @@ private slots:
         env.insert("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")));
         env.remove("XDG_CONFIG_HOME");
         env.remove("XDG_DATA_HOME");
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        if (waylandSession) {
+            // No platform chosen: the program picks X11 (here XWayland's place is taken by the X server).
+            env.remove("QT_QPA_PLATFORM");
+            env.insert("XDG_SESSION_TYPE", "wayland");
+            env.insert("WAYLAND_DISPLAY", "wayland-brindlewick-test");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+        }
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
