@@ -120,8 +120,19 @@ Item {
 
     PanelResizeHandle {}
 
+    // Whether the keyboard is in a popup, menu or dialog: those close on
+    // Escape themselves.
+    function inOverlay(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === root.Overlay.overlay)
+                return true
+        }
+        return false
+    }
+
     Shortcut {
         sequence: "Escape"
+        enabled: !root.inOverlay(root.Window.activeFocusItem)
         onActivated: {
             const page = stack.currentItem
             if (page && typeof page.canClose === "function" && !page.canClose())
@@ -131,6 +142,9 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+Q"
+        // Application-wide, so that it quits while a modal sheet or dialog
+        // is open too (a window shortcut is held back by them).
+        context: Qt.ApplicationShortcut
         enabled: AppShell.isLinux
         // Disconnects sync before the process ends, like the tray's Quit.
         onActivated: Desktop.quitApp()
