@@ -2,8 +2,8 @@
 
 #include "core/coro.h"
 #include "desktop/desktopservices.h"
+#include "shell/appshell.h"
 
-#include <QCoreApplication>
 
 DesktopBridge::DesktopBridge(QObject *parent) : QObject(parent) { follow(); }
 
@@ -53,7 +53,7 @@ void DesktopBridge::quitApp()
     if (DesktopServices *d = DesktopServices::instance())
         d->quitApp();
     else
-        QCoreApplication::exit(0);
+        AppShell().terminateAppGracefully();
 }
 
 void DesktopBridge::editHotkey(const QString &title)

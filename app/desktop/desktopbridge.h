@@ -1,7 +1,7 @@
 #pragma once
 // The desktop services as QML sees them (`Desktop`): whether Escape may hide
 // the panel, hiding it, resizing it from its inner edge, and quitting. Without desktop services (tests, a
-// host without a panel) hiding does nothing and quitting ends the event loop.
+// host without a panel) hiding does nothing and quitting asks the host to end the app, or ends the event loop.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
