@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/ownerfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +26,9 @@ void PreferencesService::load()
     QFile file(m_path);
     if (!file.exists())
         return;
+    // A file written by an older build may be readable by everyone.
+    if (!restrictToOwner(m_path))
+        logging::logger(QStringLiteral("Preferences")).warning(QStringLiteral("Could not make the preferences file private: ") + m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         quarantine(QByteArray(), file.errorString());
         return;
@@ -50,6 +54,7 @@ void PreferencesService::quarantine(const QByteArray &damaged, const QString &re
         throw AppException(QStringLiteral("The preferences file %1 cannot be read (%2) and cannot be moved aside")
                                .arg(m_path, reason));
     m_quarantined = aside;
+    restrictToOwner(aside);
     log.warning(QStringLiteral("The preferences file could not be read and was kept as ") + m_quarantined, reason);
     const QString deviceId = findDeviceIdIn(damaged);
     if (deviceId.isEmpty())
@@ -74,8 +79,31 @@ void PreferencesService::save(const QJsonObject &values)
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered: every write reaches the file system at once and its failure
+    // (a full disk) is seen here. A buffered write would report success and
+    // the flush inside commit() could fail unseen, leaving an empty file.
+    const auto fail = [&](const QString &why) {
+        file.cancelWriting();
+        throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, why));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(file.errorString());
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("cannot make the file private: ") + file.errorString());
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            fail(file.errorString());
+        written += n;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        fail(file.errorString());
+    if (!file.commit())
         throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, file.errorString()));
+    // The replace is done only when the file on disk holds every byte.
+    if (QFileInfo(m_path).size() != bytes.size())
+        throw AppException(QStringLiteral("Cannot write the preferences file %1: the file on disk is incomplete").arg(m_path));
 }
 
 std::optional<QString> PreferencesService::getString(const QString &key) const

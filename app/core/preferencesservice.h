@@ -2,8 +2,9 @@
 // The app's key-value preferences: one JSON object in a file of the app data
 // folder. Every change is written through at once with an atomic replace
 // (QSaveFile), so a crash never leaves a half-written file and a set value is
-// on disk when the call returns. A write that fails leaves memory and file as
-// they were and throws. A file that cannot be read is kept aside under a new
+// on disk when the call returns. A write that fails (a full disk included)
+// leaves memory and file as they were and throws. The file is readable by its
+// owner only, and an older file is tightened so at load. A file that cannot be read is kept aside under a new
 // name, never overwritten, and the fresh store keeps the damaged file's
 // device id when one can still be found in it: the device id is the owner of
 // the signed-out library, and a new one would hide every local prompt.

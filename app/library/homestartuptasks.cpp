@@ -5,8 +5,10 @@
 #include "core/coro.h"
 #include "core/log.h"
 #include "data/promptsprovider.h"
+#include "i18n/translationregistry.h"
 #include "library/homepages.h"
 #include "library/homescreenstate.h"
+#include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/pendingstartupwork.h"
 #include "shell/startup.h"
@@ -70,6 +72,11 @@ QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
         detachTask(QStringLiteral("Expired trash purge"), purgeExpiredTrash(prompts));
     if (!m_home.shown())
         co_return;
+    // Settings lost with a damaged or missing preferences file are told once.
+    if (startupFlags().preferencesReset) {
+        startupFlags().preferencesReset = false;
+        MessageBars::instance()->showAppMessage(currentTranslations().messages().preferencesReset());
+    }
     if (startupHooks().runStartupTasks) {
         auto platform = startupHooks().runStartupTasks();
         co_await std::move(platform);

@@ -1,7 +1,8 @@
 #pragma once
 // The first frame's tasks of the home screen (`HomeStartupTasks`), run once
 // per screen after it has drawn: the purge of trash older than the
-// retention time, the platform's start-up work, the onboarding on a first
+// retention time, the notice that the preferences were reset (their file
+// was damaged or lost), the platform's start-up work, the onboarding on a first
 // launch (the welcome page, then the sample library for an empty library),
 // and the bars shown once the list has settled.
 

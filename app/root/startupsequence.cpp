@@ -5,7 +5,9 @@
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
 #include "core/coro.h"
+#include "core/errors.h"
 #include "core/log.h"
+#include "core/ownerfiles.h"
 #include "i18n/translationregistry.h"
 #include "root/applinks.h"
 #include "root/authlistener.h"
@@ -90,6 +92,7 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
         SyncDatabase::create(path, logging::logger(QStringLiteral("PowerSync")));
     auto opening = database->waitForInit();
     co_await std::move(opening);
+    settleDeviceId(*preferences, *database);
     // The service keeps its database alive: it works on it until it goes.
     auto *service = new PowerSyncService(*database, *preferences);
     // Watchers first, then the auth listener; it follows the session from here on.
@@ -99,7 +102,42 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     co_return std::shared_ptr<PowerSyncService>(service, [database, preferences](PowerSyncService *s) { delete s; });
 }
 
+// The user id of the rows in the local tables that most rows carry; empty
+// when the local tables hold no row.
+QString localLibraryOwner(SyncDatabase &database)
+{
+    const auto row = database.pool().readOne(QStringLiteral(
+        "SELECT user_id, count(*) AS n FROM (SELECT user_id FROM prompt_entries_local "
+        "UNION ALL SELECT user_id FROM prompt_categories_local) "
+        "WHERE user_id IS NOT NULL AND user_id != '' GROUP BY user_id ORDER BY n DESC, user_id LIMIT 1"));
+    return row ? row->value(u"user_id").toText() : QString();
+}
+
 } // namespace
+
+void settleDeviceId(PreferencesService &preferences, SyncDatabase &database)
+{
+    const QString key = QStringLiteral("device_id");
+    if (const auto id = preferences.getString(key); id && !id->isEmpty())
+        return;
+    // The local library is kept under the device id. Preferences that were
+    // lost or damaged must not hide it behind a new id: the id comes back
+    // from the rows themselves.
+    QString id = localLibraryOwner(database);
+    const bool recovered = !id.isEmpty();
+    if (recovered) {
+        startupFlags().preferencesReset = true;
+        initLog().warning(QStringLiteral("The preferences held no device id; it was recovered from the local library"));
+    } else {
+        id = newUuid();
+    }
+    try {
+        preferences.setString(key, id);
+    } catch (const AppException &e) {
+        // The id still serves this run from memory.
+        initLog().warning(QStringLiteral("Could not store the device id"), e.toString());
+    }
+}
 
 bool hasVerboseFlag(const QStringList &arguments)
 {
@@ -118,10 +156,15 @@ QString databasePath(const QString &dataDirectory)
 
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory)
 {
+    // The library is the user's own: other accounts of the machine may not read it.
+    if (!makeOwnerOnlyFolder(dataDirectory))
+        initLog().warning(QStringLiteral("Could not make the data folder private: ") + dataDirectory);
     const QString file = QDir(dataDirectory).filePath(QLatin1String(kPreferencesFileName));
     // A file that fails to load is moved aside by the store itself; only a
     // file that can neither be read nor moved ends start-up here.
     auto prefs = std::make_shared<PreferencesService>(file);
+    // The user is told that the settings were lost with the file.
+    startupFlags().preferencesReset = !prefs->quarantinedFile().isEmpty();
     auto &registry = TranslationRegistry::instance();
     if (const auto tag = prefs->getString(settingskeys::kLocale)) {
         auto switching = registry.switchLocaleByTag(*tag, false);
@@ -136,8 +179,8 @@ QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDir
         prefs->setInt(QStringLiteral("version"), kPreferencesVersion);
         prefs->setInt(settingskeys::kPrimaryColor, kFirstRunPrimaryColor);
     }
-    if (!prefs->getString(QStringLiteral("device_id")))
-        prefs->setString(QStringLiteral("device_id"), newUuid());
+    // The device id is settled once the database is open (settleDeviceId):
+    // when the preferences lost it, the local library still knows it.
     co_return prefs;
 }
 

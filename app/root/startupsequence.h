@@ -23,6 +23,7 @@
 #include <memory>
 
 class PreferencesService;
+class SyncDatabase;
 
 enum class StartupStep {
     logLevel,
@@ -63,10 +64,15 @@ bool hasStartupFlag(const QStringList &arguments);
 // The folder joined with the database file name.
 QString databasePath(const QString &dataDirectory);
 
-// Loads the preferences (a damaged file is kept aside and a fresh one keeps
-// its device id), applies the stored or the device locale, writes the
-// first-run values and the device id.
+// Makes the data folder owner-only, loads the preferences (a damaged file is
+// kept aside and a fresh one keeps its device id), applies the stored or the
+// device locale and writes the first-run values.
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory);
+
+// Stores a device id when the preferences have none: the owner of the rows
+// in the local tables when there are any (the preferences were lost or
+// damaged; startupFlags().preferencesReset is set), else a new random id.
+void settleDeviceId(PreferencesService &preferences, SyncDatabase &database);
 
 // The default platform hooks of this build (Linux: the desktop entry, no
 // tray or dynamic colours yet).

@@ -9,5 +9,8 @@ struct StartupFlags {
     bool firstLaunch = false;
     // Desktop: false when started with "/startup" or "-startup".
     bool showWindowOnStart = true;
+    // The preferences file was damaged or lost and the settings start afresh;
+    // the home screen tells the user once.
+    bool preferencesReset = false;
 };
 StartupFlags &startupFlags();

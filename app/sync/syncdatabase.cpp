@@ -1,5 +1,6 @@
 #include "syncdatabase.h"
 
+#include "core/ownerfiles.h"
 #include "sync/syncextension.h"
 
 #include <QJsonDocument>
@@ -60,6 +61,7 @@ QCoro::Task<void> SyncDatabase::initSequence()
     if (m_group->instanceCount > 1)
         m_logger.warning(QLatin1String(kMultipleInstancesWarning));
     m_manager = std::make_unique<SyncConnectionManager>();
+    makeFilesPrivate();
     m_pool->open();
 
     QString versionText;
@@ -76,6 +78,22 @@ QCoro::Task<void> SyncDatabase::initSequence()
         [](SqliteConnection &c) { c.query(QStringLiteral("SELECT powersync_init()")); });
     co_await updateSchema(m_schema);
     refreshOfflineSyncStatus();
+}
+
+void SyncDatabase::makeFilesPrivate()
+{
+    // SQLite creates its files with the mode of the umask (often 0644) and
+    // gives the -wal and -shm files the database file's own mode: a database
+    // made first as an empty owner-only file keeps all of them private.
+    if (m_path.isEmpty() || m_path.startsWith(u':') || m_path.startsWith(QLatin1String("file:")))
+        return;
+    if (!createOwnerOnlyFile(m_path))
+        m_logger.warning(QStringLiteral("Could not make the database file private: ") + m_path);
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = m_path + QLatin1String(suffix);
+        if (!restrictToOwner(companion))
+            m_logger.warning(QStringLiteral("Could not make the database file private: ") + companion);
+    }
 }
 
 QCoro::Task<void> SyncDatabase::updateSchema(const SyncSchema &schema)

@@ -50,6 +50,9 @@ public:
 private:
     SyncDatabase(QString path, const logging::Logger &logger, const SyncSchema &schema);
     QCoro::Task<void> runInit();
+    // Creates the database file owner-only and tightens the files an older
+    // build left readable by others.
+    void makeFilesPrivate();
     QCoro::Task<void> initSequence();
     QCoro::Task<void> replaceSchemaLocked(SyncSchema schema);
 

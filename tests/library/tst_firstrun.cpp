@@ -285,6 +285,39 @@ private slots:
         QTRY_VERIFY(!find("sampleLibraryPage"));
         stop();
     }
+
+    // A preferences file lost or damaged between two starts: the library of
+    // the earlier tests comes back whole, and the user is told the settings
+    // were reset.
+    void aLostPreferencesFileKeepsTheLibrary_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("garbage") << false;
+    }
+    void aLostPreferencesFileKeepsTheLibrary()
+    {
+        QFETCH(bool, removed);
+        stop();
+        const QString file = m_dir.filePath("preferences.json");
+        if (removed) {
+            QVERIFY(QFile::remove(file));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("\x01garbage");
+        }
+        const int shownBefore = MessageBars::instance()->serial();
+        start();
+        QTRY_VERIFY(MessageBars::instance()->serial() > shownBefore);
+        QCOMPARE(MessageBars::instance()->text(),
+                     QString("Your settings could not be read and were reset. Your prompts are kept."));
+        QVERIFY(!startupFlags().preferencesReset);
+        if (find("welcomePage"))
+            click(find("welcomeClose"));
+        QTRY_COMPARE(home()->promptModel()->rowCount(), 72);
+        stop();
+    }
 };
 
 QTEST_MAIN(TestFirstRun)

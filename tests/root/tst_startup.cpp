@@ -13,7 +13,22 @@
 #include <QFile>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+void setMode(const QString &path, int mode)
+{
+    QVERIFY2(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0, qPrintable(path));
+}
 
 struct Run {
     std::unique_ptr<ServiceContainer> container;
@@ -167,6 +182,97 @@ private slots:
         QVERIFY(startupFlags().firstLaunch);
         QCOMPARE(prefs->getInt("primary_color"), std::optional<qint64>(0xFF0097A7));
         QVERIFY(run.lines.contains("Preferences: Kept the device id of the damaged preferences file"));
+    }
+
+    // The local library is kept under the device id; preferences that lost
+    // it must not leave the library behind a new one.
+    void aLostPreferencesFileKeepsTheLocalLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("deleted") << QByteArray() << true;
+        QTest::newRow("emptied") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("\x00\x17\xff not json at all") << false;
+        QTest::newRow("without a device id") << QByteArray("{\"version\": 1, \"locale\": \"de\"}") << false;
+    }
+    void aLostPreferencesFileKeepsTheLocalLibrary()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, removed);
+        const QString folder = freshFolder();
+        QString deviceId;
+        {
+            const Run run = start({}, folder);
+            QVERIFY(!startupFlags().preferencesReset);
+            PowerSyncService &service = *run.container->read(powerSyncServiceProvider);
+            deviceId = service.deviceId();
+            runTask(service.database().pool().writeTransaction([deviceId](SqliteConnection &c) {
+                c.query("INSERT INTO prompt_categories_local (id, user_id, name) VALUES (uuid(), ?, 'Work')", {deviceId});
+                c.query("INSERT INTO prompt_entries_local (id, user_id, title) VALUES (uuid(), ?, 'Summary')", {deviceId});
+                c.query("INSERT INTO prompt_entries_local (id, user_id, title) VALUES (uuid(), ?, 'Reply')", {deviceId});
+            }));
+        }
+        const QString file = QDir(folder).filePath("preferences.json");
+        if (removed) {
+            QVERIFY(QFile::remove(file));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damage);
+        }
+        startupFlags() = StartupFlags{};
+        const Run again = start({}, folder);
+        PowerSyncService &service = *again.container->read(powerSyncServiceProvider);
+        QCOMPARE(service.deviceId(), deviceId);
+        QCOMPARE(again.container->read(persistenceProvider)->getString("device_id"), std::optional<QString>(deviceId));
+        const auto row = service.database().pool().readOne(
+            "SELECT count(*) AS n FROM prompt_entries_local WHERE user_id = ?", {deviceId});
+        QCOMPARE(row->value(u"n").toInteger(), std::optional<qint64>(2));
+        // The home screen tells the user once that the settings were reset.
+        QVERIFY(startupFlags().preferencesReset);
+        QVERIFY(again.lines.contains("Init: The preferences held no device id; it was recovered from the local library"));
+
+        // The recovered id is stored: the next start is an ordinary one.
+        startupFlags() = StartupFlags{};
+        const Run third = start({}, folder);
+        QCOMPARE(third.container->read(powerSyncServiceProvider)->deviceId(), deviceId);
+        QVERIFY(!startupFlags().preferencesReset);
+    }
+
+    // Other accounts of the machine may not read the library: the data
+    // folder is 0700 and its files 0600, and an older build's are tightened.
+    void dataFilesAreOwnerOnly()
+    {
+        const QString folder = freshFolder();
+        const QDir dir(folder);
+        const QStringList files{"preferences.json", "brindle_wick.db", "brindle_wick.db-wal", "brindle_wick.db-shm"};
+        auto check = [&] {
+            QCOMPARE(modeOf(folder), 0700);
+            for (const QString &name : files)
+                QVERIFY2(modeOf(dir.filePath(name)) == 0600,
+                         qPrintable(name + ": " + QString::number(modeOf(dir.filePath(name)), 8)));
+        };
+        {
+            const Run run = start({}, folder);
+            check();
+        }
+        // As an older build left them, with the database's companions still there.
+        {
+            const Run run = start({}, folder);
+            setMode(folder, 0755);
+            for (const QString &name : files)
+                setMode(dir.filePath(name), 0644);
+        }
+        for (const QString &name : {QString("brindle_wick.db-wal"), QString("brindle_wick.db-shm")}) {
+            QFile companion(dir.filePath(name));
+            if (!companion.exists()) {
+                QVERIFY(companion.open(QIODevice::WriteOnly));
+                companion.close();
+                setMode(dir.filePath(name), 0644);
+            }
+        }
+        const Run again = start({}, folder);
+        check();
     }
 
     void aStoredLocaleIsAppliedBeforeTheFirstFrame()
