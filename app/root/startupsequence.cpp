@@ -126,7 +126,9 @@ void settleDeviceId(PreferencesService &preferences, SyncDatabase &database)
     QString id = localLibraryOwner(database);
     const bool recovered = !id.isEmpty();
     if (recovered) {
-        startupFlags().preferencesReset = true;
+        // A file that lost only the id kept the other settings: nothing to tell then.
+        if (startupFlags().firstLaunch)
+            startupFlags().preferencesReset = true;
         initLog().warning(QStringLiteral("The preferences held no device id; it was recovered from the local library"));
     } else {
         id = newUuid();

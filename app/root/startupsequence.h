@@ -71,7 +71,8 @@ QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDir
 
 // Stores a device id when the preferences have none: the owner of the rows
 // in the local tables when there are any (the preferences were lost or
-// damaged; startupFlags().preferencesReset is set), else a new random id.
+// damaged; startupFlags().preferencesReset is set when the other settings
+// went with the id), else a new random id.
 void settleDeviceId(PreferencesService &preferences, SyncDatabase &database);
 
 // The default platform hooks of this build (Linux: the desktop entry, no

@@ -190,15 +190,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("damage");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("deleted") << QByteArray() << true;
-        QTest::newRow("emptied") << QByteArray() << false;
-        QTest::newRow("garbage") << QByteArray("\x00\x17\xff not json at all") << false;
-        QTest::newRow("without a device id") << QByteArray("{\"version\": 1, \"locale\": \"de\"}") << false;
+        QTest::addColumn<bool>("told");
+        QTest::newRow("deleted") << QByteArray() << true << true;
+        QTest::newRow("emptied") << QByteArray() << false << true;
+        QTest::newRow("garbage") << QByteArray("\x00\x17\xff not json at all") << false << true;
+        // The other settings are still there: nothing was reset.
+        QTest::newRow("without a device id") << QByteArray("{\"version\": 1, \"locale\": \"de\"}") << false << false;
     }
     void aLostPreferencesFileKeepsTheLocalLibrary()
     {
         QFETCH(QByteArray, damage);
         QFETCH(bool, removed);
+        QFETCH(bool, told);
         const QString folder = freshFolder();
         QString deviceId;
         {
@@ -229,7 +232,7 @@ private slots:
             "SELECT count(*) AS n FROM prompt_entries_local WHERE user_id = ?", {deviceId});
         QCOMPARE(row->value(u"n").toInteger(), std::optional<qint64>(2));
         // The home screen tells the user once that the settings were reset.
-        QVERIFY(startupFlags().preferencesReset);
+        QCOMPARE(startupFlags().preferencesReset, told);
         QVERIFY(again.lines.contains("Init: The preferences held no device id; it was recovered from the local library"));
 
         // The recovered id is stored: the next start is an ordinary one.
