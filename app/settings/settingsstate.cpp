@@ -95,7 +95,9 @@ template <>
 QString Mapper<SettingsState>::toString(const SettingsState &s) const
 {
     QStringList fields;
-    for (const auto &[key, value] : toMap(s).entries()) {
+    // Held here: a range-for over a temporary's entries() would read freed memory.
+    const OrderedMap map = toMap(s);
+    for (const auto &[key, value] : map.entries()) {
         QString text;
         if (key == QLatin1String("themeMode"))
             text = QStringLiteral("ThemeMode.") + value.toString();

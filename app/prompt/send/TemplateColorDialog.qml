@@ -8,9 +8,9 @@ import Brindlewick
 DialogCard {
     id: root
 
-    property color start: "#2196F3"
+    property color start: "#F44336"
     property bool withAlpha: false
-    property color current: root.start.valid ? root.start : "#2196F3"
+    property color current: root.start.valid ? root.start : "#F44336"
     readonly property var palette: ["#F44336", "#E91E63", "#9C27B0", "#673AB7", "#3F51B5", "#2196F3", "#03A9F4",
         "#00BCD4", "#009688", "#4CAF50", "#8BC34A", "#CDDC39", "#FFEB3B", "#FFC107", "#FF9800", "#FF5722",
         "#795548", "#9E9E9E", "#607D8B", "#000000", "#FFFFFF"]
