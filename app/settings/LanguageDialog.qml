@@ -18,6 +18,7 @@ DialogCard {
     Component.onCompleted: root.screenState.loadAllLocaleTexts()
 
     header: RowLayout {
+        LayoutMirroring.enabled: Texts.rightToLeft
         spacing: 0
         Label {
             Layout.fillWidth: true
@@ -25,7 +26,8 @@ DialogCard {
             Layout.topMargin: 20
             Layout.bottomMargin: 8
             text: root.title
-            font.pixelSize: 22
+            font.pixelSize: 18
+            font.bold: true
             elide: Text.ElideRight
         }
         ToolButton {
@@ -64,6 +66,16 @@ DialogCard {
             objectName: "language_" + modelData.tag
             Layout.fillWidth: true
             text: modelData.name
+            // A name in another script keeps to the same side as the others.
+            contentItem: Text {
+                leftPadding: parent.mirrored ? 0 : parent.indicator.width + parent.spacing
+                rightPadding: parent.mirrored ? parent.indicator.width + parent.spacing : 0
+                text: parent.text
+                font: parent.font
+                color: Theme.onSurface
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+            }
             checked: root.screenState.localeTag === modelData.tag
             ButtonGroup.group: choices
             onClicked: {
@@ -85,7 +97,7 @@ DialogCard {
     FileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        currentFolder: root.screenState.saveFolder
         onAccepted: root.screenState.savePackagedLocaleFile(saveDialog.selectedFile)
     }
 }

@@ -9,18 +9,20 @@ SettingsTile {
 
     required property SettingsScreenState screenState
 
-    icon: root.screenState.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
+    iconCode: root.screenState.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
     mdiIcon: true
     title: Texts.desktop.windowPosition
     subtitle: root.screenState.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
     onClicked: root.screenState.setWindowOnRight(!root.screenState.windowOnRight)
 
     Row {
+        // Each edge's button stays on its side: the left edge first in
+        // left-to-right reading, the right edge first in right-to-left.
         spacing: 4
-        // The row mirrors with the layout, so the right edge comes first in right-to-left text.
+        LayoutMirroring.enabled: false
         SegmentButton {
             objectName: "edgeLeft"
-            icon: Icons.mdiEdgeLeft
+            iconCode: Icons.mdiEdgeLeft
             mdiIcon: true
             tip: Texts.desktop.windowSide.left
             selected: !root.screenState.windowOnRight
@@ -28,7 +30,7 @@ SettingsTile {
         }
         SegmentButton {
             objectName: "edgeRight"
-            icon: Icons.mdiEdgeRight
+            iconCode: Icons.mdiEdgeRight
             mdiIcon: true
             tip: Texts.desktop.windowSide.right
             selected: root.screenState.windowOnRight

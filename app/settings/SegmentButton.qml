@@ -6,7 +6,7 @@ import Brindlewick
 ToolButton {
     id: root
 
-    property int icon: 0
+    property int iconCode: 0
     property bool mdiIcon: false
     property bool selected: false
     property string tip
@@ -23,7 +23,7 @@ ToolButton {
         border.color: Theme.outlineVariant
     }
     contentItem: IconLabel {
-        code: root.icon
+        code: root.iconCode
         mdi: root.mdiIcon
         size: 20
         color: root.selected ? Theme.onSecondaryContainer : Theme.onSurfaceVariant

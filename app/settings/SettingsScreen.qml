@@ -46,30 +46,30 @@ Flickable {
             title: Texts.settings.promptsSection
             SettingsSwitchRow {
                 objectName: "rememberInputs"
-                icon: Icons.rememberInputs
+                iconCode: Icons.rememberInputs
                 title: Texts.settings.rememberInputs
-                checked: state.rememberInputs
-                onToggled: (value) => state.setRememberInputs(value)
+                isOn: state.rememberInputs
+                onFlipped: (value) => state.setRememberInputs(value)
             }
             SettingsSwitchRow {
                 objectName: "newOnTop"
-                icon: Icons.mdiNewOnTop
+                iconCode: Icons.mdiNewOnTop
                 mdiIcon: true
                 title: Texts.settings.newItemsAtTop
-                checked: state.newOnTop
-                onToggled: (value) => state.setNewOnTop(value)
+                isOn: state.newOnTop
+                onFlipped: (value) => state.setNewOnTop(value)
             }
             SettingsSwitchRow {
                 objectName: "expandDef"
-                icon: Icons.expandByDefault
+                iconCode: Icons.expandByDefault
                 title: Texts.settings.expandByDefault
-                checked: state.expandDef
-                onToggled: (value) => state.setExpandDef(value)
+                isOn: state.expandDef
+                onFlipped: (value) => state.setExpandDef(value)
             }
             SettingsTile {
                 objectName: "addSamplePrompts"
                 visible: state.samplesAvailable
-                icon: Icons.samplePrompts
+                iconCode: Icons.samplePrompts
                 mirrorIcon: true
                 minimumHeight: 60
                 title: Texts.sampleLibrary.addSamplePrompts
@@ -82,7 +82,7 @@ Flickable {
             title: Texts.data.backupAndRestore
             SettingsTile {
                 objectName: "deleteAllData"
-                icon: Icons.deleteAllData
+                iconCode: Icons.deleteAllData
                 minimumHeight: 60
                 tint: Theme.error
                 title: Texts.deleteData.deleteAllData
@@ -96,7 +96,7 @@ Flickable {
             title: Texts.settings.colorsAndUiSection
             SettingsTile {
                 objectName: "languageTile"
-                icon: Icons.language
+                iconCode: Icons.language
                 title: Texts.settings.language
                 subtitle: state.languageName
                 onClicked: state.openLanguageDialog()
@@ -107,7 +107,7 @@ Flickable {
             }
             SettingsTile {
                 objectName: "accentTile"
-                icon: Icons.accentColor
+                iconCode: Icons.accentColor
                 title: Texts.settings.accentColor
                 subtitle: state.accentScheme === "dynamic" ? Texts.settings.colorScheme.colorSchemeDynamic
                           : state.accentScheme === "default" ? Texts.settings.colorScheme.colorSchemeDefault
@@ -142,34 +142,34 @@ Flickable {
             SettingsSwitchRow {
                 objectName: "slideAnimation"
                 visible: state.isDesktop
-                icon: Icons.mdiSlide
+                iconCode: Icons.mdiSlide
                 mdiIcon: true
                 title: Texts.desktop.animateSliding
-                checked: state.slideAnimation
-                onToggled: (value) => state.setSlideAnimation(value)
+                isOn: state.slideAnimation
+                onFlipped: (value) => state.setSlideAnimation(value)
             }
             SettingsSwitchRow {
                 objectName: "edgeTrigger"
                 visible: state.isDesktop
-                icon: Icons.mdiEdgeTrigger
+                iconCode: Icons.mdiEdgeTrigger
                 mdiIcon: true
                 title: Texts.desktop.showAtScreenEdge
-                checked: state.edgeTrigger
-                onToggled: (value) => state.setEdgeTrigger(value)
+                isOn: state.edgeTrigger
+                onFlipped: (value) => state.setEdgeTrigger(value)
             }
             SettingsSwitchRow {
                 objectName: "hideTopBar"
-                icon: Icons.hideTopBar
+                iconCode: Icons.hideTopBar
                 title: Texts.settings.hideTopBarOnScroll
-                checked: state.hideTopBarOnScroll
-                onToggled: (value) => state.setHideTopBarOnScroll(value)
+                isOn: state.hideTopBarOnScroll
+                onFlipped: (value) => state.setHideTopBarOnScroll(value)
             }
             SettingsSwitchRow {
                 objectName: "hideBottomBar"
-                icon: Icons.hideBottomBar
+                iconCode: Icons.hideBottomBar
                 title: Texts.settings.hideBottomBarOnScroll
-                checked: state.hideBottomBarOnScroll
-                onToggled: (value) => state.setHideBottomBarOnScroll(value)
+                isOn: state.hideBottomBarOnScroll
+                onFlipped: (value) => state.setHideBottomBarOnScroll(value)
             }
         }
 
@@ -181,7 +181,7 @@ Flickable {
             SettingsTile {
                 id: hotkeyTile
                 objectName: "hotkeyTile"
-                icon: Icons.hotkey
+                iconCode: Icons.hotkey
                 minimumHeight: 60
                 title: Texts.tray.showApp
                 onClicked: state.editHotkey(hotkeyTile.title)
@@ -198,28 +198,28 @@ Flickable {
             SettingsSwitchRow {
                 objectName: "autostart"
                 visible: state.isDesktop
-                icon: Icons.startAtLogin
+                iconCode: Icons.startAtLogin
                 title: Texts.desktop.startAutomatically
-                checked: state.autostart
-                onToggled: (value) => state.setAutostart(value)
+                isOn: state.autostart
+                onFlipped: (value) => state.setAutostart(value)
             }
             SettingsTile {
                 objectName: "sendFeedback"
-                icon: Icons.mdiFeedback
+                iconCode: Icons.mdiFeedback
                 mdiIcon: true
                 title: Texts.about.sendFeedback
                 onClicked: Qt.openUrlExternally(state.storePageUrl)
             }
             SettingsTile {
                 objectName: "homepage"
-                icon: Icons.mdiHomepage
+                iconCode: Icons.mdiHomepage
                 mdiIcon: true
                 title: Texts.about.homepage
                 onClicked: Qt.openUrlExternally(state.homepageUrl)
             }
             SettingsTile {
                 objectName: "aboutTile"
-                icon: Icons.about
+                iconCode: Icons.about
                 minimumHeight: 60
                 title: Texts.about.aboutSection
                 onClicked: state.openAboutPage(Screen.devicePixelRatio)

@@ -8,19 +8,19 @@ import Brindlewick
 SettingsTile {
     id: root
 
-    property bool checked: false
+    property bool isOn: false
 
-    signal toggled(bool value)
+    signal flipped(bool value)
 
-    onClicked: root.toggled(!root.checked)
+    onClicked: root.flipped(!root.isOn)
 
     Switch {
         objectName: root.objectName + "Switch"
-        checked: root.checked
+        checked: root.isOn
         onToggled: {
             const wanted = checked
-            checked = Qt.binding(() => root.checked)
-            root.toggled(wanted)
+            checked = Qt.binding(() => root.isOn)
+            root.flipped(wanted)
         }
     }
 }

@@ -8,7 +8,7 @@ import Brindlewick
 ItemDelegate {
     id: root
 
-    property int icon: 0
+    property int iconCode: 0
     property bool mdiIcon: false
     property bool mirrorIcon: false
     property string title
@@ -29,7 +29,7 @@ ItemDelegate {
 
         IconLabel {
             Layout.preferredWidth: 28
-            code: root.icon
+            code: root.iconCode
             mdi: root.mdiIcon
             color: root.tint === Theme.onSurface ? Theme.onSurfaceVariant : root.tint
             transform: Scale {

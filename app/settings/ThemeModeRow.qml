@@ -12,7 +12,7 @@ SettingsTile {
     readonly property var labels: [Texts.settings.themeMode.themeModeSystem, Texts.settings.themeMode.themeModeLight,
                                    Texts.settings.themeMode.themeModeDark]
 
-    icon: Icons.theme
+    iconCode: Icons.theme
     title: Texts.settings.theme
     subtitle: root.labels[root.screenState.themeMode]
     onClicked: root.screenState.cycleThemeMode()
@@ -21,14 +21,14 @@ SettingsTile {
         spacing: 4
         SegmentButton {
             objectName: "themeLight"
-            icon: Icons.themeLight
+            iconCode: Icons.themeLight
             tip: Texts.settings.themeMode.themeModeLight
             selected: root.screenState.themeMode === SettingsScreenState.LightTheme
             onClicked: root.screenState.setThemeMode(SettingsScreenState.LightTheme)
         }
         SegmentButton {
             objectName: "themeSystem"
-            icon: Icons.mdiThemeSystem
+            iconCode: Icons.mdiThemeSystem
             mdiIcon: true
             tip: Texts.settings.themeMode.themeModeSystem
             selected: root.screenState.themeMode === SettingsScreenState.SystemTheme
@@ -36,7 +36,7 @@ SettingsTile {
         }
         SegmentButton {
             objectName: "themeDark"
-            icon: Icons.themeDark
+            iconCode: Icons.themeDark
             tip: Texts.settings.themeMode.themeModeDark
             selected: root.screenState.themeMode === SettingsScreenState.DarkTheme
             onClicked: root.screenState.setThemeMode(SettingsScreenState.DarkTheme)

@@ -24,7 +24,10 @@
 #include "shell/providers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -156,6 +159,12 @@ QUrl SettingsScreenState::storePageUrl() const
 }
 
 QUrl SettingsScreenState::homepageUrl() const { return QUrl(settingslinks::kHomepage); }
+
+QUrl SettingsScreenState::saveFolder() const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+}
 
 void SettingsScreenState::run(const QString &what, Setter setter)
 {

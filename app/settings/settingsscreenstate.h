@@ -61,6 +61,8 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QUrl storePageUrl READ storePageUrl CONSTANT)
     Q_PROPERTY(QUrl homepageUrl READ homepageUrl CONSTANT)
+    // Where the save dialog starts: the documents folder, else home.
+    Q_PROPERTY(QUrl saveFolder READ saveFolder CONSTANT)
     Q_PROPERTY(bool syncSpinning READ syncSpinning NOTIFY syncSpinningChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
@@ -100,6 +102,7 @@ public:
     // The app store of the platform: Apple's on iOS and macOS, else Google Play.
     QUrl storePageUrl() const;
     QUrl homepageUrl() const;
+    QUrl saveFolder() const;
     bool syncSpinning() const { return m_syncSpinning; }
     bool busy() const { return m_busy; }
 
