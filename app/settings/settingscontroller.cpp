@@ -181,6 +181,14 @@ QCoro::Task<void> SettingsController::setLocale(std::optional<AppLocale> locale)
     m_settings.publishSettings(next);
 }
 
+QCoro::Task<void> SettingsController::chooseLanguageFromList(AppLocale locale)
+{
+    const std::optional<AppLocale> choice =
+        locale == m_registry.deviceAppLocale() ? std::nullopt : std::optional<AppLocale>(locale);
+    auto choose = chooseLanguage(choice);
+    co_await std::move(choose);
+}
+
 QCoro::Task<void> SettingsController::chooseLanguage(std::optional<AppLocale> locale)
 {
     auto set = setLocale(locale);

@@ -71,6 +71,9 @@ public:
     // The language chooser's pick: the locale, then the tray in the new
     // language (its failures are of no concern to the choice).
     QCoro::Task<void> chooseLanguage(std::optional<AppLocale> locale);
+    // A pick from a language list outside the settings: the language the
+    // device's own locale resolves to means following the device.
+    QCoro::Task<void> chooseLanguageFromList(AppLocale locale);
 
 private:
     QCoro::Task<void> storeBool(QString key, QString field, bool value);

@@ -254,6 +254,19 @@ private slots:
         QCOMPARE(f.notifier->current().locale, std::optional<AppLocale>());
     }
 
+    void aListPickOfTheDeviceLanguageFollowsTheDevice()
+    {
+        Fixture f;
+        f.effects->snapshot = [] { return QString(); };
+        f.registry->setDeviceLocaleSource([] { return QLocale(QStringLiteral("sv_SE")); });
+        runTask(f.controller->chooseLanguageFromList(AppLocale::pl));
+        QCOMPARE(f.prefs->getString("locale"), std::optional<QString>("pl"));
+        runTask(f.controller->chooseLanguageFromList(AppLocale::sv));
+        QVERIFY(!f.prefs->containsKey("locale"));
+        QCOMPARE(f.registry->currentLocale(), AppLocale::sv);
+        QVERIFY(f.registry->followsDevice());
+    }
+
     void aFailedSwitchPutsTheOldChoiceBack()
     {
         Fixture f;
