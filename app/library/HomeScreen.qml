@@ -93,6 +93,15 @@ FocusScope {
         Behavior on y { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
     }
 
+    // Message bars stay above the bottom bar and the add button standing
+    // out of it while this screen is shown.
+    Binding {
+        target: MessageBars
+        property: "reservedBottom"
+        value: mainButton.visible ? root.height - mainButton.y : bottomBar.height
+        when: root.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+    }
     HomeBottomBar {
         id: bottomBar
         objectName: "homeBottomBar"
@@ -106,6 +115,7 @@ FocusScope {
         Behavior on height { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
     }
     MainButton {
+        id: mainButton
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.height - bottomBar.height - height / 2 + (screenState.bars.bottomBarShown ? 0 : height)
         visible: screenState.bars.bottomBarShown || bottomBar.height > 0

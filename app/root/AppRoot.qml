@@ -21,6 +21,16 @@ Item {
     LayoutMirroring.enabled: Texts.rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    // Popups, menus and dialogs live in the window's overlay, beside this
+    // item: it takes the same colours and mirroring.
+    Binding { target: root.Overlay.overlay; property: "Material.theme"; value: root.Material.theme }
+    Binding { target: root.Overlay.overlay; property: "Material.accent"; value: Theme.primary }
+    Binding { target: root.Overlay.overlay; property: "Material.primary"; value: Theme.primary }
+    Binding { target: root.Overlay.overlay; property: "Material.background"; value: Theme.surfaceContainerHigh }
+    Binding { target: root.Overlay.overlay; property: "Material.foreground"; value: Theme.onSurface }
+    Binding { target: root.Overlay.overlay; property: "LayoutMirroring.enabled"; value: Texts.rightToLeft }
+    Binding { target: root.Overlay.overlay; property: "LayoutMirroring.childrenInherit"; value: true }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background

@@ -95,8 +95,7 @@ template <>
 QString Mapper<SettingsState>::toString(const SettingsState &s) const
 {
     QStringList fields;
-    // Held here: a range-for over a temporary's entries() would read freed memory.
-    const OrderedMap map = toMap(s);
+    const OrderedMap map = toMap(s); // held: a loop over a temporary's entries reads freed memory
     for (const auto &[key, value] : map.entries()) {
         QString text;
         if (key == QLatin1String("themeMode"))

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brindlewick
 
@@ -21,12 +20,8 @@ Dialog {
     }
 
     parent: Overlay.overlay
-    // The overlay is not below the app root: carry the theme over to the popup.
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.primary
-    Material.primary: Theme.primary
-    Material.foreground: Theme.onSurface
-    Material.background: Theme.surfaceContainerHigh
+    // The scrim behind a modal popup, the same in both themes.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     anchors.centerIn: parent
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -34,9 +29,6 @@ Dialog {
     contentHeight: Math.min(body.implicitHeight, (parent ? parent.height * 0.7 : 400))
 
     Flickable {
-        // Popups sit outside the app root: mirror their content here.
-        LayoutMirroring.enabled: Texts.rightToLeft
-        LayoutMirroring.childrenInherit: true
         anchors.fill: parent
         contentHeight: body.implicitHeight
         clip: true

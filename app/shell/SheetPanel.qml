@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brindlewick
 
@@ -29,11 +28,8 @@ Popup {
     }
 
     parent: Overlay.overlay
-    // The overlay is not below the app root: carry the theme over to the popup.
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.primary
-    Material.primary: Theme.primary
-    Material.foreground: Theme.onSurface
+    // The scrim behind a modal popup, the same in both themes.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     x: (parent.width - width) / 2
@@ -57,9 +53,6 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        // Popups sit outside the app root: mirror their content here.
-        LayoutMirroring.enabled: Texts.rightToLeft
-        LayoutMirroring.childrenInherit: true
         spacing: 0
 
         ColumnLayout {

@@ -45,6 +45,15 @@ FocusScope {
         onStepRequested: function(direction) { root.runStep(direction) }
     }
 
+    // Message bars stay above the send bar while this page is shown.
+    Binding {
+        target: MessageBars
+        property: "reservedBottom"
+        value: sendBar.height
+        when: root.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+    }
+
     Component.onCompleted: {
         sendModel.open()
         shortcutsFocus.forceActiveFocus()
@@ -57,14 +66,17 @@ FocusScope {
     // none comes (no frame drawn in time), the step goes on without it.
     function runStep(direction) {
         root.pendingStep = direction
-        const started = pageArea.grabToImage(function(result) {
-            if (root.pendingStep !== 0)
-                root.continueStep(result.url)
-        })
-        if (!started)
+        if (!pageSnapshot.capture(pageArea))
             root.continueStep("")
         else
             snapshotTimeout.restart()
+    }
+    PageSnapshot {
+        id: pageSnapshot
+        onReady: function(url) {
+            if (root.pendingStep !== 0)
+                root.continueStep(url)
+        }
     }
     function continueStep(url) {
         const direction = root.pendingStep
@@ -90,6 +102,7 @@ FocusScope {
         root.stepDirection = 0
         root.stepProgress = 1
         snapshot.source = ""
+        pageSnapshot.release()
         sendModel.finishStep()
     }
 
@@ -204,6 +217,9 @@ FocusScope {
         Image {
             id: snapshot
             objectName: "stepSnapshot"
+            // The picture is freed after each step; a cached copy would
+            // outlive it.
+            cache: false
             width: pageArea.width
             height: pageArea.height
             visible: root.stepDirection !== 0 && source != ""
