@@ -486,10 +486,13 @@ QCoro::Task<void> SettingsScreenState::deleteLocalBranch()
     auto asking = Dialogs::instance()->showConfirmationDialog(texts.deleteDataQuestion(), texts.allDataWillBeDeleted());
     if (!co_await std::move(asking) || !self)
         co_return;
+    // The services outlive the screen; the screen may go while this runs.
+    PowerSyncService *sync = m_sync;
+    db::AppDatabase *database = m_database;
     try {
-        if (!m_sync || !m_database)
+        if (!sync || !database)
             throw StateError(QStringLiteral("The library is not available"));
-        auto deleting = deleteLocalData(*m_sync, *m_database);
+        auto deleting = deleteLocalData(*sync, *database);
         co_await std::move(deleting);
         if (self)
             MessageBars::instance()->showAppNotice(currentTranslations().deleteData().localDataDeleted());
@@ -521,15 +524,18 @@ QCoro::Task<void> SettingsScreenState::deleteOnlineBranch(bool deleteAccount)
     const QString action = deleteDataActionText(deleteAccount ? DeleteDataAction::account : DeleteDataAction::dataOnly);
     const QString masked = QStringLiteral(" identity=") + (identity.contains(u'@') ? maskEmail(identity) : identity);
     bool authFailure = false;
+    // The services outlive the screen; the screen may go while this runs.
+    PowerSyncService *sync = m_sync;
+    db::AppDatabase *database = m_database;
     try {
-        if (!m_sync || !m_database)
+        if (!sync || !database)
             throw StateError(QStringLiteral("The library is not available"));
-        const bool wasSyncEnabled = m_sync->syncFlagForUser();
+        const bool wasSyncEnabled = sync->syncFlagForUser();
         log().info(QStringLiteral("Starting delete online action. action=") + action + masked);
-        auto deleting = deleteOnlineData(*m_sync, deleteAccount);
+        auto deleting = deleteOnlineData(*sync, deleteAccount);
         co_await std::move(deleting);
         if (!wasSyncEnabled) {
-            auto local = deleteLocalData(*m_sync, *m_database);
+            auto local = deleteLocalData(*sync, *database);
             co_await std::move(local);
         }
         log().info(QStringLiteral("Delete online action completed. action=") + action + masked);
