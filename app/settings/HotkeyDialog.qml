@@ -8,7 +8,6 @@ import Brindlewick
 DialogCard {
     id: root
 
-    required property SettingsScreenState screenState
     property string initialHotkey
 
     objectName: "hotkeyDialog"
@@ -17,7 +16,6 @@ DialogCard {
         id: recorder
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
-        screenState: root.screenState
         hotkeyJson: root.initialHotkey
     }
     Label {

@@ -6,14 +6,13 @@ import Brindlewick
 // with its modifiers becomes the recorded hot key (modifier keys alone do
 // not count). Shared by every screen that edits a hot key.
 //
-//   hotkeyJson   the recorded combination as the stored hot-key JSON
+//   hotkeyJson   in and out: the combination as the stored hot-key JSON
 //   recorded()   a combination was taken
 Rectangle {
     id: root
 
-    required property SettingsScreenState screenState
     property string hotkeyJson
-    readonly property var caps: root.screenState.keyCapsOf(root.hotkeyJson)
+    readonly property var caps: HotkeyKeys.keyCaps(root.hotkeyJson)
 
     signal recorded(string hotkeyJson)
 
@@ -37,7 +36,7 @@ Rectangle {
 
     Keys.onShortcutOverride: (event) => event.accepted = true
     Keys.onPressed: (event) => {
-        const taken = root.screenState.recordHotkey(event.key, event.modifiers)
+        const taken = HotkeyKeys.record(event.key, event.modifiers)
         if (taken.json === undefined)
             return
         event.accepted = true

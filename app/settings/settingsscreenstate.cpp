@@ -307,20 +307,6 @@ bool SettingsScreenState::savePackagedLocaleFile(const QUrl &target)
     return false;
 }
 
-QVariantMap SettingsScreenState::recordHotkey(int qtKey, int qtModifiers) const
-{
-    const std::optional<int> code = usageCodeForQtKey(qtKey);
-    if (!code)
-        return {};
-    const QString json = encodeHotkeyJson({*code, modifierNamesForQt(qtModifiers)});
-    return {{QStringLiteral("json"), json}, {QStringLiteral("caps"), keyCapsOf(json)}};
-}
-
-QStringList SettingsScreenState::keyCapsOf(const QString &hotkeyJson) const
-{
-    return hotkeyKeyCaps(hotkeyOrDefault(hotkeyJson));
-}
-
 void SettingsScreenState::setShowHideHotkey(const QString &hotkeyJson)
 {
     const std::optional<Hotkey> hotkey = parseHotkeyJson(hotkeyJson);
@@ -337,8 +323,7 @@ void SettingsScreenState::editHotkey(const QString &title)
     detachTask(QStringLiteral("Settings.editHotkey"), [](QPointer<SettingsScreenState> self, QString title) -> QCoro::Task<void> {
         auto dialog = Dialogs::instance()->openAndWait(
             QStringLiteral("HotkeyDialog.qml"),
-            {{QStringLiteral("title"), title}, {QStringLiteral("initialHotkey"), self->hotkeyJson()},
-             {QStringLiteral("screenState"), QVariant::fromValue<QObject *>(self.data())}});
+            {{QStringLiteral("title"), title}, {QStringLiteral("initialHotkey"), self->hotkeyJson()}});
         const QVariant result = co_await std::move(dialog);
         if (self && result.typeId() == QMetaType::QString)
             self->setShowHideHotkey(result.toString());

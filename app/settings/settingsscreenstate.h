@@ -130,10 +130,6 @@ public:
     Q_INVOKABLE QString languageFileName() const;
     // Copies the chosen language's packaged file; a failure shows its reason.
     Q_INVOKABLE bool savePackagedLocaleFile(const QUrl &target);
-    // The hot key the recorder took, as (Qt key, Qt modifiers); false when
-    // the key cannot be a hot key.
-    Q_INVOKABLE QVariantMap recordHotkey(int qtKey, int qtModifiers) const;
-    Q_INVOKABLE QStringList keyCapsOf(const QString &hotkeyJson) const;
     Q_INVOKABLE void setShowHideHotkey(const QString &hotkeyJson);
     Q_INVOKABLE void editHotkey(const QString &title);
     Q_INVOKABLE void openAccentDialog();
