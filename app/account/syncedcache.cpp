@@ -9,7 +9,10 @@
 #include <optional>
 
 namespace {
-const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncService")); }
+const logging::Logger &log()
+{
+    return logging::logger(QStringLiteral("PowerSyncService"));
+}
 } // namespace
 
 QCoro::Task<void> clearSyncedCache(PowerSyncService &service, QString reason)

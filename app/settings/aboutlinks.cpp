@@ -2,4 +2,7 @@
 
 #include "shell/platformchecks.h"
 
-bool AboutLinks::applePlatform() const { return isPlatformIn({PlatformKind::iOS, PlatformKind::macOS}); }
+bool AboutLinks::applePlatform() const
+{
+    return isPlatformIn({PlatformKind::iOS, PlatformKind::macOS});
+}

@@ -19,7 +19,7 @@ class AboutLinks : public QObject {
     Q_PROPERTY(bool applePlatform READ applePlatform CONSTANT)
 
 public:
-    explicit AboutLinks(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AboutLinks(QObject *parent = nullptr) : QObject(parent) { }
     QString maker() const { return settingslinks::kMakerName; }
     QString makerDomain() const { return settingslinks::kMakerDomain; }
     QUrl makerSite() const { return QUrl(settingslinks::kMakerSite); }

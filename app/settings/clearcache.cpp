@@ -14,13 +14,16 @@
 #include <memory>
 
 namespace {
-const logging::Logger &log() { return logging::logger(QStringLiteral("ClearCacheAction")); }
+const logging::Logger &log()
+{
+    return logging::logger(QStringLiteral("ClearCacheAction"));
+}
 } // namespace
 
 void deletePlainFiles(const QString &folder, bool keepDotFiles)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink() || !entry.isFile())
             continue;

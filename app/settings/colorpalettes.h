@@ -29,7 +29,7 @@ class ColorPalettes : public QObject {
     QML_SINGLETON
 
 public:
-    explicit ColorPalettes(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ColorPalettes(QObject *parent = nullptr) : QObject(parent) { }
 
     // [{name, main, shades: [colour...]}].
     Q_INVOKABLE QVariantList namedPalette() const;

@@ -21,8 +21,14 @@
 
 namespace {
 
-const logging::Logger &serviceLog() { return logging::logger(QStringLiteral("PowerSyncService")); }
-const logging::Logger &backendLog() { return logging::logger(QStringLiteral("SupabaseService")); }
+const logging::Logger &serviceLog()
+{
+    return logging::logger(QStringLiteral("PowerSyncService"));
+}
+const logging::Logger &backendLog()
+{
+    return logging::logger(QStringLiteral("SupabaseService"));
+}
 
 const QString kStagingSnapshotPrefix = QStringLiteral("local_staging_snapshot_");
 constexpr int kUnauthorized = 401;
@@ -218,7 +224,8 @@ QCoro::Task<void> deleteOnlineData(PowerSyncService &service, bool deleteAccount
             auto connect = service.connectSyncIfAllowed(QStringLiteral("delete online data"));
             co_await std::move(connect);
         } catch (...) {
-            serviceLog().warning(QStringLiteral("Reconnecting after deleteOnlineData failed"), describeCurrentException());
+            serviceLog().warning(QStringLiteral("Reconnecting after deleteOnlineData failed"),
+                                 describeCurrentException());
         }
     }
     if (failure)

@@ -22,16 +22,21 @@ struct NamedUsage {
 
 // Keys beyond letters, digits and function keys, by HID usage.
 constexpr NamedUsage kNamedKeys[] = {
-    {Qt::Key_Return, 0x28, "Enter"},     {Qt::Key_Enter, 0x58, "Enter"},   {Qt::Key_Escape, 0x29, "Esc"},
-    {Qt::Key_Backspace, 0x2A, "Backspace"}, {Qt::Key_Tab, 0x2B, "Tab"},   {Qt::Key_Space, 0x2C, "Space"},
-    {Qt::Key_Minus, 0x2D, "-"},          {Qt::Key_Equal, 0x2E, "="},        {Qt::Key_BracketLeft, 0x2F, "["},
-    {Qt::Key_BracketRight, 0x30, "]"},   {Qt::Key_Backslash, 0x31, "\\"},   {Qt::Key_Semicolon, 0x33, ";"},
-    {Qt::Key_Apostrophe, 0x34, "'"},     {Qt::Key_QuoteLeft, 0x35, "`"},    {Qt::Key_Comma, 0x36, ","},
-    {Qt::Key_Period, 0x37, "."},         {Qt::Key_Slash, 0x38, "/"},        {Qt::Key_Print, 0x46, "PrtSc"},
-    {Qt::Key_ScrollLock, 0x47, "ScrLk"}, {Qt::Key_Pause, 0x48, "Pause"},    {Qt::Key_Insert, 0x49, "Ins"},
-    {Qt::Key_Home, 0x4A, "Home"},        {Qt::Key_PageUp, 0x4B, "PgUp"},    {Qt::Key_Delete, 0x4C, "Del"},
-    {Qt::Key_End, 0x4D, "End"},          {Qt::Key_PageDown, 0x4E, "PgDn"},  {Qt::Key_Right, 0x4F, "→"},
-    {Qt::Key_Left, 0x50, "←"},           {Qt::Key_Down, 0x51, "↓"},         {Qt::Key_Up, 0x52, "↑"},
+    {Qt::Key_Return, 0x28, "Enter"},     {Qt::Key_Enter, 0x58, "Enter"},
+    {Qt::Key_Escape, 0x29, "Esc"},       {Qt::Key_Backspace, 0x2A, "Backspace"},
+    {Qt::Key_Tab, 0x2B, "Tab"},          {Qt::Key_Space, 0x2C, "Space"},
+    {Qt::Key_Minus, 0x2D, "-"},          {Qt::Key_Equal, 0x2E, "="},
+    {Qt::Key_BracketLeft, 0x2F, "["},    {Qt::Key_BracketRight, 0x30, "]"},
+    {Qt::Key_Backslash, 0x31, "\\"},     {Qt::Key_Semicolon, 0x33, ";"},
+    {Qt::Key_Apostrophe, 0x34, "'"},     {Qt::Key_QuoteLeft, 0x35, "`"},
+    {Qt::Key_Comma, 0x36, ","},          {Qt::Key_Period, 0x37, "."},
+    {Qt::Key_Slash, 0x38, "/"},          {Qt::Key_Print, 0x46, "PrtSc"},
+    {Qt::Key_ScrollLock, 0x47, "ScrLk"}, {Qt::Key_Pause, 0x48, "Pause"},
+    {Qt::Key_Insert, 0x49, "Ins"},       {Qt::Key_Home, 0x4A, "Home"},
+    {Qt::Key_PageUp, 0x4B, "PgUp"},      {Qt::Key_Delete, 0x4C, "Del"},
+    {Qt::Key_End, 0x4D, "End"},          {Qt::Key_PageDown, 0x4E, "PgDn"},
+    {Qt::Key_Right, 0x4F, "→"},          {Qt::Key_Left, 0x50, "←"},
+    {Qt::Key_Down, 0x51, "↓"},           {Qt::Key_Up, 0x52, "↑"},
 };
 
 const QStringList &modifierOrder()
@@ -111,7 +116,10 @@ std::optional<Hotkey> parseHotkeyJson(const QString &text)
     return hotkey;
 }
 
-Hotkey hotkeyOrDefault(const QString &text) { return parseHotkeyJson(text).value_or(hotkeys::defaultHotkey()); }
+Hotkey hotkeyOrDefault(const QString &text)
+{
+    return parseHotkeyJson(text).value_or(hotkeys::defaultHotkey());
+}
 
 std::optional<int> usageCodeForQtKey(int qtKey)
 {

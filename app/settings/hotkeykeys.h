@@ -13,7 +13,7 @@ class HotkeyKeys : public QObject {
     QML_SINGLETON
 
 public:
-    explicit HotkeyKeys(QObject *parent = nullptr) : QObject(parent) {}
+    explicit HotkeyKeys(QObject *parent = nullptr) : QObject(parent) { }
 
     // {json, caps} of a Qt key and Qt modifier flags; empty when the key
     // cannot be a hot key (a modifier alone, an unknown key).

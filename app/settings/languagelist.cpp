@@ -18,10 +18,10 @@ constexpr double kGaps = 8 + 8 + 12;
 QString languageShortLabel(const QString &tag)
 {
     static const QHash<QString, QString> labels{
-        {"en", "EN"}, {"ar", "ع"},  {"cs", "Č"},  {"de", "DE"}, {"el", "ΕΛ"}, {"es", "ES"},      {"fi", "FI"},
-        {"fr", "FR"}, {"id", "ID"}, {"it", "IT"}, {"ja", "日"}, {"ko", "한"}, {"nl", "NL"},      {"pl", "Ł"},
-        {"pt", "PT"}, {"ro", "Ă"},  {"ru", "РУ"}, {"sv", "Å"},  {"tr", "İ"},  {"uk", "УК"},      {"zh-Hans", "简"},
-        {"zh-Hant", "繁"}};
+        {"en", "EN"}, {"ar", "ع"},  {"cs", "Č"},       {"de", "DE"},     {"el", "ΕΛ"}, {"es", "ES"},
+        {"fi", "FI"}, {"fr", "FR"}, {"id", "ID"},      {"it", "IT"},     {"ja", "日"}, {"ko", "한"},
+        {"nl", "NL"}, {"pl", "Ł"},  {"pt", "PT"},      {"ro", "Ă"},      {"ru", "РУ"}, {"sv", "Å"},
+        {"tr", "İ"},  {"uk", "УК"}, {"zh-Hans", "简"}, {"zh-Hant", "繁"}};
     return labels.value(tag, tag.section(u'-', 0, 0));
 }
 

@@ -6,7 +6,10 @@
 #include <QSaveFile>
 
 namespace {
-QString tagOrEnglish(std::optional<AppLocale> locale) { return appLocaleTag(locale.value_or(AppLocale::en)); }
+QString tagOrEnglish(std::optional<AppLocale> locale)
+{
+    return appLocaleTag(locale.value_or(AppLocale::en));
+}
 } // namespace
 
 QString packagedLocaleFile(std::optional<AppLocale> locale)

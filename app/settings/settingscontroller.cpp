@@ -15,7 +15,10 @@
 
 namespace {
 
-const logging::Logger &log() { return logging::logger(QStringLiteral("SettingsController")); }
+const logging::Logger &log()
+{
+    return logging::logger(QStringLiteral("SettingsController"));
+}
 
 QJsonValue storedLocale(const std::optional<AppLocale> &locale)
 {
@@ -36,7 +39,10 @@ void SettingsController::setEffects(std::shared_ptr<SettingsEffects> effects)
     m_effects = effects ? std::move(effects) : std::make_shared<SettingsEffects>();
 }
 
-SettingsState SettingsController::current() const { return m_settings.current(); }
+SettingsState SettingsController::current() const
+{
+    return m_settings.current();
+}
 
 QCoro::Task<void> SettingsController::storeBool(QString key, QString field, bool value)
 {
@@ -145,15 +151,15 @@ QCoro::Task<void> SettingsController::setPrimaryColor(std::optional<quint32> col
 {
     SettingsState next = current();
     next.primaryColor = color;
-    m_settings.changeSetting(settingskeys::kPrimaryColor, color ? QJsonValue(qint64(*color)) : QJsonValue(QJsonValue::Null),
-                             next);
+    m_settings.changeSetting(settingskeys::kPrimaryColor,
+                             color ? QJsonValue(qint64(*color)) : QJsonValue(QJsonValue::Null), next);
     co_return;
 }
 
 QCoro::Task<void> SettingsController::resetPrimaryColor()
 {
-    const std::optional<quint32> next =
-        current().primaryColor ? std::nullopt : std::optional<quint32>(kDefaultPrimaryColor);
+    const std::optional<quint32> next
+        = current().primaryColor ? std::nullopt : std::optional<quint32>(kDefaultPrimaryColor);
     auto set = setPrimaryColor(next);
     co_await std::move(set);
 }
@@ -183,8 +189,8 @@ QCoro::Task<void> SettingsController::setLocale(std::optional<AppLocale> locale)
 
 QCoro::Task<void> SettingsController::chooseLanguageFromList(AppLocale locale)
 {
-    const std::optional<AppLocale> choice =
-        locale == m_registry.deviceAppLocale() ? std::nullopt : std::optional<AppLocale>(locale);
+    const std::optional<AppLocale> choice
+        = locale == m_registry.deviceAppLocale() ? std::nullopt : std::optional<AppLocale>(locale);
     auto choose = chooseLanguage(choice);
     co_await std::move(choose);
 }

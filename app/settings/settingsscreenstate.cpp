@@ -34,7 +34,10 @@
 
 namespace {
 
-const logging::Logger &log() { return logging::logger(QStringLiteral("SettingsSliverList")); }
+const logging::Logger &log()
+{
+    return logging::logger(QStringLiteral("SettingsSliverList"));
+}
 
 const QString kSamplePage = QStringLiteral("SampleLibraryPage.qml");
 const QString kSignInPage = QStringLiteral("SignInPage.qml");
@@ -42,7 +45,10 @@ const QString kAboutPage = QStringLiteral("AboutPage.qml");
 // The account and sync rows, built with the sign-in screens.
 const QString kAccountSection = QStringLiteral("SettingsAccountSection.qml");
 
-bool pageExists(const QString &page) { return QFile::exists(QStringLiteral(":/Brindlewick/") + page); }
+bool pageExists(const QString &page)
+{
+    return QFile::exists(QStringLiteral(":/Brindlewick/") + page);
+}
 
 std::optional<AppLocale> localeOfTag(const QString &tag)
 {
@@ -111,10 +117,13 @@ QString SettingsScreenState::accentScheme() const
     if (!m_state.primaryColor)
         return QStringLiteral("dynamic");
     return *m_state.primaryColor == SettingsController::kDefaultPrimaryColor ? QStringLiteral("default")
-                                                                              : QStringLiteral("custom");
+                                                                             : QStringLiteral("custom");
 }
 
-QString SettingsScreenState::localeTag() const { return m_state.locale ? appLocaleTag(*m_state.locale) : QString(); }
+QString SettingsScreenState::localeTag() const
+{
+    return m_state.locale ? appLocaleTag(*m_state.locale) : QString();
+}
 
 QString SettingsScreenState::languageName() const
 {
@@ -135,11 +144,20 @@ QVariantList SettingsScreenState::languages() const
     return out;
 }
 
-QStringList SettingsScreenState::hotkeyCaps() const { return hotkeyKeyCaps(hotkeyOrDefault(m_state.showHideHotkey)); }
+QStringList SettingsScreenState::hotkeyCaps() const
+{
+    return hotkeyKeyCaps(hotkeyOrDefault(m_state.showHideHotkey));
+}
 
-bool SettingsScreenState::isDesktop() const { return isDesktopPlatform(); }
+bool SettingsScreenState::isDesktop() const
+{
+    return isDesktopPlatform();
+}
 
-bool SettingsScreenState::samplesAvailable() const { return pageExists(kSamplePage); }
+bool SettingsScreenState::samplesAvailable() const
+{
+    return pageExists(kSamplePage);
+}
 
 QUrl SettingsScreenState::accountSection() const
 {
@@ -158,7 +176,10 @@ QUrl SettingsScreenState::storePageUrl() const
     return QUrl(apple ? settingslinks::kAppleStore : settingslinks::kPlayStore);
 }
 
-QUrl SettingsScreenState::homepageUrl() const { return QUrl(settingslinks::kHomepage); }
+QUrl SettingsScreenState::homepageUrl() const
+{
+    return QUrl(settingslinks::kHomepage);
+}
 
 QUrl SettingsScreenState::saveFolder() const
 {
@@ -172,17 +193,18 @@ void SettingsScreenState::run(const QString &what, Setter setter)
         return;
     const QPointer<SettingsScreenState> self(this);
     SettingsController *controller = m_controller;
-    detachTask(QStringLiteral("Settings.") + what, [](QPointer<SettingsScreenState> self, SettingsController *controller,
-                                                      QString what, Setter setter) -> QCoro::Task<void> {
-        try {
-            auto change = setter(*controller);
-            co_await std::move(change);
-        } catch (...) {
-            log().warning(QStringLiteral("Failed to change setting ") + what, describeCurrentException());
-            if (self)
-                MessageBars::instance()->showAppMessage(currentTranslations().settings().saveFailed());
-        }
-    }(self, controller, what, std::move(setter)));
+    detachTask(QStringLiteral("Settings.") + what,
+               [](QPointer<SettingsScreenState> self, SettingsController *controller, QString what,
+                  Setter setter) -> QCoro::Task<void> {
+                   try {
+                       auto change = setter(*controller);
+                       co_await std::move(change);
+                   } catch (...) {
+                       log().warning(QStringLiteral("Failed to change setting ") + what, describeCurrentException());
+                       if (self)
+                           MessageBars::instance()->showAppMessage(currentTranslations().settings().saveFailed());
+                   }
+               }(self, controller, what, std::move(setter)));
 }
 
 void SettingsScreenState::setRememberInputs(bool value)
@@ -202,7 +224,8 @@ void SettingsScreenState::setExpandDef(bool value)
 
 void SettingsScreenState::setHideTopBarOnScroll(bool value)
 {
-    run(QStringLiteral("hideTopBarOnScroll"), [value](SettingsController &c) { return c.setHideTopBarOnScroll(value); });
+    run(QStringLiteral("hideTopBarOnScroll"),
+        [value](SettingsController &c) { return c.setHideTopBarOnScroll(value); });
 }
 
 void SettingsScreenState::setHideBottomBarOnScroll(bool value)
@@ -239,7 +262,9 @@ void SettingsScreenState::setAutostart(bool value)
 
 void SettingsScreenState::setThemeMode(int mode)
 {
-    const ThemeMode next = mode == LightTheme ? ThemeMode::light : mode == DarkTheme ? ThemeMode::dark : ThemeMode::system;
+    const ThemeMode next = mode == LightTheme  ? ThemeMode::light
+                           : mode == DarkTheme ? ThemeMode::dark
+                                               : ThemeMode::system;
     run(QStringLiteral("themeMode"), [next](SettingsController &c) { return c.setThemeMode(next); });
 }
 
@@ -277,14 +302,15 @@ void SettingsScreenState::chooseLanguage(const QString &tag)
 void SettingsScreenState::loadAllLocaleTexts()
 {
     const QPointer<SettingsScreenState> self(this);
-    detachTask(QStringLiteral("Settings.loadAllLocaleTexts"), [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
-        for (AppLocale locale : allAppLocales()) {
-            auto load = TranslationRegistry::instance().loadTranslations(locale);
-            co_await std::move(load);
-        }
-        if (self)
-            emit self->languagesChanged();
-    }(self));
+    detachTask(QStringLiteral("Settings.loadAllLocaleTexts"),
+               [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
+                   for (AppLocale locale : allAppLocales()) {
+                       auto load = TranslationRegistry::instance().loadTranslations(locale);
+                       co_await std::move(load);
+                   }
+                   if (self)
+                       emit self->languagesChanged();
+               }(self));
 }
 
 QString SettingsScreenState::languageFileName() const
@@ -320,14 +346,15 @@ void SettingsScreenState::setShowHideHotkey(const QString &hotkeyJson)
 void SettingsScreenState::editHotkey(const QString &title)
 {
     const QPointer<SettingsScreenState> self(this);
-    detachTask(QStringLiteral("Settings.editHotkey"), [](QPointer<SettingsScreenState> self, QString title) -> QCoro::Task<void> {
-        auto dialog = Dialogs::instance()->openAndWait(
-            QStringLiteral("HotkeyDialog.qml"),
-            {{QStringLiteral("title"), title}, {QStringLiteral("initialHotkey"), self->hotkeyJson()}});
-        const QVariant result = co_await std::move(dialog);
-        if (self && result.typeId() == QMetaType::QString)
-            self->setShowHideHotkey(result.toString());
-    }(self, title));
+    detachTask(QStringLiteral("Settings.editHotkey"),
+               [](QPointer<SettingsScreenState> self, QString title) -> QCoro::Task<void> {
+                   auto dialog = Dialogs::instance()->openAndWait(
+                       QStringLiteral("HotkeyDialog.qml"),
+                       {{QStringLiteral("title"), title}, {QStringLiteral("initialHotkey"), self->hotkeyJson()}});
+                   const QVariant result = co_await std::move(dialog);
+                   if (self && result.typeId() == QMetaType::QString)
+                       self->setShowHideHotkey(result.toString());
+               }(self, title));
 }
 
 void SettingsScreenState::openAccentDialog()
@@ -349,12 +376,13 @@ void SettingsScreenState::openSampleChooser()
     if (!samplesAvailable())
         return;
     const QPointer<SettingsScreenState> self(this);
-    detachTask(QStringLiteral("Settings.openSampleChooser"), [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
-        auto page = Navigator::instance()->pushAndWait(kSamplePage, {}, PageTransition::slide());
-        const QVariant result = co_await std::move(page);
-        if (self && result.typeId() == QMetaType::Bool && result.toBool())
-            emit self->libraryChanged();
-    }(self));
+    detachTask(QStringLiteral("Settings.openSampleChooser"),
+               [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
+                   auto page = Navigator::instance()->pushAndWait(kSamplePage, {}, PageTransition::slide());
+                   const QVariant result = co_await std::move(page);
+                   if (self && result.typeId() == QMetaType::Bool && result.toBool())
+                       emit self->libraryChanged();
+               }(self));
 }
 
 QString SettingsScreenState::aboutIconFor(qreal devicePixelRatio)
@@ -443,7 +471,7 @@ QCoro::Task<bool> SettingsScreenState::showAuthPage(bool explainWhenMissing)
     const QPointer<SettingsScreenState> self(this);
     auto page = Navigator::instance()->pushAndWait(kSignInPage, {}, PageTransition::slide());
     co_await std::move(page);
-    co_return self && currentAuthUser().has_value();
+    co_return self &&currentAuthUser().has_value();
 }
 
 QCoro::Task<void> SettingsScreenState::runDeleteData()
@@ -501,9 +529,10 @@ QCoro::Task<void> SettingsScreenState::deleteOnlineBranch(bool deleteAccount)
         co_return;
     const QString identity = identityText();
     const DeleteDataTexts &texts = currentTranslations().deleteData();
-    auto asking = deleteAccount
-                      ? Dialogs::instance()->showConfirmationDialog(texts.deleteAccountFor(identity), texts.accountWillBeDeleted())
-                      : Dialogs::instance()->showConfirmationDialog(texts.deleteDataFor(identity), texts.allDataWillBeDeleted());
+    auto asking = deleteAccount ? Dialogs::instance()->showConfirmationDialog(texts.deleteAccountFor(identity),
+                                                                              texts.accountWillBeDeleted())
+                                : Dialogs::instance()->showConfirmationDialog(texts.deleteDataFor(identity),
+                                                                              texts.allDataWillBeDeleted());
     if (!co_await std::move(asking) || !self)
         co_return;
     const QString action = deleteDataActionText(deleteAccount ? DeleteDataAction::account : DeleteDataAction::dataOnly);

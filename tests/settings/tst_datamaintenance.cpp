@@ -8,12 +8,12 @@
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
+#include "pgconnection.h"
 #include "settings/clearcache.h"
 #include "settings/datadeletion.h"
 #include "settings/localefile.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
-#include "pgconnection.h"
 #include "testbackend.h"
 #include "testsupport.h"
 
@@ -28,23 +28,42 @@ QStringList g_lines;
 
 QJsonObject entry(const QString &id, const QString &userId)
 {
-    return QJsonObject{{"id", id}, {"user_id", userId}, {"origin_id", id}, {"category_id", "c-" + id},
-                       {"title", "Title " + id}, {"prompt", "body"}, {"created_at", "2025-01-01T00:00:00.000Z"},
-                       {"updated_at", "2025-01-01T00:00:00.000Z"}, {"deleted_at", QJsonValue::Null},
-                       {"sort_order", 1.0}, {"last_modified_by", "d1"}};
+    return QJsonObject{{"id", id},
+                       {"user_id", userId},
+                       {"origin_id", id},
+                       {"category_id", "c-" + id},
+                       {"title", "Title " + id},
+                       {"prompt", "body"},
+                       {"created_at", "2025-01-01T00:00:00.000Z"},
+                       {"updated_at", "2025-01-01T00:00:00.000Z"},
+                       {"deleted_at", QJsonValue::Null},
+                       {"sort_order", 1.0},
+                       {"last_modified_by", "d1"}};
 }
 
 QJsonObject category(const QString &id, const QString &userId)
 {
-    return QJsonObject{{"id", id}, {"user_id", userId}, {"origin_id", id}, {"name", "Name " + id},
-                       {"color", 0xF44336}, {"icon", 983627}, {"created_at", "2025-01-01T00:00:00.000Z"},
-                       {"updated_at", "2025-01-01T00:00:00.000Z"}, {"deleted_at", QJsonValue::Null},
-                       {"sort_order", 1.0}, {"last_modified_by", "d1"}};
+    return QJsonObject{{"id", id},
+                       {"user_id", userId},
+                       {"origin_id", id},
+                       {"name", "Name " + id},
+                       {"color", 0xF44336},
+                       {"icon", 983627},
+                       {"created_at", "2025-01-01T00:00:00.000Z"},
+                       {"updated_at", "2025-01-01T00:00:00.000Z"},
+                       {"deleted_at", QJsonValue::Null},
+                       {"sort_order", 1.0},
+                       {"last_modified_by", "d1"}};
 }
 
 int rowCount(SyncDatabase &db, const QString &table, const QString &userId)
 {
-    return int(db.pool().read("SELECT count(*) FROM " + table + " WHERE user_id = ?", {userId}).at(0).at(0).toInteger().value_or(-1));
+    return int(db.pool()
+                   .read("SELECT count(*) FROM " + table + " WHERE user_id = ?", {userId})
+                   .at(0)
+                   .at(0)
+                   .toInteger()
+                   .value_or(-1));
 }
 } // namespace
 
@@ -74,12 +93,14 @@ class TestDataMaintenance final : public QObject {
     }
     void fillServer(const QString &token, const QString &userId, const QString &prefix)
     {
-        const auto p = m_backend->call("POST", "/rest/v1/rpc/upsert_prompt_entries_guarded",
-                                       QJsonObject{{"rows", QJsonArray{entry(prefix + "1", userId), entry(prefix + "2", userId)}}},
-                                       token.toStdString());
+        const auto p = m_backend->call(
+            "POST", "/rest/v1/rpc/upsert_prompt_entries_guarded",
+            QJsonObject{{"rows", QJsonArray{entry(prefix + "1", userId), entry(prefix + "2", userId)}}},
+            token.toStdString());
         QCOMPARE(p.status, 200);
-        const auto c = m_backend->call("POST", "/rest/v1/rpc/upsert_prompt_categories_guarded",
-                                       QJsonObject{{"rows", QJsonArray{category(prefix + "c", userId)}}}, token.toStdString());
+        const auto c
+            = m_backend->call("POST", "/rest/v1/rpc/upsert_prompt_categories_guarded",
+                              QJsonObject{{"rows", QJsonArray{category(prefix + "c", userId)}}}, token.toStdString());
         QCOMPARE(c.status, 200);
     }
     void fillSyncedTables(const QString &userId)
@@ -89,9 +110,10 @@ class TestDataMaintenance final : public QObject {
                       "updated_at, sort_order) VALUES (?, ?, 'o', 'c', 'T', 'B', '2025-01-01T00:00:00.000Z', "
                       "'2025-01-01T00:00:00.000Z', 0)",
                       {QStringLiteral("local-") + userId, userId});
-            c.execute("INSERT INTO prompt_categories (id, user_id, origin_id, name, color, icon, created_at, updated_at, "
-                      "sort_order) VALUES (?, ?, 'o', 'N', 0, 0, '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z', 0)",
-                      {QStringLiteral("cat-") + userId, userId});
+            c.execute(
+                "INSERT INTO prompt_categories (id, user_id, origin_id, name, color, icon, created_at, updated_at, "
+                "sort_order) VALUES (?, ?, 'o', 'N', 0, 0, '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z', 0)",
+                {QStringLiteral("cat-") + userId, userId});
         }));
     }
     // A new account, signed in on this device; its id.
@@ -185,9 +207,11 @@ private slots:
     {
         const QString id = signIn();
         fillServer(backendAuth()->currentSession()->accessToken, id, "retry-");
-        QCOMPARE(m_backend->raw("POST", "/_test/faults",
-                                R"({"path":"/functions/v1/delete_account","status":401,"count":1})", {}).status,
-                 201);
+        QCOMPARE(
+            m_backend
+                ->raw("POST", "/_test/faults", R"({"path":"/functions/v1/delete_account","status":401,"count":1})", {})
+                .status,
+            201);
         g_lines.clear();
         runTask(deleteOnlineData(*m_service, true));
         QVERIFY(!g_lines.filter("delete_account function failed. status=401").isEmpty());
@@ -201,8 +225,10 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("error text") << R"({"error":"Deletion is paused"})" << "Deletion is paused";
-        QTest::newRow("hard delete") << R"({"error":" ","hard_delete":{"message":"foreign key"}})" << "foreign key";
+        QTest::newRow("error text") << R"({"error":"Deletion is paused"})"
+                                    << "Deletion is paused";
+        QTest::newRow("hard delete") << R"({"error":" ","hard_delete":{"message":"foreign key"}})"
+                                     << "foreign key";
     }
     void aServerErrorKeepsEverythingAndCarriesItsMessage()
     {
@@ -210,8 +236,11 @@ private slots:
         QFETCH(QString, message);
         const QString id = signIn();
         fillServer(backendAuth()->currentSession()->accessToken, id, "kept-" + QString::number(m_accounts) + "-");
-        const QJsonObject fault{{"path", "/functions/v1/delete_account"}, {"status", 500}, {"count", 2},
-                                {"body", body}, {"content_type", "application/json"}};
+        const QJsonObject fault{{"path", "/functions/v1/delete_account"},
+                                {"status", 500},
+                                {"count", 2},
+                                {"body", body},
+                                {"content_type", "application/json"}};
         QCOMPARE(m_backend->raw("POST", "/_test/faults", QJsonDocument(fault).toJson().toStdString(), {}).status, 201);
         std::optional<QString> shown;
         int status = 0;
@@ -265,8 +294,10 @@ private slots:
             }
         }));
         fillSyncedTables("left-behind");
-        m_prefs->update({{"collapsed_prompt_ids", QJsonArray{"p1"}}, {"prompt_inputs_p1", "{}"},
-                         {"local_staging_snapshot_prompts", "[]"}, {"theme_mode", "dark"}});
+        m_prefs->update({{"collapsed_prompt_ids", QJsonArray{"p1"}},
+                         {"prompt_inputs_p1", "{}"},
+                         {"local_staging_snapshot_prompts", "[]"},
+                         {"theme_mode", "dark"}});
         g_lines.clear();
         runTask(deleteLocalData(*m_service, database));
         QCOMPARE(rowCount(*m_db, "prompt_entries_local", device), 0);
@@ -278,7 +309,8 @@ private slots:
         QCOMPARE(m_prefs->getString("theme_mode"), std::optional<QString>("dark"));
         // Sync is off: the synced cache goes too.
         QCOMPARE(rowCount(*m_db, "prompt_entries", "left-behind"), 0);
-        QVERIFY(!g_lines.filter("Clearing PowerSync synced cache: {reason: delete local data, pendingCrud: ").isEmpty());
+        QVERIFY(
+            !g_lines.filter("Clearing PowerSync synced cache: {reason: delete local data, pendingCrud: ").isEmpty());
 
         // Sync on: the synced cache stays.
         fillSyncedTables("still-synced");
@@ -287,7 +319,8 @@ private slots:
         g_lines.clear();
         runTask(deleteLocalData(*m_service, database));
         QCOMPARE(rowCount(*m_db, "prompt_entries", "still-synced"), 1);
-        QVERIFY(!g_lines.filter("Skipped clearing synced cache because sync is enabled: {reason: delete local data}").isEmpty());
+        QVERIFY(!g_lines.filter("Skipped clearing synced cache because sync is enabled: {reason: delete local data}")
+                     .isEmpty());
         m_service->setSyncAllowed(false);
     }
 

@@ -15,8 +15,8 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::newRow("default") << hotkeys::defaultHotkey()
                                  << R"({"usageCode":458771,"modifiers":["control","shift"]})";
-        QTest::newRow("recorded Shift+Ctrl+P") << Hotkey{458771, {"shift", "control"}}
-                                               << R"({"usageCode":458771,"modifiers":["control","shift"]})";
+        QTest::newRow("recorded Shift+Ctrl+P")
+            << Hotkey{458771, {"shift", "control"}} << R"({"usageCode":458771,"modifiers":["control","shift"]})";
         QTest::newRow("no modifier") << Hotkey{0x7003A, {}} << R"({"usageCode":458810,"modifiers":[]})";
         QTest::newRow("repeated") << Hotkey{0x70004, {"meta", "alt", "meta"}}
                                   << R"({"usageCode":458756,"modifiers":["alt","meta"]})";

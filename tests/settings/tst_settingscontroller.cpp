@@ -101,12 +101,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("value");
-        QTest::newRow("hide bottom bar") << "hide_bottom_bar_on_scroll" << "hideBottomBarOnScroll" << false;
-        QTest::newRow("hide top bar") << "hide_top_bar_on_scroll" << "hideTopBarOnScroll" << true;
-        QTest::newRow("slide animation") << "slide_animation" << "slideAnimation" << false;
-        QTest::newRow("expand by default") << "expand_def" << "expandDef" << false;
-        QTest::newRow("new on top") << "new_on_top" << "newOnTop" << false;
-        QTest::newRow("remember inputs") << "remember_inputs" << "rememberInputs" << false;
+        QTest::newRow("hide bottom bar") << "hide_bottom_bar_on_scroll"
+                                         << "hideBottomBarOnScroll" << false;
+        QTest::newRow("hide top bar") << "hide_top_bar_on_scroll"
+                                      << "hideTopBarOnScroll" << true;
+        QTest::newRow("slide animation") << "slide_animation"
+                                         << "slideAnimation" << false;
+        QTest::newRow("expand by default") << "expand_def"
+                                           << "expandDef" << false;
+        QTest::newRow("new on top") << "new_on_top"
+                                    << "newOnTop" << false;
+        QTest::newRow("remember inputs") << "remember_inputs"
+                                         << "rememberInputs" << false;
     }
     void boolSettersStoreAndPublish()
     {
@@ -233,7 +239,8 @@ private slots:
     {
         Fixture f;
         QStringList order;
-        QObject::connect(f.prefs.get(), &PreferencesService::changed, [&](const QString &key) { order << "write " + key; });
+        QObject::connect(f.prefs.get(), &PreferencesService::changed,
+                         [&](const QString &key) { order << "write " + key; });
         QObject::connect(f.registry.get(), &TranslationRegistry::localeChanged,
                          [&](AppLocale l) { order << "switch " + appLocaleTag(l); });
         QObject::connect(f.notifier.get(), &SettingsNotifier::settingsChanged, [&] { order << "publish"; });
@@ -302,7 +309,10 @@ private slots:
         const AppLocale localeBefore = f.registry->currentLocale();
         const QHash<QString, std::function<void()>> run{
             {"autostart", [&] { runTask(c.setAutostart(false)); }},
-            {"hotkey", [&] { runTask(c.setShowHideHotkey({hotkeys::kKeyboardUsagePage | 0x04, {"alt"}}, &c)); }},
+            {"hotkey",
+             [&] {
+                 runTask(c.setShowHideHotkey({hotkeys::kKeyboardUsagePage | 0x04, {"alt"}}, &c));
+             }},
             {"bottomBar", [&] { runTask(c.setHideBottomBarOnScroll(false)); }},
             {"topBar", [&] { runTask(c.setHideTopBarOnScroll(true)); }},
             {"edge", [&] { runTask(c.setEdgeTrigger(true)); }},

@@ -10,11 +10,11 @@
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "library/homestartuptasks.h"
+#include "pgconnection.h"
 #include "root/appmain.h"
 #include "shell/messagebars.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
-#include "pgconnection.h"
 #include "testbackend.h"
 #include "testsupport.h"
 
@@ -37,14 +37,24 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-QCoro::Task<void> noStartupTasks() { co_return; }
+QCoro::Task<void> noStartupTasks()
+{
+    co_return;
+}
 
 QJsonObject entry(const QString &id, const QString &userId)
 {
-    return QJsonObject{{"id", id}, {"user_id", userId}, {"origin_id", id}, {"category_id", "c1"}, {"title", "T"},
-                       {"prompt", "body"}, {"created_at", "2025-01-01T00:00:00.000Z"},
-                       {"updated_at", "2025-01-01T00:00:00.000Z"}, {"deleted_at", QJsonValue::Null},
-                       {"sort_order", 1.0}, {"last_modified_by", "d1"}};
+    return QJsonObject{{"id", id},
+                       {"user_id", userId},
+                       {"origin_id", id},
+                       {"category_id", "c1"},
+                       {"title", "T"},
+                       {"prompt", "body"},
+                       {"created_at", "2025-01-01T00:00:00.000Z"},
+                       {"updated_at", "2025-01-01T00:00:00.000Z"},
+                       {"deleted_at", QJsonValue::Null},
+                       {"sort_order", 1.0},
+                       {"last_modified_by", "d1"}};
 }
 
 } // namespace
@@ -124,7 +134,10 @@ private slots:
         m_view->resize(480, 900);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        item("homeScreen")->property("homeState").value<HomeScreenState *>()->selectHomeTab(HomeScreenState::SettingsTab);
+        item("homeScreen")
+            ->property("homeState")
+            .value<HomeScreenState *>()
+            ->selectHomeTab(HomeScreenState::SettingsTab);
         QTRY_VERIFY(item("deleteAllData"));
     }
     void cleanupTestCase()
@@ -151,7 +164,8 @@ private slots:
                                       false, true));
         QTRY_COMPARE(prompts.state().prompts.size(), 1);
         chooseAndConfirm("deleteDataOnly");
-        QTRY_COMPARE_WITH_TIMEOUT(MessageBars::instance()->text(), currentTranslations().deleteData().allDataDeleted(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBars::instance()->text(), currentTranslations().deleteData().allDataDeleted(),
+                                  15000);
         QCOMPARE(serverRows(id), 0);
         QCOMPARE(accounts(id), 1);
         QVERIFY(backendAuth()->currentSession());
@@ -164,7 +178,8 @@ private slots:
         QVERIFY(!id.isEmpty());
         QCOMPARE(serverRows(id), 1);
         chooseAndConfirm("deleteDataAccount");
-        QTRY_COMPARE_WITH_TIMEOUT(MessageBars::instance()->text(), currentTranslations().deleteData().accountDeleted(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBars::instance()->text(), currentTranslations().deleteData().accountDeleted(),
+                                  15000);
         QCOMPARE(serverRows(id), 0);
         QCOMPARE(accounts(id), 0);
         QVERIFY(!backendAuth()->currentSession());
@@ -174,8 +189,11 @@ private slots:
     {
         const QString id = signInWithRows();
         QVERIFY(!id.isEmpty());
-        const QJsonObject fault{{"path", "/functions/v1/delete_account"}, {"status", 500}, {"count", 2},
-                                {"body", R"({"error":"Deletion is paused"})"}, {"content_type", "application/json"}};
+        const QJsonObject fault{{"path", "/functions/v1/delete_account"},
+                                {"status", 500},
+                                {"count", 2},
+                                {"body", R"({"error":"Deletion is paused"})"},
+                                {"content_type", "application/json"}};
         QCOMPARE(m_backend->raw("POST", "/_test/faults", QJsonDocument(fault).toJson().toStdString(), {}).status, 201);
         chooseAndConfirm("deleteDataAccount");
         QTRY_COMPARE_WITH_TIMEOUT(MessageBars::instance()->text(), QString("Deletion is paused"), 15000);

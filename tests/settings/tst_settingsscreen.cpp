@@ -21,9 +21,9 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 
 namespace {
 
@@ -40,7 +40,10 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-QCoro::Task<void> noStartupTasks() { co_return; }
+QCoro::Task<void> noStartupTasks()
+{
+    co_return;
+}
 
 } // namespace
 
