@@ -33,8 +33,32 @@ const logging::Logger &backendLog()
 const QString kStagingSnapshotPrefix = QStringLiteral("local_staging_snapshot_");
 constexpr int kUnauthorized = 401;
 
-QString text(const QJsonValue &value)
+// Ids and addresses in a server answer are the user's: the log gets them masked.
+QJsonValue masked(const QJsonValue &value, const QString &key = {})
 {
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject in = value.toObject();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), masked(it.value(), it.key()));
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(masked(v, key));
+        return out;
+    }
+    if (value.isString() && (key == QLatin1String("id") || key.endsWith(QLatin1String("_id"))))
+        return maskId(value.toString());
+    if (value.isString() && key.contains(QLatin1String("email")))
+        return maskEmail(value.toString());
+    return value;
+}
+
+QString text(const QJsonValue &raw)
+{
+    const QJsonValue value = masked(raw);
     if (value.isString())
         return value.toString();
     if (value.isObject())
@@ -60,8 +84,13 @@ QNetworkRequest functionRequest(const AuthClient &auth, const AuthSession &sessi
     return request;
 }
 
+struct FunctionAnswer {
+    int status = 0;
+    QJsonValue data;
+};
+
 // One POST of the function; a status outside 2xx throws with its details.
-QCoro::Task<QJsonValue> postDeleteAccount(AuthClient *auth, AuthSession session)
+QCoro::Task<FunctionAnswer> postDeleteAccount(AuthClient *auth, AuthSession session)
 {
     auto call = httpCall(auth->network(), "POST", functionRequest(*auth, session));
     const HttpResult result = co_await std::move(call);
@@ -79,7 +108,7 @@ QCoro::Task<QJsonValue> postDeleteAccount(AuthClient *auth, AuthSession session)
         throw FunctionException(result.status, reason.isEmpty() ? QStringLiteral("HTTP %1").arg(result.status) : reason,
                                 details);
     }
-    co_return details;
+    co_return FunctionAnswer{result.status, details};
 }
 
 } // namespace
@@ -144,8 +173,10 @@ QCoro::Task<void> callDeleteAccount()
     try {
         try {
             auto call = postDeleteAccount(auth, session);
-            const QJsonValue data = co_await std::move(call);
-            backendLog().info(QStringLiteral("delete_account function succeeded. status=200 data=") + text(data));
+            const FunctionAnswer answer = co_await std::move(call);
+            backendLog().info(QStringLiteral("delete_account function succeeded. status=%1 data=%2")
+                                  .arg(answer.status)
+                                  .arg(text(answer.data)));
             co_return;
         } catch (const FunctionException &e) {
             backendLog().warning(QStringLiteral("delete_account function failed. status=%1 reason=%2 details=%3")
@@ -163,8 +194,10 @@ QCoro::Task<void> callDeleteAccount()
             throw AuthException(kSessionNotFound);
         }
         auto retry = postDeleteAccount(auth, *fresh);
-        const QJsonValue data = co_await std::move(retry);
-        backendLog().info(QStringLiteral("delete_account function retry succeeded. status=200 data=") + text(data));
+        const FunctionAnswer answer = co_await std::move(retry);
+        backendLog().info(QStringLiteral("delete_account function retry succeeded. status=%1 data=%2")
+                              .arg(answer.status)
+                              .arg(text(answer.data)));
     } catch (const FunctionException &) {
         throw;
     } catch (const AuthException &) {

@@ -7,6 +7,7 @@
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "core/preferencesservice.h"
+#include "core/privacy.h"
 #include "data/appdatabase.h"
 #include "pgconnection.h"
 #include "settings/clearcache.h"
@@ -219,6 +220,9 @@ private slots:
         QVERIFY(!g_lines.filter("delete_account function retry succeeded. status=200").isEmpty());
         QCOMPARE(accounts(id), 0);
         QCOMPARE(serverRows(id), 0);
+        // The server's answer names the user: the log has it masked.
+        QVERIFY(g_lines.filter(id).isEmpty());
+        QVERIFY(!g_lines.filter(maskId(id)).isEmpty());
     }
 
     void aServerErrorKeepsEverythingAndCarriesItsMessage_data()
