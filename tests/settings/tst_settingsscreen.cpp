@@ -12,6 +12,7 @@
 #include "root/appmain.h"
 #include "settings/languagelist.h"
 #include "settings/settingsscreenstate.h"
+#include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/providers.h"
@@ -219,6 +220,23 @@ private slots:
         click("accentCancel");
         QTRY_VERIFY(!m_prefs->containsKey("primary_color"));
         QTRY_VERIFY(!item("accentPicker"));
+    }
+
+    void theTemplateColourDialogUsesTheSamePicker()
+    {
+        PageRequest *request = Dialogs::instance()->open("TemplateColorDialog.qml", {{"withAlpha", true}});
+        QVariant result;
+        connect(request, &PageRequest::finished, this, [&] { result = request->result(); });
+        QTRY_VERIFY(item("templateColorPicker"));
+        // Nothing given: the picker starts at opaque red, the code with its opacity.
+        QCOMPARE(text("colorCode"), QString("FFF44336"));
+        QQuickItem *blue = item("swatch_5");
+        QVERIFY(blue);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, blue->mapToScene({16, 16}).toPoint());
+        QTRY_COMPARE(text("colorCode"), QString("FF2196F3"));
+        click("colorOk");
+        QTRY_VERIFY(result.isValid());
+        QCOMPARE(result.value<QColor>().rgba(), 0xFF2196F3u);
     }
 
     void theHotkeyDialogRecordsACombination()
