@@ -4,7 +4,7 @@ import Brindlewick
 
 // Records a key combination: while it has the focus, the next key pressed
 // with its modifiers becomes the recorded hot key (modifier keys alone do
-// not count). Shared by every screen that edits a hot key.
+// not count, and Escape alone is left to close what holds the recorder). Shared by every screen that edits a hot key.
 //
 //   hotkeyJson   in and out: the combination as the stored hot-key JSON
 //   recorded()   a combination was taken
@@ -34,8 +34,15 @@ Rectangle {
     }
     TapHandler { onTapped: root.forceActiveFocus() }
 
-    Keys.onShortcutOverride: (event) => event.accepted = true
+    // Escape alone still closes the dialog around the recorder.
+    function isPlainEscape(event) {
+        return event.key === Qt.Key_Escape && (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier | Qt.ShiftModifier)) === 0
+    }
+
+    Keys.onShortcutOverride: (event) => event.accepted = !root.isPlainEscape(event)
     Keys.onPressed: (event) => {
+        if (root.isPlainEscape(event))
+            return
         const taken = HotkeyKeys.record(event.key, event.modifiers)
         if (taken.json === undefined)
             return

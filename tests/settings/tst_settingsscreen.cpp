@@ -247,9 +247,18 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
         QTRY_COMPARE(item("hotkeyRecorder")->property("caps").toStringList(), QStringList({"Ctrl", "Alt", "K"}));
         click("hotkeyOk");
+        QTRY_VERIFY(!item("hotkeyRecorder"));
         QTRY_COMPARE(m_prefs->getString("show_hide_hotkey"),
                      std::optional<QString>(R"({"usageCode":458766,"modifiers":["alt","control"]})"));
         QTRY_COMPARE(item("hotkeyCaps")->property("caps").toStringList(), QStringList({"Ctrl", "Alt", "K"}));
+
+        // Escape alone closes the dialog and keeps the stored key.
+        m_state->editHotkey(QStringLiteral("Show Brindlewick"));
+        QTRY_VERIFY(item("hotkeyRecorder") && item("hotkeyRecorder")->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!item("hotkeyRecorder"));
+        QCOMPARE(m_prefs->getString("show_hide_hotkey"),
+                 std::optional<QString>(R"({"usageCode":458766,"modifiers":["alt","control"]})"));
     }
 
     void aboutPicksTheIconForThePixelRatio_data()
