@@ -286,6 +286,19 @@ private slots:
         QTRY_VERIFY(!item("aboutPage"));
     }
 
+    void theAboutTileOpensTheAboutPage()
+    {
+        click("aboutTile");
+        QTRY_VERIFY(item("aboutPage"));
+        QCOMPARE(item("aboutLogo")->property("source").toUrl(),
+                 QUrl(SettingsScreenState::aboutIconFor(m_view->devicePixelRatio())));
+        click("aboutLicenses");
+        QTRY_VERIFY(item("licensesPage"));
+        Navigator::instance()->popPage();
+        Navigator::instance()->popPage();
+        QTRY_VERIFY(!item("aboutPage"));
+    }
+
     void deletingTheLocalDataEmptiesTheLibrary()
     {
         PromptsProvider &prompts = *m_container->read(promptsProvider);
