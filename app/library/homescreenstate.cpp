@@ -140,6 +140,8 @@ void HomeScreenState::refreshPrompts()
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     m_baseIds.clear();
     m_baseIds.reserve(base.size());
+    m_orderIds.clear();
+    m_orderIds.reserve(shown.size());
     for (int i : base)
         m_baseIds.append(prompts.at(i).id);
     QList<PromptRow> rows;
@@ -147,6 +149,7 @@ void HomeScreenState::refreshPrompts()
     const bool alwaysCollapsed = m_mode == SelectMode;
     for (int i : shown) {
         const model::PromptEntry &p = prompts.at(i);
+        m_orderIds.append(p.id);
         PromptRow row;
         row.prompt = p;
         if (const model::PromptCategory *c = m_lists.categoryById(p.categoryId)) {
@@ -167,7 +170,6 @@ void HomeScreenState::refreshPrompts()
     }
     m_promptModel.setRows(rows);
     m_allCollapsed = m_lists.allCollapsed(base, m_collapsedIds);
-    m_orderIds = m_lists.orderIds();
     emit listsChanged();
 }
 

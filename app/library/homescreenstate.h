@@ -44,6 +44,8 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(int activeCategoryCount READ activeCategoryCount NOTIFY listsChanged)
     Q_PROPERTY(int baseCount READ baseCount NOTIFY listsChanged)
     Q_PROPERTY(bool allCollapsed READ allCollapsed NOTIFY listsChanged)
+    // The ids of the shown list (filter and search applied), in its order:
+    // the send page opened from it steps through these.
     Q_PROPERTY(QStringList orderIds READ orderIds NOTIFY listsChanged)
     Q_PROPERTY(int emptyState READ emptyState NOTIFY listsChanged)
     Q_PROPERTY(bool keepOnTop READ keepOnTop NOTIFY settingsChanged)

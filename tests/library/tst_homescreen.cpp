@@ -266,6 +266,17 @@ private slots:
         QVERIFY(!m_state->filter()->isSearchOpen());
     }
 
+    // The send page steps through the list it was opened from.
+    void sendPageStepsThroughTheShownList()
+    {
+        m_state->filter()->openCategory("e");
+        QCOMPARE(shownIds(), QStringList{"p2"});
+        QCOMPARE(m_state->orderIds(), shownIds());
+        m_state->filter()->chooseFilter(0);
+        QCOMPARE(m_state->orderIds(), shownIds());
+        QVERIFY(shownIds().size() > 1);
+    }
+
     void searchInAFilteredCategoryOffersAllPrompts()
     {
         m_state->filter()->chooseFilter(1);

@@ -62,6 +62,14 @@ FocusScope {
 
     property int pendingStep: 0
 
+    function isInside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+
     // The picture of the old page is taken after the current frame; when
     // none comes (no frame drawn in time), the step goes on without it.
     function runStep(direction) {
@@ -130,6 +138,18 @@ FocusScope {
         objectName: "PromptSendPageShortcuts"
         anchors.fill: parent
         activeFocusOnTab: false
+        // From the page itself the first Tab goes to the first field, not
+        // to the header's buttons above it; Shift+Tab and later Tabs follow
+        // the focus chain.
+        Keys.onTabPressed: function(event) {
+            const first = form.nextItemInFocusChain(true)
+            if (first && root.isInside(first, form)) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            } else {
+                event.accepted = false
+            }
+        }
 
         Rectangle {
             anchors.fill: parent

@@ -337,10 +337,35 @@ private slots:
         QVERIFY(Navigator::instance()->popPage());
     }
 
+    // The first Tab from the page goes to the form's first field.
+    void firstTabReachesTheFirstField()
+    {
+        // The page an earlier case popped must be gone first.
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        Navigator::instance()->pushPage("PromptSendPage.qml",
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } }, { "stepDuration", 1 } });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        auto *form = qobject_cast<QQuickItem *>(findIn(page, "templateForm"));
+        QVERIFY(form);
+        QTRY_VERIFY(findIn(page, "field_Who"));
+        QTRY_COMPARE(m_view->activeFocusItem()->objectName(), QString("PromptSendPageShortcuts"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QQuickItem *focused = m_view->activeFocusItem();
+        QVERIFY(focused);
+        bool inForm = false;
+        for (QQuickItem *at = focused; at; at = at->parentItem())
+            inForm = inForm || at == form;
+        QVERIFY2(inForm, qPrintable(focused->objectName() + " " + focused->metaObject()->className()));
+        QVERIFY(Navigator::instance()->popPage());
+    }
+
     // Each step takes a picture of the old page to slide it out; none may
     // stay behind. Without care each step kept about a megabyte.
     void stepsKeepMemoryBounded()
     {
+        // The page an earlier case popped must be gone first.
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
         // The offscreen platform draws in software and never showed the
         // fault; ctest runs this case once more on a real X server.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
