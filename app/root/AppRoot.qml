@@ -118,8 +118,19 @@ Item {
         anchors.fill: parent
     }
 
+    // Whether the keyboard is in a popup, menu or dialog: those close on
+    // Escape themselves.
+    function inOverlay(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === root.Overlay.overlay)
+                return true
+        }
+        return false
+    }
+
     Shortcut {
         sequence: "Escape"
+        enabled: !root.inOverlay(root.Window.activeFocusItem)
         onActivated: {
             const page = stack.currentItem
             if (page && typeof page.canClose === "function" && !page.canClose())
@@ -129,6 +140,9 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+Q"
+        // Application-wide, so that it quits while a modal sheet or dialog
+        // is open too (a window shortcut is held back by them).
+        context: Qt.ApplicationShortcut
         enabled: AppShell.isLinux
         onActivated: AppShell.terminateAppGracefully()
     }

@@ -20,6 +20,8 @@ Dialog {
     }
 
     parent: Overlay.overlay
+    // The keyboard goes to the popup while it is open (Escape closes it).
+    focus: true
     // The scrim behind a modal popup, the same in both themes.
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     anchors.centerIn: parent

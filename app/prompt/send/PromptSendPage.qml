@@ -12,6 +12,8 @@ FocusScope {
     property PageRequest request
     property string promptId
     property var promptIds: []
+    // The opener's delete callback (see PromptSendModel.deleteHandler).
+    property QtObject deleteHandler: null
     // The slide between prompts; a test may shorten it.
     property int stepDuration: 700
     readonly property alias model: sendModel
@@ -37,6 +39,7 @@ FocusScope {
         id: sendModel
         promptId: root.promptId
         promptIds: root.promptIds ? root.promptIds : []
+        deleteHandler: root.deleteHandler
         sendBarOffset: sendBar.offset
         textInputFocused: root.isTextInput(root.Window.activeFocusItem)
         onFocusPageRequested: root.focusPage()

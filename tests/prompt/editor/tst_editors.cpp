@@ -427,6 +427,18 @@ private slots:
         QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
     }
 
+    // Escape closes the insert sheet whatever holds the keyboard.
+    void escapeClosesTheInsertSheet()
+    {
+        push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});
+        click("prompt_edit_insert_fab_new");
+        QTRY_VERIFY(findIn(m_view->contentItem(), "insertFieldDialog"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
+        QCOMPARE(page()->objectName(), QString("promptEditorPage"));
+        QCOMPARE(find("promptBodyField")->property("text").toString(), QString(kBody));
+    }
+
     void dismissingTheMenuChangesNothing()
     {
         push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});
