@@ -1,6 +1,10 @@
 #include "appmain.h"
 
+#include "account/serverlibrary.h"
+#include "account/useridentity.h"
 #include "core/errors.h"
+#include "library/homestartuptasks.h"
+#include "library/welcomepagemodel.h"
 #include "i18n/translationregistry.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
@@ -32,11 +36,25 @@ void showAppRoot(QQuickView &view, ServiceContainer &container)
     }
 }
 
+void installFirstRunHooks()
+{
+    HomeStartupHooks hooks;
+    hooks.currentUserId = [] {
+        const auto user = currentAuthUser();
+        return user ? user->id : QString();
+    };
+    hooks.serverHasActivePrompts = [](QString userId) { return serverHasActivePrompts(std::move(userId)); };
+    HomeStartupTasks::setStartupHooks(std::move(hooks));
+}
+
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,
                                                       StartupPlatform platform)
 {
+    // The tray's texts follow a language picked on the welcome page.
+    WelcomePageModel::setLanguageFollowUp(platform.initTray);
     auto starting = runStartup(arguments, std::move(platform));
     std::unique_ptr<ServiceContainer> container = co_await std::move(starting);
+    installFirstRunHooks();
     showAppRoot(*view, *container);
     co_return container;
 }

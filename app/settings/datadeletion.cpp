@@ -4,6 +4,7 @@
 #include "account/backend.h"
 #include "account/httpcall.h"
 #include "account/powersyncservice.h"
+#include "account/serverlibrary.h"
 #include "account/sessionservice.h"
 #include "account/syncedcache.h"
 #include "core/coro.h"
@@ -140,17 +141,6 @@ std::optional<QString> functionErrorMessage(const QJsonValue &details)
     return nonBlankText(o.value(QLatin1String("hard_delete")).toObject().value(QLatin1String("message")));
 }
 
-QCoro::Task<AuthSession> ensureAuthenticatedSession()
-{
-    auto refresh = refreshSessionIfNeeded();
-    const std::optional<AuthSession> session = co_await std::move(refresh);
-    if (!session) {
-        backendLog().warning(QStringLiteral("No active session for authenticated server call"));
-        throw AuthException(kSessionNotFound);
-    }
-    co_return *session;
-}
-
 QCoro::Task<void> callDeleteUserData()
 {
     auto check = ensureAuthenticatedSession();
@@ -168,8 +158,11 @@ QCoro::Task<void> callDeleteUserData()
 QCoro::Task<void> callDeleteAccount()
 {
     auto check = ensureAuthenticatedSession();
-    const AuthSession session = co_await std::move(check);
+    co_await std::move(check);
     AuthClient *auth = backendAuth();
+    if (!auth || !auth->currentSession())
+        throw AuthException(kSessionNotFound);
+    const AuthSession session = *auth->currentSession();
     try {
         try {
             auto call = postDeleteAccount(auth, session);

@@ -21,7 +21,6 @@
 #include <optional>
 
 class PowerSyncService;
-struct AuthSession;
 namespace db {
 class AppDatabase;
 }
@@ -50,9 +49,6 @@ inline const QString kSessionNotFound = QStringLiteral("Session not found. Pleas
 // not blank, else an object's "message", "error", or "hard_delete"."message".
 std::optional<QString> functionErrorMessage(const QJsonValue &details);
 
-// The valid session (refreshed when it had expired); the authentication
-// error "Session not found. Please sign in again." when there is none.
-QCoro::Task<AuthSession> ensureAuthenticatedSession();
 QCoro::Task<void> callDeleteUserData();
 QCoro::Task<void> callDeleteAccount();
 

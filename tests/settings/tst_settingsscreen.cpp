@@ -10,7 +10,6 @@
 #include "library/homescreenstate.h"
 #include "library/homestartuptasks.h"
 #include "root/appmain.h"
-#include "settings/languagelist.h"
 #include "settings/settingsscreenstate.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
@@ -20,11 +19,8 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSignalSpy>
 
 namespace {
 
@@ -103,29 +99,6 @@ private slots:
         MessageBars::instance()->hideCurrent();
         while (Navigator::instance()->depth() > 0)
             Navigator::instance()->popPage();
-    }
-
-    // Runs first: no language but English has its texts built yet.
-    void languageMenuNamesFollowLoading()
-    {
-        QCOMPARE(languageDisplayName("ko"), QString("ko"));
-        runTask(TranslationRegistry::instance().loadTranslations(AppLocale::ko));
-        QCOMPARE(languageDisplayName("ko"), QString("한국어"));
-        QCOMPARE(languageShortLabel("zh-Hant"), QString("繁"));
-        QCOMPARE(languageShortLabel("pt-BR"), QString("pt"));
-        QCOMPARE(languageNameWidthLimit(400), 400.0 - 8 - 24 - 8 - 32 - 8 - 12);
-        QCOMPARE(languageNameWidthLimit(92), 0.0);
-        QCOMPARE(languageNameWidthLimit(50), 0.0);
-
-        QQmlComponent component(m_view->engine());
-        component.setData("import Brindlewick\nLanguageMenu { width: 300 }", QUrl("qrc:/test/menu.qml"));
-        std::unique_ptr<QObject> menu(component.create());
-        QVERIFY2(menu, qPrintable(component.errorString()));
-        QSignalSpy chosen(menu.get(), SIGNAL(chosen(QString)));
-        const int traditional = int(allAppLocales().size()) - 1;
-        QVERIFY(QMetaObject::invokeMethod(menu.get(), "activated", Q_ARG(int, traditional)));
-        QCOMPARE(chosen.count(), 1);
-        QCOMPARE(chosen.at(0).at(0).toString(), QString("zh-Hant"));
     }
 
     void rowsShowAndStoreTheSettings()

@@ -1,8 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 import Brindlewick
 
-// A language's short label on a 32 × 32 badge in the accent colour.
+// A language's short label on a rounded accent square.
 Rectangle {
     id: root
 
@@ -16,12 +15,12 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         text: root.label
-        color: Theme.onPrimary
-        font.weight: Font.Bold
         font.pixelSize: root.label.length <= 1 ? 17.92 : 12.8
+        font.weight: Font.Bold
         lineHeight: 1.0
-        maximumLineCount: 2
-        horizontalAlignment: Text.AlignHCenter
+        color: Theme.onPrimary
+        // The label reads left to right whatever the interface direction.
         LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignHCenter
     }
 }

@@ -1,0 +1,34 @@
+#include "account/serverlibrary.h"
+
+#include "account/authclient.h"
+#include "account/backend.h"
+#include "account/sessionservice.h"
+#include "core/log.h"
+
+QCoro::Task<void> ensureAuthenticatedSession()
+{
+    auto refreshing = refreshSessionIfNeeded();
+    const std::optional<AuthSession> session = co_await std::move(refreshing);
+    if (session)
+        co_return;
+    logging::logger(QStringLiteral("SupabaseService"))
+        .warning(QStringLiteral("No active session for authenticated server call"));
+    throw AuthException(QStringLiteral("Session not found. Please sign in again."));
+}
+
+QCoro::Task<bool> serverHasActivePrompts(QString userId)
+{
+    if (userId.isEmpty())
+        co_return false;
+    auto ensuring = ensureAuthenticatedSession();
+    co_await std::move(ensuring);
+    RestClient *rest = backendRest();
+    if (!rest)
+        throw AuthException(QStringLiteral("Session not found. Please sign in again."));
+    auto selecting = rest->select(QStringLiteral("prompt_entries"), QStringLiteral("id"),
+                                  {RestFilter::eq(QStringLiteral("user_id"), userId),
+                                   RestFilter::isNull(QStringLiteral("deleted_at"))},
+                                  {}, 1);
+    const QJsonArray rows = co_await std::move(selecting);
+    co_return !rows.isEmpty();
+}
