@@ -272,6 +272,16 @@ private slots:
         QTRY_VERIFY(!item("aboutPage"));
     }
 
+    void addSamplePromptsOpensTheSampleLibrary()
+    {
+        QVERIFY(m_state->samplesAvailable());
+        click("addSamplePrompts");
+        QTRY_VERIFY(item("sampleLibraryPage"));
+        click("sampleLibraryClose");
+        QTRY_VERIFY(!item("sampleLibraryPage"));
+        QCOMPARE(Navigator::instance()->depth(), 0);
+    }
+
     void deletingTheLocalDataEmptiesTheLibrary()
     {
         PromptsProvider &prompts = *m_container->read(promptsProvider);
