@@ -3,18 +3,6 @@
 #include "account/authclient.h"
 #include "account/backend.h"
 #include "account/sessionservice.h"
-#include "core/log.h"
-
-QCoro::Task<void> ensureAuthenticatedSession()
-{
-    auto refreshing = refreshSessionIfNeeded();
-    const std::optional<AuthSession> session = co_await std::move(refreshing);
-    if (session)
-        co_return;
-    logging::logger(QStringLiteral("SupabaseService"))
-        .warning(QStringLiteral("No active session for authenticated server call"));
-    throw AuthException(QStringLiteral("Session not found. Please sign in again."));
-}
 
 QCoro::Task<bool> serverHasActivePrompts(QString userId)
 {

@@ -1,5 +1,6 @@
 #include "appmain.h"
 
+#include "account/screens/accountflows.h"
 #include "account/serverlibrary.h"
 #include "account/useridentity.h"
 #include "core/errors.h"
@@ -45,6 +46,13 @@ void installFirstRunHooks()
     };
     hooks.serverHasActivePrompts = [](QString userId) { return serverHasActivePrompts(std::move(userId)); };
     HomeStartupTasks::setStartupHooks(std::move(hooks));
+    // Finishing the welcome offers the sign-in sheet, with the way on
+    // without an account; going on needs a choice.
+    WelcomePageModel::setSignInSheet([](double height) -> QCoro::Task<bool> {
+        auto opening = openSignInSheet(true, height);
+        const std::optional<AuthSheetResult> result = co_await std::move(opening);
+        co_return result.has_value();
+    });
 }
 
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,

@@ -32,13 +32,18 @@ Flickable {
         width: Math.min(root.width - 16, 640)
         spacing: 8
 
-        Loader {
-            objectName: "settingsAccountSection"
+        // The account and sync rows come with the sign-in screens, title and all.
+        SettingsSectionCard {
             Layout.fillWidth: true
-            active: state.accountSection.toString().length > 0
-            visible: active
-            source: state.accountSection
-            onLoaded: item.screenState = state
+            visible: accountLoader.active
+            Loader {
+                id: accountLoader
+                objectName: "settingsAccountSection"
+                Layout.fillWidth: true
+                active: state.accountSection.toString().length > 0
+                source: state.accountSection
+                onLoaded: item.screenState = state
+            }
         }
 
         SettingsSectionCard {

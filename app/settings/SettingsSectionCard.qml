@@ -11,7 +11,7 @@ Rectangle {
     property string title
     default property alias rows: column.data
 
-    implicitHeight: column.implicitHeight + 32
+    implicitHeight: column.implicitHeight + (root.title.length > 0 ? 32 : 16)
     radius: 16
     color: Theme.background
     border.width: 1
@@ -22,10 +22,12 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.topMargin: 16
+        anchors.topMargin: root.title.length > 0 ? 16 : 8
         spacing: 0
 
         Label {
+            // A section that brings its own title leaves it empty.
+            visible: root.title.length > 0
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16

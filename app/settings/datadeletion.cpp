@@ -4,7 +4,6 @@
 #include "account/backend.h"
 #include "account/httpcall.h"
 #include "account/powersyncservice.h"
-#include "account/serverlibrary.h"
 #include "account/sessionservice.h"
 #include "account/syncedcache.h"
 #include "core/coro.h"

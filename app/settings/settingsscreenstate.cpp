@@ -2,6 +2,7 @@
 
 #include "account/authclient.h"
 #include "account/backend.h"
+#include "account/screens/accountflows.h"
 #include "account/powersyncservice.h"
 #include "account/sessionservice.h"
 #include "account/useridentity.h"
@@ -40,7 +41,6 @@ const logging::Logger &log()
 }
 
 const QString kSamplePage = QStringLiteral("SampleLibraryPage.qml");
-const QString kSignInPage = QStringLiteral("SignInPage.qml");
 const QString kAboutPage = QStringLiteral("AboutPage.qml");
 // The account and sync rows, built with the sign-in screens.
 const QString kAccountSection = QStringLiteral("SettingsAccountSection.qml");
@@ -462,16 +462,16 @@ void SettingsScreenState::deleteData()
 
 QCoro::Task<bool> SettingsScreenState::showAuthPage(bool explainWhenMissing)
 {
-    if (!pageExists(kSignInPage)) {
-        // Without the sign-in page there is nothing to sign in with: say why.
+    if (!isBackendInitialized()) {
+        // Without a backend there is nothing to sign in to: say why.
         if (explainWhenMissing)
             MessageBars::instance()->showAppMessage(currentTranslations().deleteData().signInToDeleteAccount());
         co_return false;
     }
     const QPointer<SettingsScreenState> self(this);
-    auto page = Navigator::instance()->pushAndWait(kSignInPage, {}, PageTransition::slide());
-    co_await std::move(page);
-    co_return self &&currentAuthUser().has_value();
+    auto sheet = openSignInSheet();
+    co_await std::move(sheet);
+    co_return self && currentAuthUser().has_value();
 }
 
 QCoro::Task<void> SettingsScreenState::runDeleteData()

@@ -132,8 +132,8 @@ private slots:
         auto *welcome = qobject_cast<WelcomePageModel *>(find("welcomeModel"));
         QVERIFY(welcome);
         QCOMPARE(find("welcomeHeadline")->property("text").toString(), QString("Welcome to Brindlewick"));
-        // No sign-in sheet in this build: nothing is offered before finishing.
-        QVERIFY(!welcome->signInOffered());
+        // Nobody is signed in: finishing offers the sign-in sheet.
+        QVERIFY(welcome->signInOffered());
 
         // The language list names every language in its own words, once all are loaded.
         QTRY_COMPARE(welcome->languages().at(3).toMap().value("name").toString(), QString("Deutsch"));
@@ -170,6 +170,16 @@ private slots:
         QCOMPARE(welcome->currentPage(), 2);
         QCOMPARE(find("welcomeBar")->property("label").toString(), QString("Get started"));
         click(barButton("welcomeBar"));
+        // The sheet closed without a choice keeps the welcome; going on
+        // without an account finishes it.
+        QTRY_VERIFY(find("signInSheet"));
+        QVERIFY(QMetaObject::invokeMethod(find("signInSheet"), "close"));
+        QTRY_VERIFY(!find("signInSheet"));
+        QTRY_VERIFY(!welcome->property("finishing").toBool());
+        QVERIFY(find("welcomePage"));
+        click(barButton("welcomeBar"));
+        QTRY_VERIFY(find("signInGuest"));
+        click(find("signInGuest"));
 
         // An empty library is offered the samples; the first six are ticked.
         QTRY_VERIFY(find("sampleLibraryPage"));

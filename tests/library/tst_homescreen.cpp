@@ -308,6 +308,25 @@ private slots:
         QVERIFY(m_state->handleBack());
     }
 
+    // A pull past the list's start, let go, asks for a sync; signed out,
+    // that offers the sign-in instead.
+    void pullToRefreshOffersSignIn()
+    {
+        ensureWindow();
+        QQuickItem *list = item("promptList");
+        QVERIFY(list);
+        QPoint at = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, at);
+        for (int step = 0; step < 30; ++step) {
+            at.ry() += 12;
+            QTest::mouseMove(m_view.get(), at, 16);
+        }
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE(MessageBars::instance()->text(), QStringLiteral("Sync is disabled"));
+        QCOMPARE(MessageBars::instance()->actionLabel(), QStringLiteral("Sign in"));
+        MessageBars::instance()->hideCurrent();
+    }
+
     // A bar shown without an offset of its own still clears the bottom bar.
     void messageBarsStayAboveTheBottomBar()
     {

@@ -202,13 +202,18 @@ private slots:
         QCOMPARE(serverRows(id), 1);
     }
 
-    void theAccountChoiceWithoutASessionAsksToSignIn()
+    void theAccountChoiceWithoutASessionOpensTheSignInSheet()
     {
         QVERIFY(!backendAuth()->currentSession());
         MessageBars::instance()->hideCurrent();
         click("deleteAllData");
         click("deleteDataAccount");
-        QTRY_COMPARE(MessageBars::instance()->text(), currentTranslations().deleteData().signInToDeleteAccount());
+        // Closing the sheet without signing in ends the action silently.
+        QTRY_VERIFY(item("signInGoogle"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!item("signInGoogle"));
+        QTRY_VERIFY(!item("settingsScreen")->property("screenState").value<QObject *>()->property("busy").toBool());
+        QVERIFY(!MessageBars::instance()->shown());
     }
 };
 
