@@ -4,7 +4,6 @@
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "i18n/translationregistry.h"
-#include "settings/hotkey.h"
 #include "settings/settingseffects.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
@@ -61,9 +60,9 @@ QCoro::Task<bool> SettingsController::setAutostart(bool value)
     co_return applied;
 }
 
-QCoro::Task<void> SettingsController::setShowHideHotkey(Hotkey hotkey, QPointer<QObject> caller)
+QCoro::Task<void> SettingsController::setShowHideHotkey(QString hotkeyJson, QPointer<QObject> caller)
 {
-    const QString text = encodeHotkeyJson(hotkey);
+    const QString text = hotkeyJson;
     SettingsState next = current();
     next.showHideHotkey = text;
     m_settings.changeSetting(settingskeys::kShowHideHotkey, text, next);

@@ -29,7 +29,6 @@
 class SettingsEffects;
 class SettingsNotifier;
 class TranslationRegistry;
-struct Hotkey;
 
 class SettingsController : public QObject {
     Q_OBJECT
@@ -50,8 +49,9 @@ public:
     // True when start at login followed; false when it could not be applied
     // (the setting stays stored and shown).
     QCoro::Task<bool> setAutostart(bool value);
-    // The hot key is registered again only while the caller is still there.
-    QCoro::Task<void> setShowHideHotkey(Hotkey hotkey, QPointer<QObject> caller = {});
+    // The hot key's stored JSON (the desktop's hot-key record writes it); it
+    // is registered again only while the caller is still there.
+    QCoro::Task<void> setShowHideHotkey(QString hotkeyJson, QPointer<QObject> caller = {});
     QCoro::Task<void> setHideBottomBarOnScroll(bool value);
     QCoro::Task<void> setHideTopBarOnScroll(bool value);
     QCoro::Task<void> setEdgeTrigger(bool value);

@@ -11,7 +11,7 @@
 #include "core/privacy.h"
 #include "i18n/translationregistry.h"
 #include "settings/datadeletion.h"
-#include "settings/hotkey.h"
+#include "desktop/hotkey.h"
 #include "settings/localefile.h"
 #include "settings/settingscontroller.h"
 #include "settings/settingslinks.h"
@@ -146,7 +146,7 @@ QVariantList SettingsScreenState::languages() const
 
 QStringList SettingsScreenState::hotkeyCaps() const
 {
-    return hotkeyKeyCaps(hotkeyOrDefault(m_state.showHideHotkey));
+    return hotkeyDisplayText(parseHotkeyJson(m_state.showHideHotkey, defaultShowHideHotkey())).split(u'+');
 }
 
 bool SettingsScreenState::isDesktop() const
@@ -335,12 +335,14 @@ bool SettingsScreenState::savePackagedLocaleFile(const QUrl &target)
 
 void SettingsScreenState::setShowHideHotkey(const QString &hotkeyJson)
 {
-    const std::optional<Hotkey> hotkey = parseHotkeyJson(hotkeyJson);
-    if (!hotkey)
+    // Only a record the desktop can read is stored, in its own compact form.
+    const Hotkey hotkey = parseHotkeyJson(hotkeyJson, makeHotkey(0, {}));
+    if (hotkey.usageCode == 0)
         return;
+    const QString text = encodeHotkeyJson(hotkey);
     const QPointer<QObject> caller(this);
     run(QStringLiteral("showHideHotkey"),
-        [hotkey = *hotkey, caller](SettingsController &c) { return c.setShowHideHotkey(hotkey, caller); });
+        [text, caller](SettingsController &c) { return c.setShowHideHotkey(text, caller); });
 }
 
 void SettingsScreenState::editHotkey(const QString &title)

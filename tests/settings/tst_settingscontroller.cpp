@@ -2,7 +2,6 @@
 // a store that cannot be written changes nothing at all.
 #include "core/preferencesservice.h"
 #include "i18n/translationregistry.h"
-#include "settings/hotkey.h"
 #include "settings/settingscontroller.h"
 #include "settings/settingseffects.h"
 #include "settings/settingsnotifier.h"
@@ -184,20 +183,18 @@ private slots:
         QVERIFY(runTask(f.controller->setAutostart(true)));
     }
 
-    void hotkeyIsStoredSortedAndRegisteredWhileTheCallerLives()
+    void hotkeyIsStoredAndRegisteredWhileTheCallerLives()
     {
         Fixture f;
         f.effects->snapshot = [&f] { return f.notifier->current().showHideHotkey; };
         QObject screen;
-        // Recorded as Shift+Ctrl+K.
-        const Hotkey k{hotkeys::kKeyboardUsagePage | 0x0E, {"shift", "control"}};
-        runTask(f.controller->setShowHideHotkey(k, &screen));
         const QString text = R"({"usageCode":458766,"modifiers":["control","shift"]})";
+        runTask(f.controller->setShowHideHotkey(text, &screen));
         QCOMPARE(f.prefs->getString("show_hide_hotkey"), std::optional<QString>(text));
         QCOMPARE(f.effects->calls, QStringList{"hotkeys(" + text + ") " + text});
         // Without a caller the key is stored but not registered again.
         f.effects->calls.clear();
-        runTask(f.controller->setShowHideHotkey(hotkeys::defaultHotkey(), nullptr));
+        runTask(f.controller->setShowHideHotkey(defaultShowHideHotkeyJson(), nullptr));
         QCOMPARE(f.prefs->getString("show_hide_hotkey"), std::optional<QString>(defaultShowHideHotkeyJson()));
         QVERIFY(f.effects->calls.isEmpty());
     }
@@ -311,7 +308,7 @@ private slots:
             {"autostart", [&] { runTask(c.setAutostart(false)); }},
             {"hotkey",
              [&] {
-                 runTask(c.setShowHideHotkey({hotkeys::kKeyboardUsagePage | 0x04, {"alt"}}, &c));
+                 runTask(c.setShowHideHotkey(R"({"usageCode":458756,"modifiers":["alt"]})", &c));
              }},
             {"bottomBar", [&] { runTask(c.setHideBottomBarOnScroll(false)); }},
             {"topBar", [&] { runTask(c.setHideTopBarOnScroll(true)); }},
