@@ -2,6 +2,30 @@
 
 set(BW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# CI turns this on so that a new warning fails the build instead of
+# scrolling by; left off by default so a newer compiler's new warnings do not
+# stop a developer's build.
+option(BW_WERROR "Treat compiler warnings as errors" OFF)
+if(BW_WERROR)
+  list(APPEND BW_WARNINGS -Werror)
+endif()
+
+# Instrumented builds for the sanitizer runs (scripts/test-sanitizers):
+# "address" (AddressSanitizer with UndefinedBehaviorSanitizer) or "thread".
+# Applied to every target, SQLite included, so that its locks and memory are
+# seen too.
+set(BW_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
+set_property(CACHE BW_SANITIZE PROPERTY STRINGS "" address thread)
+if(BW_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(BW_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT BW_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "BW_SANITIZE must be empty, address or thread, not ${BW_SANITIZE}")
+endif()
+
 # bw_library(name SOURCES ... [LIBS ...])
 # One static library per app folder; they are linked together into
 # brindlewick_app and used one by one in tests.

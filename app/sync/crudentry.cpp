@@ -8,7 +8,7 @@
 namespace {
 [[noreturn]] void badRow(const QString &why)
 {
-    throw AppException(QStringLiteral("Invalid upload queue entry: ") + why, kFormatErrorType);
+    throw FormatException(QStringLiteral("Invalid upload queue entry: ") + why);
 }
 
 std::optional<QJsonObject> optionalObject(const QJsonObject &o, const QString &key)
@@ -46,19 +46,6 @@ QString updateTypeWireText(UpdateType type)
         break;
     }
     return QStringLiteral("DELETE");
-}
-
-QString updateTypeName(UpdateType type)
-{
-    switch (type) {
-    case UpdateType::put:
-        return QStringLiteral("UpdateType.put");
-    case UpdateType::patch:
-        return QStringLiteral("UpdateType.patch");
-    case UpdateType::remove:
-        break;
-    }
-    return QStringLiteral("UpdateType.delete");
 }
 
 CrudEntry::CrudEntry(qint64 opId, qint64 transactionId, UpdateType op, QString table, QString id,

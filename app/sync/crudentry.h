@@ -14,8 +14,6 @@ enum class UpdateType { put, patch, remove };
 
 // "PUT", "PATCH", "DELETE".
 QString updateTypeWireText(UpdateType type);
-// "UpdateType.put", "UpdateType.patch", "UpdateType.delete".
-QString updateTypeName(UpdateType type);
 
 class CrudEntry {
 public:
@@ -23,7 +21,7 @@ public:
               std::optional<QString> metadata, std::optional<QJsonObject> opData,
               std::optional<QJsonObject> previousValues);
 
-    // A queue row (`id`, `tx_id`, `data`). Throws AppException (FormatException)
+    // A queue row (`id`, `tx_id`, `data`). Throws FormatException
     // for data that is not an operation object or an unknown `op`.
     static CrudEntry fromRow(const SqlRow &row);
 

@@ -24,7 +24,6 @@ public:
     bool post(SyncMessage message);
     // On the port's own thread.
     void close();
-    bool isClosed() const;
 
 private:
     explicit MessagePort(Handler handler);

@@ -50,7 +50,10 @@ int main(int argc, char **argv)
     next.themeMode = args.size() > 2 && args.at(2) == QLatin1String("dark") ? ThemeMode::dark : ThemeMode::light;
     settings.changeSetting("theme_mode", themeModeName(next.themeMode), next);
     harness.view.show();
-    QTest::qWaitForWindowExposed(&harness.view);
+    if (!QTest::qWaitForWindowExposed(&harness.view)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
         { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } } }, PageTransition::fade());
     QTest::qWait(1200);

@@ -4,6 +4,7 @@
 #include "linuxwindowmethods.h"
 #include "singleinstance.h"
 
+#include "core/coro.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "shell/appmain.h"
@@ -26,7 +27,7 @@ struct Host {
     std::unique_ptr<ServiceContainer> container;
 };
 
-// Detached: everything is caught here, a failed start-up ends the program.
+// A failed start-up, whatever failed, ends the program.
 QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform platform)
 {
     try {
@@ -90,7 +91,7 @@ int runLinuxHost(int argc, char **argv)
     platform.dockWindow = [view = &host->view](double width, bool onRight) {
         view->setGeometry(dockedPanelRect(QGuiApplication::primaryScreen()->availableGeometry(), width, onRight));
     };
-    startApp(host.get(), arguments, std::move(platform));
+    detachTask(QStringLiteral("Runner.startApp"), startApp(host.get(), arguments, std::move(platform)));
     const int code = app.exec();
     WindowChannel::instance().setHandler({});
     host.reset();

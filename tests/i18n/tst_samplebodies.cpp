@@ -103,4 +103,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSampleBodies)
-#include "test_samplebodies.moc"
+#include "tst_samplebodies.moc"
