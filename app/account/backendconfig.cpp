@@ -1,6 +1,6 @@
 #include "backendconfig.h"
 
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 
 #include <QHostAddress>
 

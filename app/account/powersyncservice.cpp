@@ -6,6 +6,8 @@
 #include "core/asyncevent.h"
 #include "core/log.h"
 #include "core/logdetails.h"
+#include "core/preferencesservice.h"
+#include "data/promptpreferences.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
 
@@ -24,10 +26,14 @@ struct PowerSyncService::Deferred {
 };
 
 PowerSyncService::PowerSyncService(SyncDatabase &database, PreferencesService &preferences, QObject *parent)
-    : QObject(parent), m_database(database), m_preferences(preferences)
+    : StoreScope(parent), m_database(database), m_preferences(preferences)
 {}
 
 PowerSyncService::~PowerSyncService() = default;
+
+QString PowerSyncService::deviceId() const { return getOrCreateDeviceId(m_preferences); }
+
+QString PowerSyncService::activeUserId() const { return getOrCreateActiveUserId(m_preferences); }
 
 SyncClient &PowerSyncService::client()
 {

@@ -3,12 +3,13 @@
 // when the sync client connects. This is its core; connecting, sessions and
 // the sync gate build on it.
 //
-// The lists and store commands read three things here: whether the synced
-// tables are in force (`syncFlagForUser`), the two change signals that make
-// them look again, and the ids the last merge of local data wrote. Until the
-// auth listener lands, the signed-in and sync-allowed flags are set from
-// outside (tests do the same).
+// The lists and store commands read it through the data layer's StoreScope:
+// whether the synced tables are in force (`syncFlagForUser`), the two change
+// signals that make them look again, whose rows are shown, and the ids the
+// last merge of local data wrote. Until the auth listener lands, the
+// signed-in and sync-allowed flags are set from outside (tests do the same).
 
+#include "data/storescope.h"
 #include "sync/syncstatus.h"
 
 #include <QObject>
@@ -29,7 +30,7 @@ class SyncClient;
 class SyncDatabase;
 class UploadConnector;
 
-class PowerSyncService : public QObject {
+class PowerSyncService : public StoreScope {
     Q_OBJECT
 public:
     PowerSyncService(SyncDatabase &database, PreferencesService &preferences, QObject *parent = nullptr);
@@ -40,7 +41,7 @@ public:
 
     // True only while a user session exists and sync is allowed: then the
     // synced tables are in force, else their local-only twins.
-    bool syncFlagForUser() const { return m_signedIn && m_syncAllowed; }
+    bool syncFlagForUser() const override { return m_signedIn && m_syncAllowed; }
     bool hasAuthSession() const { return m_signedIn; }
     bool syncAllowed() const { return m_syncAllowed; }
 
@@ -51,8 +52,10 @@ public:
     // Recomputes syncFlagForUser; announces and logs only a change.
     void updateSyncEnabled();
 
-    QSet<QString> recentlyMergedCategoryIds() const { return m_mergedCategoryIds; }
-    QSet<QString> recentlyMergedPromptIds() const { return m_mergedPromptIds; }
+    QString deviceId() const override;
+    QString activeUserId() const override;
+    QSet<QString> recentlyMergedCategoryIds() const override { return m_mergedCategoryIds; }
+    QSet<QString> recentlyMergedPromptIds() const override { return m_mergedPromptIds; }
     void setRecentlyMergedIds(QSet<QString> categoryIds, QSet<QString> promptIds);
     void clearRecentlyMergedIds() { setRecentlyMergedIds({}, {}); }
 
@@ -79,10 +82,6 @@ public:
 
     void setSyncOptions(SyncOptions options) { m_options = options; }
     static constexpr std::chrono::milliseconds kIdleWait{30000};
-
-signals:
-    void signedInChanges(bool signedIn);
-    void syncEnabledChanges(bool enabled);
 
 private:
     SyncDatabase &m_database;

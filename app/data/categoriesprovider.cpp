@@ -1,6 +1,5 @@
 #include "categoriesprovider.h"
 
-#include "account/powersyncservice.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
@@ -8,73 +7,16 @@
 #include "data/listdelivery.h"
 #include "data/listrecords.h"
 #include "data/promptpreferences.h"
-#include "data/settingssource.h"
 #include "data/tablewrites.h"
-#include "settings/preferencesservice.h"
 
 using namespace db;
 
-namespace {
-
-const logging::Logger &log() { return logging::logger(QStringLiteral("CategoriesProvider")); }
-
-QString sourceLabel(bool local) { return local ? QStringLiteral("local") : QStringLiteral("sync"); }
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QStringList matchingIds(const QList<model::PromptCategory> &list, const CategoriesProvider::Test &test)
+CategoriesProvider::CategoriesProvider(PreferencesService &preferences, AppDatabase &database, StoreScope &scope,
+                                       LanguageSource &language, QObject *parent)
+    : ListProvider(preferences, scope, parent), m_repository(database)
 {
-    QStringList ids;
-    for (const auto &c : list)
-        if (test(c))
-            ids << c.id;
-    return ids;
+    start(language);
 }
-
-} // namespace
-
-CategoriesProvider::CategoriesProvider(PreferencesService &preferences, AppDatabase &database, PowerSyncService &sync,
-                                       SettingsSource &settings, QObject *parent)
-    : QObject(parent), m_prefs(preferences), m_repository(database), m_sync(sync)
-{
-    m_useLocal = !m_sync.syncFlagForUser();
-    try {
-        m_storeUserId = resolveStoreUserId(*m_useLocal);
-    } catch (...) {
-        log().warning(QStringLiteral("Cannot resolve the category store user"), describeCurrentException());
-    }
-    subscribeRows();
-    const auto switchFor = [this](const QString &reason) {
-        try {
-            switchDataSource(reason);
-        } catch (...) {
-            log().warning(QStringLiteral("Category data source switch failed, reason=") + reason,
-                          describeCurrentException());
-        }
-    };
-    connect(&sync, &PowerSyncService::signedInChanges, this, [switchFor] { switchFor(QStringLiteral("auth")); });
-    connect(&sync, &PowerSyncService::syncEnabledChanges, this,
-            [switchFor] { switchFor(QStringLiteral("sync enabled")); });
-    connect(&settings, &SettingsSource::settingsChanged, this,
-            [this](const SettingsState &previous, const SettingsState &next) {
-                if (previous.locale != next.locale)
-                    refreshListRecords();
-            });
-}
-
-CategoriesProvider::~CategoriesProvider()
-{
-    if (m_rows)
-        m_rows->stop();
-}
-
-QString CategoriesProvider::resolveStoreUserId(bool local) const
-{
-    return local ? getOrCreateDeviceId(m_prefs) : getOrCreateActiveUserId(m_prefs);
-}
-
-QString CategoriesProvider::deviceIdForWrites() const { return getOrCreateDeviceId(m_prefs); }
-
-bool CategoriesProvider::commandUsesLocal() const { return !m_sync.syncFlagForUser(); }
 
 void CategoriesProvider::dispatch(const ReplaceCategoriesAction &action)
 {
@@ -82,84 +24,23 @@ void CategoriesProvider::dispatch(const ReplaceCategoriesAction &action)
     emit stateChanged(m_state);
 }
 
-void CategoriesProvider::subscribeRows()
+WatchQuery *CategoriesProvider::watchRows(bool local, const QString &userId)
 {
-    if (m_rows) {
-        m_rows->stop();
-        m_rows->deleteLater();
-    }
-    const QString userId = storeUserId();
-    if (userId.isEmpty()) {
-        dispatch({{}, true});
-        return;
-    }
-    if (!m_sync.syncFlagForUser()) {
-        m_rows = m_repository.watchLocalCategories(userId, this);
-        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
-            auto read = readDeliveredRows<PromptCategoriesLocalTable>(result);
-            logBadRows(read.errors);
-            onLocalCategoryRows(std::move(read.rows));
-        });
-    } else {
-        m_rows = m_repository.watchSyncedCategories(userId, this);
-        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
-            auto read = readDeliveredRows<PromptCategoriesTable>(result);
-            logBadRows(read.errors);
-            onSyncedCategoryRows(std::move(read.rows));
-        });
-    }
-    connect(m_rows, &WatchQuery::failed, this,
-            [](const QString &error) { log().warning(QStringLiteral("Category rows watch failed"), error); });
-    m_rows->start();
-}
-
-void CategoriesProvider::logBadRows(const QStringList &errors)
-{
-    // A bad row is delivered again after every commit; say so once.
-    QSet<QString> now(errors.cbegin(), errors.cend());
-    for (const QString &e : errors)
-        if (!m_loggedBadRows.contains(e))
-            log().warning(QStringLiteral("Skipped an unreadable category row"), e);
-    m_loggedBadRows = std::move(now);
-}
-
-void CategoriesProvider::onSyncedCategoryRows(QList<PromptCategory> rows)
-{
-    QList<PromptCategory> previous = std::exchange(m_syncedRows, rows);
-    m_localRows.clear();
-    onRows(std::move(rows), std::move(previous), true);
-}
-
-void CategoriesProvider::onLocalCategoryRows(QList<PromptCategoryLocal> rows)
-{
-    QList<PromptCategoryLocal> previous = std::exchange(m_localRows, rows);
-    m_syncedRows.clear();
-    onRows(std::move(rows), std::move(previous), false);
+    return local ? m_repository.watchLocalCategories(userId, this) : m_repository.watchSyncedCategories(userId, this);
 }
 
 template <class Row>
-void CategoriesProvider::onRows(QList<Row> rows, QList<Row> previous, bool synced)
+void CategoriesProvider::afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &)
 {
-    const QSet<QString> merged = synced ? m_sync.recentlyMergedCategoryIds() : QSet<QString>();
-    if (!merged.isEmpty())
-        rows = listdelivery::mergedFirst(std::move(rows), merged);
-
-    m_knownSortOrders.clear();
     m_knownCreatedAt.clear();
-    for (const Row &r : rows) {
-        m_knownSortOrders.insert(r.id, r.sortOrder);
+    for (const Row &r : rows)
         m_knownCreatedAt.insert(r.id, r.createdAt);
-        m_pendingSortOrders.remove(r.id);
-    }
-    const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
-    const bool replaced = applyCategoryRowsUpdate(categoryRecordsFromRows(rows));
-    if (!m_state.loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
-        return;
-    const QString userId = m_storeUserId ? *m_storeUserId : deviceIdForWrites();
-    log().info(QStringLiteral("Category rows update: ")
-               + formatLogDetails(listdelivery::rowsUpdateDetails(
-                   sourceLabel(!synced), userId, previous.size(), rows.size(), diff,
-                   synced ? std::optional<qsizetype>(merged.size()) : std::nullopt, replaced)));
+}
+
+void CategoriesProvider::resetForSwitch()
+{
+    m_knownCreatedAt = {};
+    dispatch({{}, false});
 }
 
 bool CategoriesProvider::applyCategoryRowsUpdate(const QList<model::PromptCategory> &categories)
@@ -168,50 +49,6 @@ bool CategoriesProvider::applyCategoryRowsUpdate(const QList<model::PromptCatego
         return false;
     dispatch({categories, true});
     return true;
-}
-
-void CategoriesProvider::refreshListRecords()
-{
-    if (!m_sync.syncFlagForUser())
-        applyCategoryRowsUpdate(categoryRecordsFromRows(m_localRows));
-    else
-        applyCategoryRowsUpdate(categoryRecordsFromRows(m_syncedRows));
-}
-
-void CategoriesProvider::switchDataSource(const QString &reason)
-{
-    const bool to = !m_sync.syncFlagForUser();
-    const bool from = m_useLocal.value_or(to);
-    const QString newUserId = resolveStoreUserId(to);
-    if (m_storeUserId == newUserId && from == to)
-        return;
-    log().info(QStringLiteral("Category data source changed: ") + sourceLabel(from) + QStringLiteral(" -> ")
-               + sourceLabel(to) + QStringLiteral(", userId=") + maskId(newUserId) + QStringLiteral(", reason=")
-               + reason);
-    m_useLocal = to;
-    m_storeUserId = newUserId;
-    m_syncedRows.clear();
-    m_localRows.clear();
-    m_knownSortOrders = {};
-    m_knownCreatedAt = {};
-    m_pendingSortOrders.clear();
-    dispatch({{}, false});
-    subscribeRows();
-}
-
-double CategoriesProvider::nextSortOrder(bool atTop) const
-{
-    return listdelivery::nextSortOrder(m_knownSortOrders, m_pendingSortOrders, atTop);
-}
-
-std::optional<double> CategoriesProvider::knownSortOrderFor(const QString &id) const
-{
-    return ::knownSortOrderFor(m_pendingSortOrders, m_knownSortOrders, id);
-}
-
-bool CategoriesProvider::hasKnownSortOrder(const QString &id) const
-{
-    return ::hasKnownSortOrder(m_pendingSortOrders, m_knownSortOrders, id);
 }
 
 DateTime CategoriesProvider::createdAtFor(const QString &id) const
@@ -234,19 +71,12 @@ PromptCategoriesCompanion CategoriesProvider::companionFor(const model::PromptCa
                                                            const QString &originId, double sortOrder) const
 {
     const bool sample = isSampleCategoryId(originId);
-    const QString deviceId = deviceIdForWrites();
-    PromptCategoriesCompanion c;
-    if (!category.id.isEmpty())
-        c.id = category.id;
-    c.userId = storeUserId().isEmpty() ? deviceId : storeUserId();
-    c.originId = originId;
+    auto c = stampedCompanion<PromptCategoriesCompanion>(category.id, originId, sortOrder);
     c.name = sample ? QStringLiteral("") : category.name; // empty, not null: the column is NOT NULL
     c.color = sample ? qint64(0) : category.color;
     c.icon = sample ? qint64(0) : category.icon;
     c.createdAt = createdAtFor(category.id);
     c.deletedAt = category.whenDeleted ? std::optional<DateTime>(category.whenDeleted->toUtc()) : std::nullopt;
-    c.sortOrder = sortOrder;
-    c.lastModifiedBy = std::optional<QString>(deviceId);
     return c;
 }
 
@@ -254,31 +84,13 @@ QCoro::Task<CategoryListState> CategoriesProvider::upsertCategory(model::PromptC
                                                                   bool reassignSortOrder)
 {
     const bool local = commandUsesLocal();
-    const QString id = category.id;
-    const bool hadPending = m_pendingSortOrders.contains(id);
-    const double oldPending = m_pendingSortOrders.value(id);
-    const bool known = hasKnownSortOrder(id);
+    const SinglePlacement placement = placeSingle(category.id, atTop);
     try {
-        const model::PromptCategory *existing = nullptr;
-        for (const auto &c : m_state.categories)
-            if (c.id == id) {
-                existing = &c;
-                break;
-            }
-        const QString originId = originIdFor(category, existing);
-        const double sortOrder = known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
-        if (!known)
-            m_pendingSortOrders.insert(id, sortOrder);
-        auto write = m_repository.upsertCategoryRow(local, companionFor(category, originId, sortOrder));
+        const QString originId = originIdFor(category, findById(m_state.categories, category.id));
+        auto write = m_repository.upsertCategoryRow(local, companionFor(category, originId, placement.sortOrder));
         co_await std::move(write);
     } catch (...) {
-        if (hadPending)
-            m_pendingSortOrders.insert(id, oldPending);
-        else if (!known)
-            m_pendingSortOrders.remove(id);
-        log().warning(QStringLiteral("Failed to upsert category %1 (useLocal: %2, reassignSortOrder: %3)")
-                          .arg(id, flag(commandUsesLocal()), flag(reassignSortOrder)),
-                      describeCurrentException());
+        failedUpsert(category.id, &placement, reassignSortOrder);
         throw;
     }
     co_return copyOf(m_state);
@@ -290,42 +102,23 @@ QCoro::Task<CategoryListState> CategoriesProvider::upsertCategories(QList<model:
     if (categories.isEmpty())
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
-    QHash<QString, model::PromptCategory> byId;
-    for (const auto &c : m_state.categories)
-        byId.insert(c.id, c);
     QHash<QString, std::optional<double>> previous;
-    try {
-        QList<PromptCategoriesCompanion> companions;
-        for (const model::PromptCategory &category : categories) {
-            const auto existing = byId.constFind(category.id);
-            const QString originId = originIdFor(category, existing != byId.cend() ? &*existing : nullptr);
-            rememberPreviousSortOrder(previous, category.id, m_pendingSortOrders.contains(category.id),
-                                      m_pendingSortOrders.value(category.id));
-            const double sortOrder = nextSortOrder(atTop);
-            m_pendingSortOrders.insert(category.id, sortOrder);
-            companions << companionFor(category, originId, sortOrder);
-        }
-        auto write = m_repository.upsertCategoryRows(local, companions);
-        co_await std::move(write);
-    } catch (...) {
-        restorePendingSortOrders(m_pendingSortOrders, previous);
-        log().warning(
-            QStringLiteral("Failed to upsert categories batch (count: %1, useLocal: %2, reassignSortOrder: %3)")
-                .arg(categories.size())
-                .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
-            describeCurrentException());
-        throw;
-    }
+    const auto companions = placeBatch(
+        categories, atTop, previous, reassignSortOrder, [this](const model::PromptCategory &category, double sortOrder) {
+            return companionFor(category, originIdFor(category, findById(m_state.categories, category.id)), sortOrder);
+        });
+    auto write
+        = guardBatch(m_repository.upsertCategoryRows(local, companions), previous, categories.size(), reassignSortOrder);
+    co_await std::move(write);
     co_return copyOf(m_state);
 }
 
 QCoro::Task<CategoryListState> CategoriesProvider::purgeCategories(Test test)
 {
-    const QStringList ids = matchingIds(m_state.categories, test);
-    if (ids.isEmpty())
-        co_return copyOf(m_state);
-    auto purge = m_repository.deleteCategoryRows(commandUsesLocal(), ids);
-    co_await std::move(purge);
+    if (const QStringList ids = matchingIds(m_state.categories, test); !ids.isEmpty()) {
+        auto purge = m_repository.deleteCategoryRows(commandUsesLocal(), ids);
+        co_await std::move(purge);
+    }
     co_return copyOf(m_state);
 }
 
@@ -341,15 +134,7 @@ QCoro::Task<CategoryListState> CategoriesProvider::restoreCategories(Test test)
 
 QCoro::Task<CategoryListState> CategoriesProvider::reorderCategories(QStringList ids)
 {
-    QStringList current;
-    for (const auto &c : m_state.categories)
-        current << c.id;
-    const auto changes = listdelivery::reorderChanges(ids, current, m_knownSortOrders);
-    if (changes.isEmpty())
-        co_return copyOf(m_state);
-    for (const auto &[id, value] : changes)
-        m_knownSortOrders.insert(id, value);
-    auto write = m_repository.writeCategorySortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+    auto write = reorder(std::move(ids), m_state.categories);
     co_await std::move(write);
     co_return copyOf(m_state);
 }

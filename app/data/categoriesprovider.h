@@ -10,37 +10,19 @@
 // Logs to "CategoriesProvider".
 
 #include "data/categoryrepository.h"
+#include "data/listprovider.h"
+#include "data/listshapes.h"
 #include "data/liststates.h"
 
-#include <QHash>
-#include <QObject>
-#include <QPointer>
-
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
-#include <functional>
-#include <optional>
-
-class PowerSyncService;
-class PreferencesService;
-class SettingsSource;
-
-class CategoriesProvider : public QObject {
+class CategoriesProvider : public ListProvider<CategoryShape> {
     Q_OBJECT
 public:
-    using Test = std::function<bool(const model::PromptCategory &)>;
-
     // Starts at once: resolves the table and user, subscribes, and listens to
     // sign-in, sync and language changes.
-    CategoriesProvider(PreferencesService &preferences, db::AppDatabase &database, PowerSyncService &sync,
-                       SettingsSource &settings, QObject *parent = nullptr);
-    ~CategoriesProvider() override;
+    CategoriesProvider(PreferencesService &preferences, db::AppDatabase &database, StoreScope &scope,
+                       LanguageSource &language, QObject *parent = nullptr);
 
     const CategoryListState &state() const { return m_state; }
-    bool useLocal() const { return m_useLocal.value_or(true); }
-    QString storeUserId() const { return m_storeUserId.value_or(QString()); }
     CategoryRepository &repository() { return m_repository; }
 
     // Store commands.
@@ -51,53 +33,40 @@ public:
     QCoro::Task<CategoryListState> restoreCategories(Test test);
     QCoro::Task<CategoryListState> reorderCategories(QStringList ids);
 
-    // Bookkeeping the commands read.
-    // Smallest known or pending value minus 1 (at top) or largest plus 1; 0 with none.
-    double nextSortOrder(bool atTop) const;
-    std::optional<double> knownSortOrderFor(const QString &id) const;
-    bool hasKnownSortOrder(const QString &id) const;
     // The delivered creation time, else now in UTC.
     DateTime createdAtFor(const QString &id) const;
-    const QHash<QString, double> &pendingSortOrders() const { return m_pendingSortOrders; }
-    const QHash<QString, double> &knownSortOrders() const { return m_knownSortOrders; }
 
     // Publishes when the list differs from the state's (or on first load).
     bool applyCategoryRowsUpdate(const QList<model::PromptCategory> &categories);
-    // Rebuilds the records from the delivered rows (sample texts follow the language).
-    void refreshListRecords();
-    // Moves to the table and user now in force; nothing when both are the same.
-    void switchDataSource(const QString &reason);
 
-    void onSyncedCategoryRows(QList<db::PromptCategory> rows);
-    void onLocalCategoryRows(QList<db::PromptCategoryLocal> rows);
+    void onSyncedCategoryRows(QList<db::PromptCategory> rows) { deliverSynced(std::move(rows)); }
+    void onLocalCategoryRows(QList<db::PromptCategoryLocal> rows) { deliverLocal(std::move(rows)); }
 
 signals:
     void stateChanged(const CategoryListState &state);
 
 private:
-    void subscribeRows();
-    QString resolveStoreUserId(bool local) const;
-    QString deviceIdForWrites() const;
-    bool commandUsesLocal() const;
+    friend class ListProvider<CategoryShape>;
+    // The steps of the shared list logic that are the category list's own.
+    db::WatchQuery *watchRows(bool local, const QString &userId);
+    void afterStoreUserResolved() {}
+    void publishIdle() { dispatch({{}, true}); }
+    bool publishRecords(const QList<model::PromptCategory> &records) { return applyCategoryRowsUpdate(records); }
+    template <class Row>
+    void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
+    void prepareSwitch(bool toLocal, const QString &newUserId) {}
+    void resetForSwitch();
+    QCoro::Task<void> writeSortOrders(bool local, QList<QPair<QString, double>> changes, QString deviceId)
+    {
+        return m_repository.writeCategorySortOrders(local, std::move(changes), std::move(deviceId));
+    }
+
     db::PromptCategoriesCompanion companionFor(const model::PromptCategory &category, const QString &originId,
                                                double sortOrder) const;
     QString originIdFor(const model::PromptCategory &category, const model::PromptCategory *existing) const;
     void dispatch(const ReplaceCategoriesAction &action);
-    template <class Row>
-    void onRows(QList<Row> rows, QList<Row> previous, bool synced);
-    void logBadRows(const QStringList &errors);
 
-    PreferencesService &m_prefs;
     CategoryRepository m_repository;
-    PowerSyncService &m_sync;
     CategoryListState m_state;
-    std::optional<bool> m_useLocal;
-    std::optional<QString> m_storeUserId;
-    QList<db::PromptCategory> m_syncedRows;
-    QList<db::PromptCategoryLocal> m_localRows;
-    QHash<QString, double> m_knownSortOrders;
-    QHash<QString, double> m_pendingSortOrders;
     QHash<QString, DateTime> m_knownCreatedAt;
-    QPointer<db::WatchQuery> m_rows;
-    QSet<QString> m_loggedBadRows;
 };

@@ -1,6 +1,6 @@
 #include "promptpreferences.h"
 
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 
 #include <QJsonValue>
 

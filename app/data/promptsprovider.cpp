@@ -1,6 +1,5 @@
 #include "promptsprovider.h"
 
-#include "account/powersyncservice.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
@@ -8,27 +7,11 @@
 #include "data/listdelivery.h"
 #include "data/listrecords.h"
 #include "data/promptpreferences.h"
-#include "data/settingssource.h"
 #include "data/tablewrites.h"
-#include "settings/preferencesservice.h"
 
 using namespace db;
 
 namespace {
-
-const logging::Logger &log() { return logging::logger(QStringLiteral("PromptsProvider")); }
-
-QString sourceLabel(bool local) { return local ? QStringLiteral("local") : QStringLiteral("sync"); }
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QStringList matchingIds(const QList<model::PromptEntry> &list, const PromptsProvider::Test &test)
-{
-    QStringList ids;
-    for (const auto &p : list)
-        if (test(p))
-            ids << p.id;
-    return ids;
-}
 
 // "sample:writing" for "sample:writing.quick_proofread".
 QString sampleCategoryOf(const QString &samplePromptId)
@@ -45,53 +28,20 @@ bool isSampleMove(const model::PromptEntry &prompt, const model::PromptEntry &ex
 
 } // namespace
 
-PromptsProvider::PromptsProvider(PreferencesService &preferences, AppDatabase &database, PowerSyncService &sync,
-                                 SettingsSource &settings, QObject *parent)
-    : QObject(parent), m_prefs(preferences), m_db(database), m_prompts(database), m_categories(database), m_sync(sync)
+PromptsProvider::PromptsProvider(PreferencesService &preferences, AppDatabase &database, StoreScope &scope,
+                                 LanguageSource &language, QObject *parent)
+    : ListProvider(preferences, scope, parent), m_db(database), m_prompts(database), m_categories(database)
 {
-    m_useLocal = !m_sync.syncFlagForUser();
-    try {
-        m_storeUserId = resolveStoreUserId(*m_useLocal);
-        if (!*m_useLocal)
-            m_lastSyncedUserId = m_storeUserId;
-    } catch (...) {
-        log().warning(QStringLiteral("Cannot resolve the prompt store user"), describeCurrentException());
-    }
+    start(language);
+}
+
+void PromptsProvider::afterStoreUserResolved()
+{
+    if (m_storeUserId && !*m_useLocal)
+        m_lastSyncedUserId = m_storeUserId;
     m_collapsed = loadCollapsedPromptIds(m_prefs);
     m_state.collapsedIds = m_collapsed.toSet();
-    subscribeRows();
-    const auto switchFor = [this](const QString &reason) {
-        try {
-            switchDataSource(reason);
-        } catch (...) {
-            log().warning(QStringLiteral("Prompt data source switch failed, reason=") + reason,
-                          describeCurrentException());
-        }
-    };
-    connect(&sync, &PowerSyncService::signedInChanges, this, [switchFor] { switchFor(QStringLiteral("auth")); });
-    connect(&sync, &PowerSyncService::syncEnabledChanges, this,
-            [switchFor] { switchFor(QStringLiteral("sync enabled")); });
-    connect(&settings, &SettingsSource::settingsChanged, this,
-            [this](const SettingsState &previous, const SettingsState &next) {
-                if (previous.locale != next.locale)
-                    refreshListRecords();
-            });
 }
-
-PromptsProvider::~PromptsProvider()
-{
-    if (m_rows)
-        m_rows->stop();
-}
-
-QString PromptsProvider::resolveStoreUserId(bool local) const
-{
-    return local ? getOrCreateDeviceId(m_prefs) : getOrCreateActiveUserId(m_prefs);
-}
-
-QString PromptsProvider::deviceIdForWrites() const { return getOrCreateDeviceId(m_prefs); }
-
-bool PromptsProvider::commandUsesLocal() const { return !m_sync.syncFlagForUser(); }
 
 void PromptsProvider::dispatch(const ReplacePromptsAction &action)
 {
@@ -99,92 +49,53 @@ void PromptsProvider::dispatch(const ReplacePromptsAction &action)
     emit stateChanged(m_state);
 }
 
-void PromptsProvider::subscribeRows()
+WatchQuery *PromptsProvider::watchRows(bool local, const QString &userId)
 {
-    if (m_rows) {
-        m_rows->stop();
-        m_rows->deleteLater();
-    }
-    const QString userId = storeUserId();
-    if (userId.isEmpty()) {
-        m_collapsed.clear();
-        dispatch({{}, true, {}});
-        return;
-    }
-    if (!m_sync.syncFlagForUser()) {
-        m_rows = m_prompts.watchLocalPrompts(userId, this);
-        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
-            auto read = readDeliveredRows<PromptEntriesLocalTable>(result);
-            logBadRows(read.errors);
-            onLocalPromptRows(std::move(read.rows));
-        });
-    } else {
-        m_rows = m_prompts.watchSyncedPrompts(userId, this);
-        connect(m_rows, &WatchQuery::updated, this, [this](const SqlRows &result) {
-            auto read = readDeliveredRows<PromptEntriesTable>(result);
-            logBadRows(read.errors);
-            onSyncedPromptRows(std::move(read.rows));
-        });
-    }
-    connect(m_rows, &WatchQuery::failed, this,
-            [](const QString &error) { log().warning(QStringLiteral("Prompt rows watch failed"), error); });
-    m_rows->start();
+    return local ? m_prompts.watchLocalPrompts(userId, this) : m_prompts.watchSyncedPrompts(userId, this);
 }
 
-void PromptsProvider::logBadRows(const QStringList &errors)
+void PromptsProvider::publishIdle()
 {
-    // A bad row is delivered again after every commit; say so once.
-    QSet<QString> now(errors.cbegin(), errors.cend());
-    for (const QString &e : errors)
-        if (!m_loggedBadRows.contains(e))
-            log().warning(QStringLiteral("Skipped an unreadable prompt row"), e);
-    m_loggedBadRows = std::move(now);
-}
-
-void PromptsProvider::onSyncedPromptRows(QList<PromptEntry> rows)
-{
-    QList<PromptEntry> previous = std::exchange(m_syncedRows, rows);
-    m_localRows.clear();
-    onRows(std::move(rows), std::move(previous), true);
-}
-
-void PromptsProvider::onLocalPromptRows(QList<PromptEntryLocal> rows)
-{
-    QList<PromptEntryLocal> previous = std::exchange(m_localRows, rows);
-    m_syncedRows.clear();
-    onRows(std::move(rows), std::move(previous), false);
+    m_collapsed.clear();
+    dispatch({{}, true, {}});
 }
 
 template <class Row>
-void PromptsProvider::onRows(QList<Row> rows, QList<Row> previous, bool synced)
+void PromptsProvider::afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff)
 {
-    const QSet<QString> merged = synced ? m_sync.recentlyMergedPromptIds() : QSet<QString>();
-    if (!merged.isEmpty())
-        rows = listdelivery::mergedFirst(std::move(rows), merged);
-
-    m_knownSortOrders.clear();
     QStringList trashed;
-    for (const Row &r : rows) {
-        m_knownSortOrders.insert(r.id, r.sortOrder);
-        m_pendingSortOrders.remove(r.id);
+    for (const Row &r : rows)
         if (r.deletedAt)
             trashed << r.id;
-    }
-    const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
     // Only ids known to be deleted are pruned: rows that went since the last
     // delivery of this table, and rows in the trash. A table that is simply
     // not in force (signed out, another account) prunes nothing.
     pruneCollapsedIds(diff.removed);
     pruneRememberedInputs(diff.removed + trashed);
+}
 
-    const bool replaced = applyPromptRowsUpdate(promptRecordsFromRows(rows));
-    if (!m_state.loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
-        return;
-    const QString userId = m_storeUserId ? *m_storeUserId : deviceIdForWrites();
-    log().info(QStringLiteral("Prompt rows update: ")
-               + formatLogDetails(listdelivery::rowsUpdateDetails(
-                   sourceLabel(!synced), userId, previous.size(), rows.size(), diff,
-                   synced ? std::optional<qsizetype>(merged.size()) : std::nullopt, replaced)));
+void PromptsProvider::prepareSwitch(bool toLocal, const QString &newUserId)
+{
+    OrderedIdSet collapsed;
+    if (toLocal) {
+        collapsed = loadCollapsedPromptIds(m_prefs);
+    } else {
+        const bool userChanged
+            = m_lastSyncedUserId && !m_lastSyncedUserId->isEmpty() && *m_lastSyncedUserId != newUserId;
+        if (userChanged)
+            resetCollapsedPromptIds(m_prefs); // throws before anything here has changed
+        else
+            collapsed = loadCollapsedPromptIds(m_prefs);
+        // Recorded only now: after a failed clean-up a retry still sees the user change.
+        m_lastSyncedUserId = newUserId;
+    }
+    m_switchCollapsed = std::move(collapsed);
+}
+
+void PromptsProvider::resetForSwitch()
+{
+    m_collapsed = std::exchange(m_switchCollapsed, {});
+    dispatch({{}, false, m_collapsed.toSet()});
 }
 
 bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts)
@@ -194,14 +105,6 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
         return false;
     dispatch({prompts, true, m_collapsed.toSet()});
     return true;
-}
-
-void PromptsProvider::refreshListRecords()
-{
-    if (!m_sync.syncFlagForUser())
-        applyPromptRowsUpdate(promptRecordsFromRows(m_localRows));
-    else
-        applyPromptRowsUpdate(promptRecordsFromRows(m_syncedRows));
 }
 
 void PromptsProvider::pruneCollapsedIds(const QStringList &goneIds)
@@ -227,55 +130,6 @@ void PromptsProvider::pruneRememberedInputs(const QStringList &deletedIds)
     } catch (...) {
         log().warning(QStringLiteral("Failed to remove remembered inputs"), describeCurrentException());
     }
-}
-
-void PromptsProvider::switchDataSource(const QString &reason)
-{
-    const bool to = !m_sync.syncFlagForUser();
-    const bool from = m_useLocal.value_or(to);
-    const QString newUserId = resolveStoreUserId(to);
-    if (m_storeUserId == newUserId && from == to)
-        return;
-    OrderedIdSet collapsed;
-    if (to) {
-        collapsed = loadCollapsedPromptIds(m_prefs);
-    } else {
-        const bool userChanged
-            = m_lastSyncedUserId && !m_lastSyncedUserId->isEmpty() && *m_lastSyncedUserId != newUserId;
-        if (userChanged)
-            resetCollapsedPromptIds(m_prefs); // throws before anything here has changed
-        else
-            collapsed = loadCollapsedPromptIds(m_prefs);
-        // Recorded only now: after a failed clean-up a retry still sees the user change.
-        m_lastSyncedUserId = newUserId;
-    }
-    m_collapsed = collapsed;
-    m_syncedRows.clear();
-    m_localRows.clear();
-    m_knownSortOrders = {};
-    log().info(QStringLiteral("Prompt data source changed: ") + sourceLabel(from) + QStringLiteral(" -> ")
-               + sourceLabel(to) + QStringLiteral(", userId=") + maskId(newUserId) + QStringLiteral(", reason=")
-               + reason);
-    m_useLocal = to;
-    m_storeUserId = newUserId;
-    m_pendingSortOrders.clear();
-    dispatch({{}, false, m_collapsed.toSet()});
-    subscribeRows();
-}
-
-double PromptsProvider::nextSortOrder(bool atTop) const
-{
-    return listdelivery::nextSortOrder(m_knownSortOrders, m_pendingSortOrders, atTop);
-}
-
-std::optional<double> PromptsProvider::knownSortOrderFor(const QString &id) const
-{
-    return ::knownSortOrderFor(m_pendingSortOrders, m_knownSortOrders, id);
-}
-
-bool PromptsProvider::hasKnownSortOrder(const QString &id) const
-{
-    return ::hasKnownSortOrder(m_pendingSortOrders, m_knownSortOrders, id);
 }
 
 bool PromptsProvider::setCollapsedId(const QString &id, bool collapsed)
@@ -368,19 +222,12 @@ QCoro::Task<QHash<QString, QString>> PromptsProvider::categoryOriginsOfSampleMov
 PromptEntriesCompanion PromptsProvider::companionFor(const model::PromptEntry &prompt, const QString &originId,
                                                      double sortOrder) const
 {
-    const QString deviceId = deviceIdForWrites();
-    PromptEntriesCompanion c;
-    if (!prompt.id.isEmpty())
-        c.id = prompt.id;
-    c.userId = storeUserId().isEmpty() ? deviceId : storeUserId();
-    c.originId = originId;
+    auto c = stampedCompanion<PromptEntriesCompanion>(prompt.id, originId, sortOrder);
     c.categoryId = prompt.categoryId;
     c.title = storedSamplePromptText(originId, prompt.title);
     c.prompt = storedSamplePromptText(originId, prompt.prompt);
     c.createdAt = prompt.timestamp;
     c.deletedAt = prompt.whenDeleted;
-    c.sortOrder = sortOrder;
-    c.lastModifiedBy = std::optional<QString>(deviceId);
     return c;
 }
 
@@ -388,40 +235,20 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry pr
                                                            bool reassignSortOrder)
 {
     const bool local = commandUsesLocal();
-    const QString id = prompt.id;
-    std::optional<bool> known;
-    bool hadPending = false;
-    double oldPending = 0;
+    std::optional<SinglePlacement> placement;
     try {
         auto lookup = categoryOriginsOfSampleMoves(local, {prompt});
         const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
-        hadPending = m_pendingSortOrders.contains(id);
-        oldPending = m_pendingSortOrders.value(id);
-        known = hasKnownSortOrder(id);
-        const model::PromptEntry *existing = nullptr;
-        for (const auto &p : m_state.prompts)
-            if (p.id == id) {
-                existing = &p;
-                break;
-            }
-        const QString originId = originIdFor(prompt, existing, categoryOrigins);
-        const double sortOrder = *known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
-        if (!*known)
-            m_pendingSortOrders.insert(id, sortOrder);
-        auto write = m_prompts.upsertPromptRow(local, companionFor(prompt, originId, sortOrder));
+        placement = placeSingle(prompt.id, atTop);
+        const QString originId = originIdFor(prompt, findById(m_state.prompts, prompt.id), categoryOrigins);
+        auto write = m_prompts.upsertPromptRow(local, companionFor(prompt, originId, placement->sortOrder));
         co_await std::move(write);
     } catch (...) {
-        if (hadPending)
-            m_pendingSortOrders.insert(id, oldPending);
-        else if (known && !*known)
-            m_pendingSortOrders.remove(id);
-        log().warning(QStringLiteral("Failed to upsert prompt %1 (useLocal: %2, reassignSortOrder: %3)")
-                          .arg(id, flag(commandUsesLocal()), flag(reassignSortOrder)),
-                      describeCurrentException());
+        failedUpsert(prompt.id, placement ? &*placement : nullptr, reassignSortOrder);
         throw;
     }
-    if (!*known)
-        setCollapsedId(id, !expandByDefault);
+    if (!placement->known)
+        setCollapsedId(prompt.id, !expandByDefault);
     co_return copyOf(m_state);
 }
 
@@ -432,37 +259,18 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompts(QList<model::PromptE
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
     QHash<QString, std::optional<double>> previous;
-    QStringList newIds;
-    try {
-        auto lookup = categoryOriginsOfSampleMoves(local, prompts);
-        const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
-        QHash<QString, model::PromptEntry> byId;
-        for (const auto &p : m_state.prompts)
-            byId.insert(p.id, p);
-        QList<PromptEntriesCompanion> companions;
-        for (const model::PromptEntry &prompt : prompts) {
-            const auto existing = byId.constFind(prompt.id);
-            const QString originId
-                = originIdFor(prompt, existing != byId.cend() ? &*existing : nullptr, categoryOrigins);
-            const bool isNew = !hasKnownSortOrder(prompt.id);
-            rememberPreviousSortOrder(previous, prompt.id, m_pendingSortOrders.contains(prompt.id),
-                                      m_pendingSortOrders.value(prompt.id));
-            const double sortOrder = nextSortOrder(atTop);
-            m_pendingSortOrders.insert(prompt.id, sortOrder);
-            if (isNew)
-                newIds << prompt.id;
-            companions << companionFor(prompt, originId, sortOrder);
-        }
-        auto write = m_prompts.upsertPromptRows(local, companions);
-        co_await std::move(write);
-    } catch (...) {
-        restorePendingSortOrders(m_pendingSortOrders, previous);
-        log().warning(QStringLiteral("Failed to upsert prompts batch (count: %1, useLocal: %2, reassignSortOrder: %3)")
-                          .arg(prompts.size())
-                          .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
-                      describeCurrentException());
-        throw;
-    }
+    auto lookup
+        = guardBatch(categoryOriginsOfSampleMoves(local, prompts), previous, prompts.size(), reassignSortOrder);
+    const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
+    // Taken before any item is placed: placing makes every id known.
+    const QStringList newIds = matchingIds(prompts, [this](const model::PromptEntry &p) { return !hasKnownSortOrder(p.id); });
+    const auto companions = placeBatch(
+        prompts, atTop, previous, reassignSortOrder, [this, &categoryOrigins](const model::PromptEntry &prompt, double sortOrder) {
+            return companionFor(prompt, originIdFor(prompt, findById(m_state.prompts, prompt.id), categoryOrigins),
+                                sortOrder);
+        });
+    auto write = guardBatch(m_prompts.upsertPromptRows(local, companions), previous, prompts.size(), reassignSortOrder);
+    co_await std::move(write);
     if (!newIds.isEmpty())
         updateCollapsedIds(newIds, !expandByDefault);
     co_return copyOf(m_state);
@@ -586,15 +394,7 @@ QCoro::Task<ExpiredTrashPurge> PromptsProvider::purgeExpiredTrash(DateTime cutof
 
 QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
 {
-    QStringList current;
-    for (const auto &p : m_state.prompts)
-        current << p.id;
-    const auto changes = listdelivery::reorderChanges(ids, current, m_knownSortOrders);
-    if (changes.isEmpty())
-        co_return copyOf(m_state);
-    for (const auto &[id, value] : changes)
-        m_knownSortOrders.insert(id, value);
-    auto write = m_prompts.writePromptSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+    auto write = reorder(std::move(ids), m_state.prompts);
     co_await std::move(write);
     co_return copyOf(m_state);
 }

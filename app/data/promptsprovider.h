@@ -5,45 +5,29 @@
 // trash, restore, purge, category deletion, ordering, collapse). A command
 // writes and completes with the current state; the list changes when the
 // watch delivers the written rows. Only the collapse commands publish a new
-// state themselves.
+// state themselves. A data-source switch to another account first clears
+// the previous account's per-user preferences; when that fails the switch
+// throws, the provider stays as it was and the next event starts over.
 //
 // Logs to "PromptsProvider".
 
 #include "data/categoryrepository.h"
+#include "data/listprovider.h"
+#include "data/listshapes.h"
 #include "data/liststates.h"
 #include "data/orderedidset.h"
 #include "data/promptrepository.h"
 
-#include <QHash>
-#include <QObject>
-#include <QPointer>
-
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
-#include <functional>
-#include <optional>
-
-class PowerSyncService;
-class PreferencesService;
-class SettingsSource;
-
-class PromptsProvider : public QObject {
+class PromptsProvider : public ListProvider<PromptShape> {
     Q_OBJECT
 public:
-    using Test = std::function<bool(const model::PromptEntry &)>;
-
     // Starts at once: resolves the table and user, loads the collapsed ids,
     // subscribes, and listens to sign-in, sync and language changes.
-    PromptsProvider(PreferencesService &preferences, db::AppDatabase &database, PowerSyncService &sync,
-                    SettingsSource &settings, QObject *parent = nullptr);
-    ~PromptsProvider() override;
+    PromptsProvider(PreferencesService &preferences, db::AppDatabase &database, StoreScope &scope,
+                    LanguageSource &language, QObject *parent = nullptr);
 
-    const PromptListState &state() const { return m_state; }
-    bool useLocal() const { return m_useLocal.value_or(true); }
-    QString storeUserId() const { return m_storeUserId.value_or(QString()); }
     const OrderedIdSet &collapsedPromptIds() const { return m_collapsed; }
+    const PromptListState &state() const { return m_state; }
     PromptRepository &repository() { return m_prompts; }
 
     // Upserts. Callers pass the newOnTop setting as atTop and expandDef as
@@ -75,42 +59,41 @@ public:
     QCoro::Task<PromptListState> setPromptsCollapsed(QStringList ids, bool collapsed);
 
     // Bookkeeping the commands read and write.
-    double nextSortOrder(bool atTop) const;
-    std::optional<double> knownSortOrderFor(const QString &id) const;
-    bool hasKnownSortOrder(const QString &id) const;
-    const QHash<QString, double> &pendingSortOrders() const { return m_pendingSortOrders; }
-    const QHash<QString, double> &knownSortOrders() const { return m_knownSortOrders; }
     // True when the in-memory set changed; the stored list follows.
     bool setCollapsedId(const QString &id, bool collapsed);
     bool updateCollapsedIds(const QStringList &ids, bool collapsed);
     void storeCollapsedChange(const QString &id, bool collapsed);
 
     bool applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts);
-    void refreshListRecords();
     // Drops the collapsed state of prompts whose rows went away.
     void pruneCollapsedIds(const QStringList &goneIds);
     // Drops the remembered inputs of prompts trashed or gone.
     void pruneRememberedInputs(const QStringList &deletedIds);
-    // Throws when the per-user preferences of a previous account cannot be
-    // cleared; the provider then stays as it was and a retry starts over.
-    void switchDataSource(const QString &reason);
 
-    void onSyncedPromptRows(QList<db::PromptEntry> rows);
-    void onLocalPromptRows(QList<db::PromptEntryLocal> rows);
+    void onSyncedPromptRows(QList<db::PromptEntry> rows) { deliverSynced(std::move(rows)); }
+    void onLocalPromptRows(QList<db::PromptEntryLocal> rows) { deliverLocal(std::move(rows)); }
 
 signals:
     void stateChanged(const PromptListState &state);
 
 private:
-    void subscribeRows();
-    QString resolveStoreUserId(bool local) const;
-    QString deviceIdForWrites() const;
-    bool commandUsesLocal() const;
+    friend class ListProvider<PromptShape>;
+    // The steps of the shared list logic that are the prompt list's own.
+    db::WatchQuery *watchRows(bool local, const QString &userId);
+    void afterStoreUserResolved();
+    void publishIdle();
+    bool publishRecords(const QList<model::PromptEntry> &records) { return applyPromptRowsUpdate(records); }
+    template <class Row>
+    void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
+    void prepareSwitch(bool toLocal, const QString &newUserId);
+    void resetForSwitch();
+    QCoro::Task<void> writeSortOrders(bool local, QList<QPair<QString, double>> changes, QString deviceId)
+    {
+        return m_prompts.writePromptSortOrders(local, std::move(changes), std::move(deviceId));
+    }
+
     void dispatch(const ReplacePromptsAction &action);
     PromptListState publishCollapsedChange();
-    template <class Row>
-    void onRows(QList<Row> rows, QList<Row> previous, bool synced);
-    void logBadRows(const QStringList &errors);
     // The origin id a save writes; a move into a copy of the prompt's own
     // sample category keeps it a sample.
     QString originIdFor(const model::PromptEntry &prompt, const model::PromptEntry *existing,
@@ -122,20 +105,12 @@ private:
     db::PromptEntriesCompanion companionFor(const model::PromptEntry &prompt, const QString &originId,
                                             double sortOrder) const;
 
-    PreferencesService &m_prefs;
     db::AppDatabase &m_db;
     PromptRepository m_prompts;
     CategoryRepository m_categories;
-    PowerSyncService &m_sync;
     PromptListState m_state;
-    std::optional<bool> m_useLocal;
-    std::optional<QString> m_storeUserId;
     std::optional<QString> m_lastSyncedUserId;
-    QList<db::PromptEntry> m_syncedRows;
-    QList<db::PromptEntryLocal> m_localRows;
-    QHash<QString, double> m_knownSortOrders;
-    QHash<QString, double> m_pendingSortOrders;
     OrderedIdSet m_collapsed;
-    QPointer<db::WatchQuery> m_rows;
-    QSet<QString> m_loggedBadRows;
+    // The collapsed ids the switch in progress takes over.
+    OrderedIdSet m_switchCollapsed;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The records that screens, lists and store commands work with, and their
 // mappers: map form (the export file's form too), decoding from a map,
-// copy with changes, equality, hash and printing.
+// copy with changes, equality, hash and printing. The settings record has a
+// mapper of the same kind in app/settings.
 
-#include "core/applocale.h"
 #include "core/datetime.h"
 #include "core/errors.h"
 #include "core/orderedmap.h"
@@ -38,29 +38,6 @@ struct PromptCategory {
 
 } // namespace model
 
-enum class ThemeMode { system, light, dark };
-QString themeModeName(ThemeMode mode);
-std::optional<ThemeMode> themeModeFromName(const QString &name);
-
-struct SettingsState {
-    ThemeMode themeMode = ThemeMode::system;
-    std::optional<quint32> primaryColor;
-    std::optional<AppLocale> locale;
-    bool autostart = false;
-    bool keepOnTop = false;
-    bool windowOnRight = false;
-    bool edgeTrigger = false;
-    bool slideAnimation = true;
-    QString showHideHotkey;
-    bool newOnTop = true;
-    bool expandDef = false;
-    bool rememberInputs = true;
-    bool hideTopBarOnScroll = false;
-    bool hideBottomBarOnScroll = false;
-    QStringList aiEngines;
-    friend bool operator==(const SettingsState &, const SettingsState &) = default;
-};
-
 class MapperException : public AppException {
 public:
     explicit MapperException(QString message) : AppException(std::move(message), QStringLiteral("MapperException")) {}
@@ -82,9 +59,8 @@ public:
 
 const Mapper<model::PromptEntry> &ensurePromptEntryMapper();
 const Mapper<model::PromptCategory> &ensurePromptCategoryMapper();
-const Mapper<SettingsState> &settingsStateMapper();
 
-// Each record type's mapper is written out in records.cpp.
+// A record type whose mapper is written out by hand beside the type.
 #define BW_DECLARE_MAPPER(R)                                                                                         \
     template <> QString Mapper<R>::typeName() const;                                                                 \
     template <> OrderedMap Mapper<R>::toMap(const R &) const;                                                        \
@@ -92,7 +68,13 @@ const Mapper<SettingsState> &settingsStateMapper();
     template <> R Mapper<R>::copyWith(const R &, const QVariantMap &) const;                                         \
     template <> size_t Mapper<R>::hash(const R &) const;                                                             \
     template <> QString Mapper<R>::toString(const R &) const;
-BW_DECLARE_MAPPER(model::PromptEntry)
-BW_DECLARE_MAPPER(model::PromptCategory)
-BW_DECLARE_MAPPER(SettingsState)
-#undef BW_DECLARE_MAPPER
+
+// The two model records' mappers share one implementation over their field
+// tables (records.cpp).
+template <>
+QString Mapper<model::PromptEntry>::typeName() const;
+template <>
+QString Mapper<model::PromptCategory>::typeName() const;
+extern template class Mapper<model::PromptEntry>;
+extern template class Mapper<model::PromptCategory>;
+

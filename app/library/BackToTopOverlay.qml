@@ -29,7 +29,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 32
-        onClicked: root.homeState.showBars()
+        onClicked: root.homeState.bars.showBars()
     }
     ToolButton {
         objectName: "backToTopButton"
@@ -39,7 +39,7 @@ Item {
         opacity: hovered ? 1 : 152 / 255
         ToolTip.visible: hovered
         ToolTip.text: Texts.library.backToTop
-        contentItem: IconLabel { code: LibraryIcons.backToTop; color: Theme.primary }
-        onClicked: root.homeState.scroller.animateToStart()
+        contentItem: IconLabel { code: Icons.backToTop; color: Theme.primary }
+        onClicked: root.homeState.bars.scroller.animateToStart()
     }
 }

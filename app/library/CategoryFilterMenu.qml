@@ -8,15 +8,7 @@ ToolButton {
     id: root
 
     required property HomeScreenState homeState
-    readonly property var entries: root.homeState.filterEntries
-    readonly property var current: {
-        const wanted = root.homeState.filterIndex
-        for (let i = 0; i < root.entries.length; ++i) {
-            if (root.entries[i].value === wanted)
-                return root.entries[i]
-        }
-        return root.entries.length > 0 ? root.entries[0] : ({})
-    }
+    readonly property var current: root.homeState.filter.currentEntry
     // The menu's width less its end padding, the icon, the gaps and the count.
     readonly property real nameWidth: Math.max(0, root.width - 92)
 
@@ -34,7 +26,7 @@ ToolButton {
         }
         IconLabel {
             anchors.verticalCenter: parent.verticalCenter
-            code: LibraryIcons.dropDown
+            code: Icons.dropDown
             color: Theme.onSurfaceVariant
         }
     }
@@ -46,29 +38,34 @@ ToolButton {
         y: root.height
 
         Repeater {
-            model: root.entries
+            model: root.homeState.filter.entries
             delegate: MenuItem {
                 id: item
-                required property var modelData
-                required property int index
-                objectName: "filterEntry_" + item.modelData.value
+                required property int value
+                required property string kind
+                required property string name
+                required property int iconCode
+                required property int rgb
+                required property int count
+                objectName: "filterEntry_" + item.value
                 implicitHeight: 48
                 topInset: 0
                 contentItem: Column {
                     spacing: 0
                     Rectangle {
-                        visible: item.modelData.kind === "trash"
+                        visible: item.kind === "trash"
                         width: parent.width
                         height: 1
                         color: Theme.outlineVariant
                     }
                     FilterEntryRow {
                         height: 46
-                        entry: item.modelData
+                        entry: ({ value: item.value, kind: item.kind, name: item.name, icon: item.iconCode,
+                                  color: item.rgb, count: item.count })
                         nameWidth: Math.max(0, menu.width - 92)
                     }
                 }
-                onTriggered: root.homeState.chooseFilter(item.modelData.value)
+                onTriggered: root.homeState.filter.chooseFilter(item.value)
             }
         }
     }

@@ -18,17 +18,17 @@ Item {
     required property int trashCount
     required property int index
 
-    readonly property bool isPending: root.categoryId === root.homeState.pendingCategoryId
+    readonly property bool isPending: root.categoryId === root.homeState.bars.pendingCategoryId
 
     objectName: "categoryTile_" + root.categoryId
     width: ListView.view ? ListView.view.width : 400
     height: (card.height + 8) * appear.progress
     clip: appear.progress < 1
 
-    onIsPendingChanged: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
-    onYChanged: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
-    Component.onCompleted: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
-    Component.onDestruction: if (root.isPending) root.homeState.scroller.pendingItemY = -1
+    onIsPendingChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
+    onYChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
+    Component.onCompleted: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
+    Component.onDestruction: if (root.isPending) root.homeState.bars.scroller.pendingItemY = -1
 
     ListItemAppearance {
         id: appear
@@ -49,7 +49,7 @@ Item {
 
         TapHandler {
             objectName: "categoryTileTap"
-            onTapped: root.homeState.openCategory(root.categoryId)
+            onTapped: root.homeState.filter.openCategory(root.categoryId)
         }
         RowLayout {
             id: row
@@ -77,16 +77,16 @@ Item {
                 objectName: "categoryTileEdit"
                 ToolTip.visible: hovered
                 ToolTip.text: Texts.common.edit
-                contentItem: IconLabel { code: LibraryIcons.edit; color: Theme.onSurfaceVariant }
-                onClicked: root.homeState.openCategoryEditor(root.categoryId)
+                contentItem: IconLabel { code: Icons.edit; color: Theme.onSurfaceVariant }
+                onClicked: root.homeState.actions.openCategoryEditor(root.categoryId)
             }
             ToolButton {
                 objectName: "categoryTileDelete"
                 Layout.rightMargin: 4
                 ToolTip.visible: hovered
                 ToolTip.text: Texts.common.deleteAction
-                contentItem: IconLabel { code: LibraryIcons.mdiMoveToTrash; mdi: true; color: Theme.error }
-                onClicked: root.homeState.confirmDeleteCategory(root.categoryId)
+                contentItem: IconLabel { code: Icons.mdiMoveToTrash; mdi: true; color: Theme.error }
+                onClicked: root.homeState.actions.confirmDeleteCategory(root.categoryId)
             }
         }
     }

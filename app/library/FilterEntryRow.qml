@@ -25,7 +25,7 @@ Row {
         IconLabel {
             anchors.centerIn: parent
             visible: root.kind !== "category"
-            code: root.kind === "trash" ? LibraryIcons.trash : LibraryIcons.allPrompts
+            code: root.kind === "trash" ? Icons.trash : Icons.allPrompts
             color: Theme.onSurfaceVariant
         }
         CategoryIcon {

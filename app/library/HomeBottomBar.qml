@@ -58,15 +58,15 @@ Item {
         TabEntry {
             objectName: "homeTab0"
             tabIndex: HomeScreenState.PromptsTab
-            iconCode: LibraryIcons.promptsTab
-            filledIconCode: LibraryIcons.promptsTabFilled
+            iconCode: Icons.promptsTab
+            filledIconCode: Icons.promptsTabFilled
             label: Texts.library.prompts
         }
         TabEntry {
             objectName: "homeTab1"
             tabIndex: HomeScreenState.CategoriesTab
-            iconCode: LibraryIcons.categoriesTab
-            filledIconCode: LibraryIcons.categoriesTabFilled
+            iconCode: Icons.categoriesTab
+            filledIconCode: Icons.categoriesTabFilled
             label: Texts.library.categories
         }
         Item {
@@ -75,8 +75,8 @@ Item {
         TabEntry {
             objectName: "homeTab2"
             tabIndex: HomeScreenState.SettingsTab
-            iconCode: LibraryIcons.settingsTab
-            filledIconCode: LibraryIcons.settingsTabFilled
+            iconCode: Icons.settingsTab
+            filledIconCode: Icons.settingsTabFilled
             label: Texts.settings.settingsTitle
         }
         ItemDelegate {

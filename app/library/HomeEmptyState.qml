@@ -31,7 +31,7 @@ Item {
             switch (root.kind) {
             case HomeScreenState.EmptyTrash: return Texts.library.noItems
             case HomeScreenState.NoMatchInCategory:
-                return Texts.format(Texts.search.noMatchingItemsIn, { name: root.homeState.filterCategoryName })
+                return Texts.format(Texts.search.noMatchingItemsIn, { name: root.homeState.filter.filterCategoryName })
             case HomeScreenState.NoMatch: return Texts.search.noMatchingItems
             case HomeScreenState.NoCategories: return Texts.library.emptyCategoriesHint
             default: return Texts.library.emptyPromptsHint
@@ -41,9 +41,9 @@ Item {
         plain: root.kind === HomeScreenState.EmptyTrash || root.kind === HomeScreenState.NoMatch
         onActionTriggered: {
             if (root.kind === HomeScreenState.NoMatchInCategory)
-                root.homeState.exitTrashAndFilter()
+                root.homeState.filter.exitTrashAndFilter()
             else
-                root.homeState.openSampleLibrary()
+                root.homeState.actions.openSampleLibrary()
         }
     }
 }

@@ -14,7 +14,7 @@ ListView {
     property real bottomSpace: 0
     property real lastContentY: 0
 
-    readonly property QtObject scroller: root.homeState.scroller
+    readonly property QtObject scroller: root.homeState.bars.scroller
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -40,7 +40,7 @@ ListView {
             return
         const direction = root.moving ? Math.sign(root.contentY - root.lastContentY) : 0
         root.lastContentY = root.contentY
-        root.homeState.onListScrolled(root.contentY, direction)
+        root.homeState.bars.onListScrolled(root.contentY, direction)
     }
 
     Binding {

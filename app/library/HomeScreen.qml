@@ -14,7 +14,7 @@ FocusScope {
     readonly property var barEasing: [0.42, 0, 0.58, 1, 1, 1]
     readonly property bool promptsTab: screenState.currentTab === HomeScreenState.PromptsTab
     readonly property bool categoriesTab: screenState.currentTab === HomeScreenState.CategoriesTab
-    readonly property real listBottomSpace: screenState.mode === HomeScreenState.ViewMode && !screenState.isSearchOpen
+    readonly property real listBottomSpace: screenState.mode === HomeScreenState.ViewMode && !screenState.filter.isSearchOpen
                                             ? 56 + 8 : 0
 
     // Back from the navigator: only the plain prompts list may be left.
@@ -71,7 +71,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 16
-        opacity: screenState.topBarHidden ? 1 : 0
+        opacity: screenState.bars.topBarHidden ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: root.animationMs } }
         gradient: Gradient {
             GradientStop { position: 0.0; color: Theme.withAlpha(Theme.schemeColorI, Theme.dark ? 0.85 : 0.78) }
@@ -84,7 +84,7 @@ FocusScope {
         id: topBar
         objectName: "homeTopBar"
         width: parent.width
-        y: screenState.topBarHidden && screenState.topBarFloats ? -height : 0
+        y: screenState.bars.topBarHidden && screenState.bars.topBarFloats ? -height : 0
         homeState: screenState
         screenHeight: root.height
         Behavior on y { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
@@ -94,7 +94,7 @@ FocusScope {
         id: bottomBar
         objectName: "homeBottomBar"
         width: parent.width
-        height: screenState.bottomBarShown ? 56 : 0
+        height: screenState.bars.bottomBarShown ? 56 : 0
         anchors.bottom: parent.bottom
         clip: true
         visible: height > 0
@@ -104,8 +104,8 @@ FocusScope {
     }
     MainButton {
         anchors.horizontalCenter: parent.horizontalCenter
-        y: root.height - bottomBar.height - height / 2 + (screenState.bottomBarShown ? 0 : height)
-        visible: screenState.bottomBarShown || bottomBar.height > 0
+        y: root.height - bottomBar.height - height / 2 + (screenState.bars.bottomBarShown ? 0 : height)
+        visible: screenState.bars.bottomBarShown || bottomBar.height > 0
         opacity: bottomBar.height / 56
         homeState: screenState
     }
@@ -114,13 +114,13 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         homeState: screenState
-        shown: screenState.backToTopShown
+        shown: screenState.bars.backToTopShown
     }
 
     Keys.onShortcutOverride: (event) => {
         // Escape is the screen's own while it would act on it (search or view mode).
         if (event.key === Qt.Key_Escape)
-            event.accepted = screenState.isSearchOpen || screenState.mode === HomeScreenState.ViewMode
+            event.accepted = screenState.filter.isSearchOpen || screenState.mode === HomeScreenState.ViewMode
     }
     Keys.onPressed: (event) => {
         event.accepted = screenState.handleKey(event.key, event.text, event.modifiers, event.isAutoRepeat ? 1 : 0)
@@ -143,16 +143,26 @@ FocusScope {
             if (root.Window.window && AppShell.isDesktop)
                 root.Window.window.hide()
         }
+    }
+    Connections {
+        target: screenState.bars
         function onPendingChanged() {
-            if (screenState.pendingPromptId.length === 0 && screenState.pendingCategoryId.length === 0)
-                screenState.scroller.pendingItemY = -1
+            if (screenState.bars.pendingPromptId.length === 0 && screenState.bars.pendingCategoryId.length === 0)
+                screenState.bars.scroller.pendingItemY = -1
         }
+    }
+    Binding {
+        // The cards' search marks, on the card's colour.
+        target: screenState.prompts
+        property: "markColor"
+        value: String(Qt.tint(Theme.surfaceContainerLow,
+                              Theme.withAlpha(Theme.primary, Theme.dark ? 64 / 255 : 48 / 255)))
     }
     Connections {
         target: root.Window.window
-        enabled: !screenState.startupScheduled
+        enabled: !screenState.startup.startupScheduled
         function onFrameSwapped() {
-            screenState.scheduleStartup()
+            screenState.startup.scheduleStartup()
         }
     }
 }

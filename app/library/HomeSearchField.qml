@@ -24,23 +24,23 @@ Item {
         spacing: 4
 
         IconLabel {
-            code: LibraryIcons.search
+            code: Icons.search
             color: Theme.onSurfaceVariant
         }
         TextField {
             id: field
             objectName: "homeSearchField"
             Layout.fillWidth: true
-            text: root.homeState.searchText
-            placeholderText: root.homeState.selectedCategoryId.length > 0
-                             ? Texts.format(Texts.search.searchIn, { name: root.homeState.filterCategoryName })
+            text: root.homeState.filter.searchText
+            placeholderText: root.homeState.filter.selectedCategoryId.length > 0
+                             ? Texts.format(Texts.search.searchIn, { name: root.homeState.filter.filterCategoryName })
                              : Texts.common.search
             placeholderTextColor: Theme.mutedSchemeColor
             background: null
             font.pixelSize: 16
             topPadding: (56 - font.pixelSize) / 2 + 1 - 8
             bottomPadding: topPadding
-            onTextEdited: root.homeState.setSearchText(field.text)
+            onTextEdited: root.homeState.filter.setSearchText(field.text)
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace)
                     event.accepted = root.homeState.handleKey(event.key, event.text, event.modifiers,
@@ -55,8 +55,8 @@ Item {
             objectName: "homeSearchClose"
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.close
-            contentItem: IconLabel { code: LibraryIcons.close; color: Theme.onSurfaceVariant }
-            onClicked: root.homeState.exitSearchMode()
+            contentItem: IconLabel { code: Icons.close; color: Theme.onSurfaceVariant }
+            onClicked: root.homeState.filter.exitSearchMode()
         }
     }
 }

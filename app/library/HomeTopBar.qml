@@ -30,14 +30,14 @@ Item {
         CategoryFilterMenu {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.promptsView && !root.homeState.isSearchOpen
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen
             homeState: root.homeState
         }
         HomeSearchField {
             id: search
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.promptsView && root.homeState.isSearchOpen
+            visible: root.promptsView && root.homeState.filter.isSearchOpen
             homeState: root.homeState
         }
         Label {
@@ -53,7 +53,7 @@ Item {
         }
         ToolButton {
             objectName: "homePinButton"
-            visible: root.promptsView && !root.homeState.isSearchOpen && AppShell.isDesktop
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen && AppShell.isDesktop
             ToolTip.visible: hovered
             ToolTip.text: root.homeState.keepOnTop ? Texts.desktop.unpinWindow : Texts.desktop.pinWindow
             background: Rectangle {
@@ -63,7 +63,7 @@ Item {
                 color: root.homeState.keepOnTop ? Theme.secondaryContainer : "transparent"
             }
             contentItem: IconLabel {
-                code: root.homeState.keepOnTop ? LibraryIcons.pin : LibraryIcons.pinOff
+                code: root.homeState.keepOnTop ? Icons.pin : Icons.pinOff
                 color: root.homeState.keepOnTop ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
                 opacity: root.homeState.keepOnTop ? 1 : 0.7
                 size: 20
@@ -72,29 +72,29 @@ Item {
         }
         ToolButton {
             objectName: "homeExpandAllButton"
-            visible: root.promptsView && !root.homeState.isSearchOpen
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen
             enabled: root.homeState.baseCount > 0
             ToolTip.visible: hovered
             ToolTip.text: root.homeState.allCollapsed ? Texts.library.expandAll : Texts.library.collapseAll
             contentItem: IconLabel {
-                code: root.homeState.allCollapsed ? LibraryIcons.expandAll : LibraryIcons.collapseAll
+                code: root.homeState.allCollapsed ? Icons.expandAll : Icons.collapseAll
                 color: Theme.onSurfaceVariant
                 opacity: parent.enabled ? 1 : 0.4
             }
-            onClicked: root.homeState.setAllPromptsCollapsed()
+            onClicked: root.homeState.actions.setAllPromptsCollapsed()
         }
         ToolButton {
             objectName: "homeSearchButton"
-            visible: root.promptsView && !root.homeState.isSearchOpen
+            visible: root.promptsView && !root.homeState.filter.isSearchOpen
             enabled: root.homeState.baseCount > 0
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.search
             contentItem: IconLabel {
-                code: LibraryIcons.search
+                code: Icons.search
                 color: Theme.onSurfaceVariant
                 opacity: parent.enabled ? 1 : 0.4
             }
-            onClicked: root.homeState.openSearch()
+            onClicked: root.homeState.filter.openSearch()
         }
         Button {
             objectName: "homeReorderButton"

@@ -11,7 +11,7 @@ RoundButton {
     required property HomeScreenState homeState
     readonly property bool leaving: root.homeState.currentTab === HomeScreenState.SettingsTab
                                     || (root.homeState.currentTab === HomeScreenState.PromptsTab
-                                        && root.homeState.isTrashView)
+                                        && root.homeState.filter.isTrashView)
     readonly property int animationMs: 375
 
     objectName: "mainButton"
@@ -27,7 +27,7 @@ RoundButton {
         Behavior on color { ColorAnimation { duration: root.animationMs } }
     }
     contentItem: IconLabel {
-        code: LibraryIcons.add
+        code: Icons.add
         size: 28
         color: root.leaving ? Theme.onSurface : Theme.onPrimary
         rotation: root.leaving ? 45 : 0

@@ -26,18 +26,15 @@ Item {
     required property int daysLeft
     required property int characterCount
     required property bool isSample
+    required property bool searching
+    required property string highlightedTitle
+    required property string highlightedBody
     required property int index
 
-    readonly property bool searching: root.homeState.searchQuery.length > 0
-    readonly property bool filterMatch: !root.categoryMissing && root.homeState.selectedCategoryId === root.categoryId
+    readonly property bool filterMatch: !root.categoryMissing && root.homeState.filter.selectedCategoryId === root.categoryId
     readonly property color cardColor: Theme.surfaceContainerLow
-    readonly property color markColor: Qt.tint(root.cardColor, Theme.withAlpha(Theme.primary, Theme.dark ? 64 / 255 : 48 / 255))
-    readonly property bool isPending: root.promptId === root.homeState.pendingPromptId
+    readonly property bool isPending: root.promptId === root.homeState.bars.pendingPromptId
     readonly property int animationMs: 375
-
-    function richOrPlain(text) {
-        return root.searching ? root.homeState.highlight(text, root.markColor) : text
-    }
 
     objectName: "promptCard_" + root.promptId
     width: ListView.view ? ListView.view.width : 400
@@ -51,10 +48,10 @@ Item {
     ListView.onAdd: appear.grow()
     ListView.onRemove: appear.shrink()
 
-    onIsPendingChanged: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
-    onYChanged: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
-    Component.onCompleted: if (root.isPending) root.homeState.scroller.pendingItemY = root.y
-    Component.onDestruction: if (root.isPending) root.homeState.scroller.pendingItemY = -1
+    onIsPendingChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
+    onYChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
+    Component.onCompleted: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
+    Component.onDestruction: if (root.isPending) root.homeState.bars.scroller.pendingItemY = -1
 
     Rectangle {
         id: card
@@ -78,7 +75,7 @@ Item {
                 height: Math.max(56, titleLabel.implicitHeight + 16)
 
                 TapHandler {
-                    onTapped: root.homeState.toggleCollapsed(root.promptId)
+                    onTapped: root.homeState.actions.toggleCollapsed(root.promptId)
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -103,14 +100,14 @@ Item {
                                 placeholder: root.categoryMissing
                             }
                         }
-                        onClicked: root.homeState.filterByPromptCategory(root.categoryId)
+                        onClicked: root.homeState.filter.filterByPromptCategory(root.categoryId)
                     }
                     Label {
                         id: titleLabel
                         objectName: "promptCardTitle"
                         Layout.fillWidth: true
                         Layout.leftMargin: 4
-                        text: root.richOrPlain(root.displayTitle)
+                        text: root.searching ? root.highlightedTitle : root.displayTitle
                         textFormat: root.searching ? Text.RichText : Text.PlainText
                         font.pixelSize: 15
                         font.weight: Font.Medium
@@ -127,23 +124,23 @@ Item {
                         Behavior on opacity { NumberAnimation { duration: root.animationMs } }
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.run
-                        contentItem: IconLabel { code: LibraryIcons.run; size: 26; color: Theme.primary }
-                        onClicked: root.homeState.openSendPage(root.promptId)
+                        contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
+                        onClicked: root.homeState.actions.openSendPage(root.promptId)
                     }
                     ToolButton {
                         objectName: "promptCardMenuButton"
                         visible: !root.inTrash
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.menu
-                        contentItem: IconLabel { code: LibraryIcons.menu; color: Theme.onSurfaceVariant }
+                        contentItem: IconLabel { code: Icons.menu; color: Theme.onSurfaceVariant }
                         onClicked: menu.open()
 
                         PromptCardMenu {
                             id: menu
                             y: parent.height
-                            onRunChosen: root.homeState.openSendPage(root.promptId)
-                            onEditChosen: root.homeState.openEditor(root.promptId)
-                            onMoveToTrashChosen: root.homeState.movePromptToTrash(root.promptId)
+                            onRunChosen: root.homeState.actions.openSendPage(root.promptId)
+                            onEditChosen: root.homeState.actions.openEditor(root.promptId)
+                            onMoveToTrashChosen: root.homeState.actions.movePromptToTrash(root.promptId)
                         }
                     }
                     ToolButton {
@@ -151,16 +148,16 @@ Item {
                         visible: root.inTrash
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.restore
-                        contentItem: IconLabel { code: LibraryIcons.restore; color: Theme.primary }
-                        onClicked: root.homeState.restorePrompt(root.promptId)
+                        contentItem: IconLabel { code: Icons.restore; color: Theme.primary }
+                        onClicked: root.homeState.actions.restorePrompt(root.promptId)
                     }
                     ToolButton {
                         objectName: "promptCardDeletePermanently"
                         visible: root.inTrash
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.deleteAction
-                        contentItem: IconLabel { code: LibraryIcons.mdiDeletePermanently; mdi: true; color: Theme.error }
-                        onClicked: root.homeState.deletePromptPermanently(root.promptId)
+                        contentItem: IconLabel { code: Icons.mdiDeletePermanently; mdi: true; color: Theme.error }
+                        onClicked: root.homeState.actions.deletePromptPermanently(root.promptId)
                     }
                 }
             }
@@ -185,14 +182,14 @@ Item {
                         objectName: "promptCardBodyText"
                         x: 16
                         width: parent.width - 32
-                        text: root.richOrPlain(root.body)
+                        text: root.searching ? root.highlightedBody : root.body
                         textFormat: root.searching ? Text.RichText : Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.onSurface
                         TapHandler {
                             enabled: !root.inTrash
-                            onDoubleTapped: root.homeState.openSendPage(root.promptId)
-                            onLongPressed: root.homeState.openSendPage(root.promptId)
+                            onDoubleTapped: root.homeState.actions.openSendPage(root.promptId)
+                            onLongPressed: root.homeState.actions.openSendPage(root.promptId)
                         }
                     }
                     RowLayout {
@@ -222,16 +219,16 @@ Item {
                             visible: !root.inTrash
                             ToolTip.visible: hovered
                             ToolTip.text: Texts.common.run
-                            contentItem: IconLabel { code: LibraryIcons.run; size: 26; color: Theme.primary }
-                            onClicked: root.homeState.openSendPage(root.promptId)
+                            contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
+                            onClicked: root.homeState.actions.openSendPage(root.promptId)
                         }
                         ToolButton {
                             objectName: "promptCardEdit"
                             visible: !root.inTrash
                             ToolTip.visible: hovered
                             ToolTip.text: Texts.common.edit
-                            contentItem: IconLabel { code: LibraryIcons.edit; size: 18; color: Theme.primary }
-                            onClicked: root.homeState.openEditor(root.promptId)
+                            contentItem: IconLabel { code: Icons.edit; size: 18; color: Theme.primary }
+                            onClicked: root.homeState.actions.openEditor(root.promptId)
                         }
                     }
                 }

@@ -15,24 +15,24 @@ Menu {
     MenuEntryRow {
         objectName: "promptMenuRun"
         text: Texts.common.run
-        iconCode: LibraryIcons.run
+        iconCode: Icons.run
         onTriggered: root.runChosen()
     }
     MenuEntryRow {
         objectName: "promptMenuEdit"
         text: Texts.common.edit
-        iconCode: LibraryIcons.edit
+        iconCode: Icons.edit
         onTriggered: root.editChosen()
     }
     MenuEntryRow {
         text: Texts.common.selectAction
-        iconCode: LibraryIcons.mdiSelect
+        iconCode: Icons.mdiSelect
         mdiIcon: true
         enabled: false
     }
     MenuEntryRow {
         text: Texts.library.reorder
-        iconCode: LibraryIcons.mdiReorder
+        iconCode: Icons.mdiReorder
         mdiIcon: true
         enabled: false
     }
@@ -43,7 +43,7 @@ Menu {
     MenuEntryRow {
         objectName: "promptMenuMoveToTrash"
         text: Texts.common.deleteAction
-        iconCode: LibraryIcons.mdiMoveToTrash
+        iconCode: Icons.mdiMoveToTrash
         mdiIcon: true
         tint: Theme.error
         onTriggered: root.moveToTrashChosen()

@@ -7,14 +7,6 @@ QString searchQueryOf(const QString &searchText)
     return searchText.trimmed().toLower();
 }
 
-bool promptMatchesQuery(const model::PromptEntry &prompt, const QString &categoryName, const QString &query)
-{
-    if (query.isEmpty())
-        return true;
-    return prompt.title.toLower().contains(query) || prompt.prompt.toLower().contains(query)
-           || categoryName.toLower().contains(query);
-}
-
 QList<int> orderByCategory(const QList<model::PromptCategory> &activeCategories,
                            const QList<model::PromptEntry> &prompts, const QList<int> &indexes)
 {

@@ -27,9 +27,6 @@ struct HomeFilter {
 // The query of a search text: trimmed and lower-cased; empty means no search.
 QString searchQueryOf(const QString &searchText);
 
-// A prompt matches when the query is in its lower-cased title, body or category name.
-bool promptMatchesQuery(const model::PromptEntry &prompt, const QString &categoryName, const QString &query);
-
 // Groups prompts by category id (keeping their order within a group): the groups of the active categories in
 // category order first, then the other groups in the order of their first prompt.
 QList<int> orderByCategory(const QList<model::PromptCategory> &activeCategories,

@@ -43,7 +43,7 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
     case BodyRole:
         return p.prompt;
     case DisplayTitleRole:
-        return visibleTitle ? p.title : p.prompt;
+        return displayTitleOf(p);
     case HasVisibleTitleRole:
         return visibleTitle;
     case CategoryIdRole:
@@ -66,6 +66,12 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
         return int(p.prompt.size());
     case IsSampleRole:
         return isSampleId(p.originId);
+    case SearchingRole:
+        return row.searching;
+    case HighlightedTitleRole:
+        return markedHtml(displayTitleOf(p), row.titleMarks, m_markColor);
+    case HighlightedBodyRole:
+        return markedHtml(p.prompt, row.bodyMarks, m_markColor);
     default:
         return {};
     }
@@ -87,7 +93,25 @@ QHash<int, QByteArray> PromptListModel::roleNames() const
             {InTrashRole, "inTrash"},
             {DaysLeftRole, "daysLeft"},
             {CharacterCountRole, "characterCount"},
-            {IsSampleRole, "isSample"}};
+            {IsSampleRole, "isSample"},
+            {SearchingRole, "searching"},
+            {HighlightedTitleRole, "highlightedTitle"},
+            {HighlightedBodyRole, "highlightedBody"}};
+}
+
+void PromptListModel::setMarkColor(const QString &color)
+{
+    if (color == m_markColor)
+        return;
+    m_markColor = color;
+    emit markColorChanged();
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HighlightedTitleRole, HighlightedBodyRole});
+}
+
+QString displayTitleOf(const model::PromptEntry &prompt)
+{
+    return prompt.title.trimmed().isEmpty() ? prompt.prompt : prompt.title;
 }
 
 int PromptListModel::indexOfId(const QString &id) const

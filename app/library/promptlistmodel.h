@@ -2,10 +2,13 @@
 // The prompt cards of the home screen's list, one row per shown prompt with
 // what its card draws: the record, its category's name, colour and icon (a
 // missing category is marked so the card draws the placeholder) and its
-// collapsed state.
+// collapsed state; and, while a search runs, the title and body as rich
+// text with the query's occurrences marked. The marks belong to the row, so a
+// new query changes only the rows whose marks differ.
 
-#include "library/keyedrowsmodel.h"
 #include "data/records.h"
+#include "library/keyedrowsmodel.h"
+#include "library/textmatches.h"
 
 struct PromptRow {
     model::PromptEntry prompt;
@@ -14,12 +17,18 @@ struct PromptRow {
     qint64 categoryIcon = 0;
     bool categoryMissing = false;
     bool collapsed = false;
+    // Whether a search runs; then the marks of the query in the shown title and in the body.
+    bool searching = false;
+    QList<TextRange> titleMarks;
+    QList<TextRange> bodyMarks;
     QString key() const { return prompt.id; }
     friend bool operator==(const PromptRow &, const PromptRow &) = default;
 };
 
 class PromptListModel : public KeyedRowsModel {
     Q_OBJECT
+    // The background of the marks, a CSS colour; the view sets it from its theme.
+    Q_PROPERTY(QString markColor READ markColor WRITE setMarkColor NOTIFY markColorChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -37,6 +46,9 @@ public:
         DaysLeftRole,
         CharacterCountRole,
         IsSampleRole,
+        SearchingRole,
+        HighlightedTitleRole,
+        HighlightedBodyRole,
     };
     Q_ENUM(Role)
 
@@ -47,16 +59,25 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(const QList<PromptRow> &rows) { updateRows(m_rows, rows); }
+    QString markColor() const { return m_markColor; }
+    void setMarkColor(const QString &color);
     const QList<PromptRow> &rows() const { return m_rows; }
     Q_INVOKABLE int indexOfId(const QString &id) const;
     Q_INVOKABLE QString idAt(int row) const;
+
+signals:
+    void markColorChanged();
 
 protected:
     int rowCountProperty() const override { return int(m_rows.size()); }
 
 private:
     QList<PromptRow> m_rows;
+    QString m_markColor = QStringLiteral("#ffeb3b");
 };
+
+// The text shown as the card's title: the title, or the body when the title is blank.
+QString displayTitleOf(const model::PromptEntry &prompt);
 
 // Whole days the prompt has spent in the trash (0 when it is not there) and the days left before the purge
 // (30 minus those, kept within 0 and 30).

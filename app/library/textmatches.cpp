@@ -22,7 +22,8 @@ QList<TextRange> highlightRanges(const QString &text, const QString &searchKey)
     lowered.reserve(text.size());
     origin.reserve(text.size() + 1);
     for (int i = 0; i < text.size();) {
-        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const int width
+            = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString piece = text.mid(i, width).toLower();
         for (int k = 0; k < piece.size(); ++k)
             origin.append(i);
@@ -43,11 +44,11 @@ QList<TextRange> highlightRanges(const QString &text, const QString &searchKey)
     return ranges;
 }
 
-QString highlightedHtml(const QString &text, const QString &searchKey, const QString &cssColor)
+QString markedHtml(const QString &text, const QList<TextRange> &ranges, const QString &cssColor)
 {
     QString html = QStringLiteral("<span style=\"white-space: pre-wrap\">");
     int at = 0;
-    for (const TextRange &range : highlightRanges(text, searchKey)) {
+    for (const TextRange &range : ranges) {
         if (range.start < at)
             continue;
         html += escapeHtml(QStringView(text).mid(at, range.start - at));

@@ -14,5 +14,10 @@ struct TextRange {
 };
 
 QList<TextRange> highlightRanges(const QString &text, const QString &searchKey);
-// The text as rich text with the ranges on a background colour (a CSS colour), line breaks and spaces kept.
-QString highlightedHtml(const QString &text, const QString &searchKey, const QString &cssColor);
+// The text as rich text with the ranges (ascending, without overlap) on a background colour (a CSS colour),
+// line breaks and spaces kept.
+QString markedHtml(const QString &text, const QList<TextRange> &ranges, const QString &cssColor);
+inline QString highlightedHtml(const QString &text, const QString &searchKey, const QString &cssColor)
+{
+    return markedHtml(text, highlightRanges(text, searchKey), cssColor);
+}

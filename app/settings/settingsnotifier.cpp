@@ -1,6 +1,6 @@
 #include "settingsnotifier.h"
 
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 
 SettingsNotifier::SettingsNotifier(PreferencesService &prefs, AppLocale appLocale, QObject *parent)

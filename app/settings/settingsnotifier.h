@@ -5,7 +5,7 @@
 // write went through. Observers get the previous and the next record and are
 // told only when the two differ.
 
-#include "data/settingssource.h"
+#include "settings/settingssource.h"
 
 #include <QJsonValue>
 

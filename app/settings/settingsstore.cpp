@@ -1,7 +1,7 @@
 #include "settingsstore.h"
 
 #include "settings/aienginenames.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 
 
 namespace {

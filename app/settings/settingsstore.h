@@ -5,7 +5,7 @@
 // unknown theme name gives system; an unknown locale tag gives none.
 
 #include "core/applocale.h"
-#include "data/records.h"
+#include "settings/settingsstate.h"
 
 #include <QLatin1String>
 #include <QStringList>

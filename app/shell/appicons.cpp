@@ -1,9 +1,7 @@
 #include "appicons.h"
 
-#include "prompt/editor/categorypickers.h"
+#include "shell/categorystyle.h"
 
-int AppIcons::categoryIconFromCode(qint64 code)
-{
-    // The icons the category editor offers.
-    return categoryIconCodes().contains(code) ? int(code) : kDefaultCategory;
-}
+int AppIcons::defaultCategory() const { return int(kDefaultCategoryIcon); }
+
+int AppIcons::categoryIconFromCode(qint64 code) { return int(::categoryIconFromCode(code)); }

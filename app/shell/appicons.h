@@ -1,9 +1,10 @@
 #pragma once
-// The icons the shell draws, by role: code points of the shipped fonts.
-// Icons that the screens know by the UI toolkit's "Material Icons" numbers
-// are mapped here, by role, to the same icon of Google's Material Icons font
-// (family "Material Icons"); category icons are code points of "Material
-// Design Icons" 7 and need no mapping.
+// The app's one icon table (`Icons`): every icon the screens draw, by role,
+// as a code point of the shipped fonts. Roles that the screens know by the UI
+// toolkit's "Material Icons" numbers are mapped here, by role, to the same
+// icon of Google's Material Icons font (family "Material Icons"); roles with
+// mdi in their name, and the category icons (shell/categorystyle.h), are code
+// points of "Material Design Icons" 7 and need no mapping.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -14,42 +15,131 @@ class AppIcons : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString materialFamily READ materialFamily CONSTANT)
     Q_PROPERTY(QString mdiFamily READ mdiFamily CONSTANT)
-    Q_PROPERTY(int close MEMBER m_close CONSTANT)
-    Q_PROPERTY(int info MEMBER m_info CONSTANT)
-    Q_PROPERTY(int notice MEMBER m_notice CONSTANT)
-    Q_PROPERTY(int deleteAccount MEMBER m_deleteAccount CONSTANT)
-    Q_PROPERTY(int deleteData MEMBER m_deleteData CONSTANT)
-    Q_PROPERTY(int prompts MEMBER m_prompts CONSTANT)
-    Q_PROPERTY(int categories MEMBER m_categories CONSTANT)
-    Q_PROPERTY(int settings MEMBER m_settings CONSTANT)
+
+    // Material Icons: the shell's frames and dialogs.
+    Q_PROPERTY(int close MEMBER m_close CONSTANT)                 // toolkit 0xE16A
+    Q_PROPERTY(int deleteAccount MEMBER m_deleteAccount CONSTANT) // toolkit 0xE49A
+
+    // Material Icons: the library screens.
+    Q_PROPERTY(int run MEMBER m_run CONSTANT)           // toolkit 0xF00A0
+    Q_PROPERTY(int edit MEMBER m_edit CONSTANT)         // toolkit 0xE21A
+    Q_PROPERTY(int menu MEMBER m_menu CONSTANT)         // toolkit 0xE404
+    Q_PROPERTY(int ticked MEMBER m_ticked CONSTANT)     // toolkit 0xE159
+    Q_PROPERTY(int unticked MEMBER m_unticked CONSTANT) // toolkit 0xE163
+    Q_PROPERTY(int restore MEMBER m_restore CONSTANT)   // toolkit 0xE314
+    Q_PROPERTY(int chevron MEMBER m_chevron CONSTANT)   // toolkit 0xE15F
+    Q_PROPERTY(int search MEMBER m_search CONSTANT)
+    Q_PROPERTY(int pin MEMBER m_pin CONSTANT)
+    Q_PROPERTY(int pinOff MEMBER m_pinOff CONSTANT)
+    Q_PROPERTY(int collapseAll MEMBER m_collapseAll CONSTANT)
+    Q_PROPERTY(int expandAll MEMBER m_expandAll CONSTANT)
+    Q_PROPERTY(int allPrompts MEMBER m_allPrompts CONSTANT)
+    Q_PROPERTY(int trash MEMBER m_trash CONSTANT)
+    Q_PROPERTY(int dropDown MEMBER m_dropDown CONSTANT)
+    Q_PROPERTY(int backToTop MEMBER m_backToTop CONSTANT)
+    Q_PROPERTY(int dragIndicator MEMBER m_dragIndicator CONSTANT)
+    Q_PROPERTY(int dragHandle MEMBER m_dragHandle CONSTANT) // toolkit 0xE3DC
     Q_PROPERTY(int add MEMBER m_add CONSTANT)
-    Q_PROPERTY(int defaultCategory MEMBER m_defaultCategory CONSTANT)
+    Q_PROPERTY(int promptsTab MEMBER m_promptsTab CONSTANT)
+    Q_PROPERTY(int promptsTabFilled MEMBER m_promptsTabFilled CONSTANT)
+    Q_PROPERTY(int categoriesTab MEMBER m_categoriesTab CONSTANT)
+    Q_PROPERTY(int categoriesTabFilled MEMBER m_categoriesTabFilled CONSTANT)
+    Q_PROPERTY(int settingsTab MEMBER m_settingsTab CONSTANT)
+    Q_PROPERTY(int settingsTabFilled MEMBER m_settingsTabFilled CONSTANT)
+
+    // Material Icons: the editors and the send page.
+    Q_PROPERTY(int check MEMBER m_check CONSTANT)
+    Q_PROPERTY(int chevronLeft MEMBER m_chevronLeft CONSTANT)
+    Q_PROPERTY(int chevronRight MEMBER m_chevronRight CONSTANT)
+    Q_PROPERTY(int navigateBefore MEMBER m_navigateBefore CONSTANT)
+    Q_PROPERTY(int navigateNext MEMBER m_navigateNext CONSTANT)
+    Q_PROPERTY(int copy MEMBER m_copy CONSTANT)
+    Q_PROPERTY(int share MEMBER m_share CONSTANT)
+    Q_PROPERTY(int more MEMBER m_more CONSTANT)
+    Q_PROPERTY(int openExternal MEMBER m_openExternal CONSTANT)
+    Q_PROPERTY(int palette MEMBER m_palette CONSTANT)
+    Q_PROPERTY(int date MEMBER m_date CONSTANT)
+    Q_PROPERTY(int time MEMBER m_time CONSTANT)
+    Q_PROPERTY(int dateTime MEMBER m_dateTime CONSTANT)
+    Q_PROPERTY(int clear MEMBER m_clear CONSTANT)
+    Q_PROPERTY(int paste MEMBER m_paste CONSTANT)
+    Q_PROPERTY(int remove MEMBER m_remove CONSTANT)
+
+    // Material Design Icons 7.
+    Q_PROPERTY(int deleteData MEMBER m_deleteData CONSTANT)
+    Q_PROPERTY(int mdiDeletePermanently MEMBER m_mdiDeletePermanently CONSTANT)
+    Q_PROPERTY(int mdiSelect MEMBER m_mdiSelect CONSTANT)
+    Q_PROPERTY(int mdiReorder MEMBER m_mdiReorder CONSTANT)
+    Q_PROPERTY(int mdiMoveToTrash MEMBER m_mdiMoveToTrash CONSTANT)
+    Q_PROPERTY(int mdiInsertField MEMBER m_mdiInsertField CONSTANT)
+    Q_PROPERTY(int defaultCategory READ defaultCategory CONSTANT)
 
 public:
-    // Material Icons: close (toolkit 0xE16A), info (toolkit 0xF02A0),
-    // check_circle for notices, person_remove (toolkit 0xE49A).
-    static constexpr int kClose = 0xE5CD;
+    // The message bars' icons (Material Icons): info (toolkit 0xF02A0) for
+    // refusals and errors, check_circle for notices.
     static constexpr int kInfo = 0xE88E;
     static constexpr int kNotice = 0xE86C;
-    static constexpr int kDeleteAccount = 0xEF66;
-    static constexpr int kPrompts = 0xE26C;
-    static constexpr int kCategories = 0xE574;
-    static constexpr int kSettings = 0xE8B8;
-    static constexpr int kAdd = 0xE145;
-    // Material Design Icons 7.
-    static constexpr int kDeleteData = 0xF01BB;
-    static constexpr int kDefaultCategory = 983627;
 
     explicit AppIcons(QObject *parent = nullptr) : QObject(parent) {}
     QString materialFamily() const { return QStringLiteral("Material Icons"); }
     QString mdiFamily() const { return QStringLiteral("Material Design Icons"); }
+    int defaultCategory() const;
 
     // The category icon of a stored code point: the code point when it is in
     // the built-in list, else the default icon.
     Q_INVOKABLE static int categoryIconFromCode(qint64 code);
 
 private:
-    int m_close = kClose, m_info = kInfo, m_notice = kNotice, m_deleteAccount = kDeleteAccount;
-    int m_deleteData = kDeleteData, m_prompts = kPrompts, m_categories = kCategories, m_settings = kSettings;
-    int m_add = kAdd, m_defaultCategory = kDefaultCategory;
+    int m_close = 0xE5CD;         // close
+    int m_deleteAccount = 0xEF66; // person_remove
+
+    int m_run = 0xE1C4;                 // play_circle
+    int m_edit = 0xE3C9;                // edit
+    int m_menu = 0xE5D4;                // more_vert
+    int m_ticked = 0xE86C;              // check_circle
+    int m_unticked = 0xE836;            // radio_button_unchecked
+    int m_restore = 0xE938;             // restore_from_trash
+    int m_chevron = 0xE5CC;             // chevron_right
+    int m_search = 0xE8B6;              // search
+    int m_pin = 0xF10D;                 // push_pin
+    int m_pinOff = 0xF10D;              // push_pin, drawn muted
+    int m_collapseAll = 0xE5D6;         // unfold_less
+    int m_expandAll = 0xE5D7;           // unfold_more
+    int m_allPrompts = 0xE8EF;          // view_list
+    int m_trash = 0xE872;               // delete
+    int m_dropDown = 0xE5C5;            // arrow_drop_down
+    int m_backToTop = 0xE5D8;           // arrow_upward
+    int m_dragIndicator = 0xE945;       // drag_indicator
+    int m_dragHandle = 0xE25D;          // drag_handle
+    int m_add = 0xE145;                 // add
+    int m_promptsTab = 0xE8EF;          // view_list
+    int m_promptsTabFilled = 0xE8EF;    // view_list
+    int m_categoriesTab = 0xE2C8;       // folder_open
+    int m_categoriesTabFilled = 0xE2C7; // folder
+    int m_settingsTab = 0xE8B8;         // settings
+    int m_settingsTabFilled = 0xE8B8;   // settings
+
+    int m_check = 0xE5CA;          // check
+    int m_chevronLeft = 0xE5CB;    // chevron_left
+    int m_chevronRight = 0xE5CC;   // chevron_right
+    int m_navigateBefore = 0xE408; // navigate_before
+    int m_navigateNext = 0xE409;   // navigate_next
+    int m_copy = 0xE14D;           // content_copy
+    int m_share = 0xE80D;          // share
+    int m_more = 0xE5D3;           // more_horiz
+    int m_openExternal = 0xE89E;   // open_in_new
+    int m_palette = 0xE40A;        // palette
+    int m_date = 0xE935;           // calendar_today
+    int m_time = 0xE8B5;           // schedule
+    int m_dateTime = 0xE878;       // event
+    int m_clear = 0xE14C;          // clear
+    int m_paste = 0xE14F;          // content_paste
+    int m_remove = 0xE15B;         // remove
+
+    int m_deleteData = 0xF01BB;           // database-minus
+    int m_mdiDeletePermanently = 0xF05E8; // delete-forever
+    int m_mdiSelect = 0xF0134;            // checkbox-marked-circle-outline
+    int m_mdiReorder = 0xF0603;           // priority-high
+    int m_mdiMoveToTrash = 0xF0A7A;       // trash-can-outline
+    int m_mdiInsertField = 0xF0412;       // playlist-plus
 };

@@ -1,6 +1,6 @@
 #include "apptheme.h"
 
-#include "data/settingssource.h"
+#include "settings/settingssource.h"
 
 #include <QGuiApplication>
 #include <QPalette>

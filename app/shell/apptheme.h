@@ -5,7 +5,7 @@
 // 0xFF0097A7), and the readers the screens use. Changes follow the settings
 // record at once.
 
-#include "data/records.h"
+#include "settings/settingsstate.h"
 #include "shell/colorscheme.h"
 
 #include <QColor>

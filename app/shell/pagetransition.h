@@ -4,9 +4,9 @@
 // 300 ms each way. The process-wide default applies when a caller gives none:
 // the platform's until start-up makes the fade the default.
 
-#include "shell/appenums.h"
-
 enum class PageTransitionKind { platform, fade, slide };
+// The edge a slide starts from; the app slides pages in from the bottom only.
+enum class SlideDirection { bottomToTop };
 
 struct PageTransition {
     PageTransitionKind kind = PageTransitionKind::platform;

@@ -5,7 +5,7 @@
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 
 const Provider<PreferencesService> persistenceProvider(

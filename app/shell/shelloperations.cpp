@@ -1,7 +1,7 @@
 #include "shelloperations.h"
 
 #include "account/powersyncservice.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
 
 #include <QUuid>
@@ -16,18 +16,12 @@ model::PromptCategory newPromptCategory(const QString &name, qint64 color, qint6
     return model::PromptCategory{id, id, name, color, icon, std::nullopt};
 }
 
-bool isFieldUnset(const model::PromptEntry &record) { return !record.whenDeleted.has_value(); }
-
-bool isOptionalFieldNull(const model::PromptCategory &record) { return !record.whenDeleted.has_value(); }
-
 bool hasLivePrompts(const QList<model::PromptEntry> &prompts)
 {
-    return std::any_of(prompts.begin(), prompts.end(), isFieldUnset);
+    return std::any_of(prompts.begin(), prompts.end(), isOutsideTrash<model::PromptEntry>);
 }
 
 std::optional<double> readWindowWidth(const PreferencesService &prefs)
 {
     return prefs.getDouble(settingskeys::kWindowWidth);
 }
-
-QString deviceIdOf(const PowerSyncService &service) { return getOrCreateDeviceId(service.preferences()); }

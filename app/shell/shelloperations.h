@@ -3,28 +3,27 @@
 // subsystems: records for new categories, colour and trash predicates, and
 // readers of single preferences.
 
-#include "data/records.h"
+#include "settings/settingsstate.h"
 
 #include <QList>
 
 #include <optional>
 
 class PreferencesService;
-class PowerSyncService;
 
 // A category whose id and origin id are one new random version-4 UUID.
 model::PromptCategory newPromptCategory(const QString &name, qint64 color, qint64 icon);
 // The 24-bit RGB part of a 32-bit ARGB colour.
 constexpr qint64 rgbWithoutAlpha(qint64 color) { return color & 0xFFFFFF; }
-// A prompt that is not in the trash.
-bool isFieldUnset(const model::PromptEntry &record);
-// A category that is not in the trash.
-bool isOptionalFieldNull(const model::PromptCategory &record);
+// A prompt or category that is not in the trash.
+template <class Record>
+constexpr bool isOutsideTrash(const Record &record)
+{
+    return !record.whenDeleted.has_value();
+}
 // At least one prompt of the list is not in the trash.
 bool hasLivePrompts(const QList<model::PromptEntry> &prompts);
 // The stored panel width in logical pixels; none when absent.
 std::optional<double> readWindowWidth(const PreferencesService &prefs);
-// The device id of the sync service's preferences, made when missing.
-QString deviceIdOf(const PowerSyncService &service);
 // A new random version-4 UUID in lower case.
 QString newUuid();

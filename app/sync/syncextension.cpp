@@ -47,18 +47,50 @@ InitFunction resolveEntryPoint()
 }
 } // namespace
 
+namespace {
+// The folder of the binary that holds this code: the app's shared library
+// when it is one, else the program. The core ships beside it.
+QString folderOfThisCode()
+{
+#ifdef Q_OS_WIN
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&folderOfThisCode), &module))
+        return {};
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
+    return n ? QFileInfo(QString::fromWCharArray(path, int(n))).absolutePath() : QString();
+#else
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&folderOfThisCode), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+#endif
+}
+} // namespace
+
 QString syncCoreLibraryPath()
 {
     const QString fromEnv = qEnvironmentVariable("BRINDLEWICK_SYNC_CORE");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    if (QCoreApplication::instance()) {
-        const QDir dir(QCoreApplication::applicationDirPath());
+    QStringList folders{folderOfThisCode()};
+    if (QCoreApplication::instance())
+        folders.append(QCoreApplication::applicationDirPath());
+#ifdef BW_BUILD_LIB_DIR
+    // Programs of the build tree that link the code statically (tests,
+    // benchmarks) find the core in the build's library folder.
+    folders.append(QStringLiteral(BW_BUILD_LIB_DIR));
+#endif
+    for (const QString &folder : std::as_const(folders)) {
+        if (folder.isEmpty())
+            continue;
+        const QDir dir(folder);
         for (const QString &candidate : {dir.filePath(QLatin1String(kLibraryName)),
                                          dir.filePath(QStringLiteral("lib/") + QLatin1String(kLibraryName)),
                                          dir.filePath(QStringLiteral("../lib/") + QLatin1String(kLibraryName))}) {
             if (QFileInfo::exists(candidate))
-                return candidate;
+                return QFileInfo(candidate).canonicalFilePath();
         }
     }
     return QLatin1String(kLibraryName);

@@ -5,8 +5,9 @@
 
 #include <array>
 
-// Where the core library is looked for: $BRINDLEWICK_SYNC_CORE, else next to
-// the program (and in its lib/ folder).
+// Where the core library is looked for: $BRINDLEWICK_SYNC_CORE, else beside
+// the binary holding this code, then beside the program (each also in its
+// lib/ and ../lib/ folders), then in the build tree's library folder.
 QString syncCoreLibraryPath();
 
 // Registers the core with SQLite so that every later connection has its SQL

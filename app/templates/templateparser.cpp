@@ -1,5 +1,6 @@
 #include "templates/templateparser.h"
 
+#include "templates/bracketmatcher.h"
 #include "templates/templatedatetime.h"
 #include "templates/templatesyntax.h"
 #include "templates/templatevalues.h"
@@ -174,17 +175,14 @@ TemplateSegments parseTemplateSegments(const QString &body)
 {
     TemplateSegments segments;
     const QStringView text(body);
-    qsizetype scan = 0;
     qsizetype literalStart = 0;
-    while (true) {
-        const qsizetype open = findOpeningBracket(text, scan);
-        if (open < 0)
-            break;
-        const ClosingBracket close = findClosingBracket(text, open);
-        if (close.pos < 0) {
-            scan = open + 1;
+    // A "[" that never closes stays literal and the next one is tried; one
+    // that closes makes the brackets inside its group plain text.
+    for (const BracketMatch &match : matchAllBrackets(text)) {
+        const qsizetype open = match.open;
+        const ClosingBracket &close = match.close;
+        if (open < literalStart || close.pos < 0)
             continue;
-        }
         if (close.nested) {
             appendLiteral(segments, text.mid(literalStart, close.pos + 1 - literalStart));
         } else {
@@ -194,7 +192,7 @@ TemplateSegments parseTemplateSegments(const QString &body)
             segments.append(
                 TemplateSegment::field(parsePlaceholder(text.mid(open + 1, close.pos - open - 1).toString(), ownLine)));
         }
-        scan = literalStart = close.pos + 1;
+        literalStart = close.pos + 1;
     }
     appendLiteral(segments, text.mid(literalStart));
     if (segments.isEmpty())

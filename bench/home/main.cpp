@@ -7,10 +7,11 @@
 // (--seed); a second run (--measure) starts over it as the app would.
 // Run under an X display: xvfb-run -a -s "-screen 0 1280x900x24" bench_home
 
+#include "../benchmain.h"
 #include "seedlibrary.h"
 
 #include "library/homescreenstate.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTimer>
@@ -180,7 +181,7 @@ int measurePhase(QGuiApplication &app)
             for (int i = 1; i <= typed.size(); ++i) {
                 QElapsedTimer timer;
                 timer.start();
-                state->setSearchText(typed.left(i));
+                state->filter()->setSearchText(typed.left(i));
                 refilter << timer.nsecsElapsed() / 1e6;
             }
             std::printf("home_search_refilter_median_%d_prompts: %.2f ms\n", kPrompts, median(refilter));
@@ -198,7 +199,7 @@ int measurePhase(QGuiApplication &app)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int benchMain(int argc, char **argv)
 {
     const QByteArray phase = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (phase.isEmpty()) {
@@ -223,4 +224,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brindlewick"));
     return phase == "--seed" ? seedPhase(app) : measurePhase(app);
+}
+
+int main(int argc, char **argv)
+{
+    return runBenchmark([&] { return benchMain(argc, argv); });
 }

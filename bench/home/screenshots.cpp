@@ -8,7 +8,7 @@
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "settings/settingsnotifier.h"
-#include "shell/appmain.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTimer>
@@ -96,11 +96,11 @@ int main(int argc, char **argv)
             shoot(QStringLiteral("categories"));
             state->selectHomeTab(HomeScreenState::PromptsTab);
             co_await QCoro::sleepFor(400ms);
-            state->openSearch(QStringLiteral("email"));
+            state->filter()->openSearch(QStringLiteral("email"));
             co_await QCoro::sleepFor(900ms);
             shoot(QStringLiteral("search"));
-            state->exitSearchMode();
-            state->chooseFilter(2);
+            state->filter()->exitSearchMode();
+            state->filter()->chooseFilter(2);
             co_await QCoro::sleepFor(900ms);
             shoot(QStringLiteral("filtered"));
         } catch (const std::exception &e) {

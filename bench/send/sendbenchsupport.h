@@ -3,8 +3,8 @@
 // library and an app root over in-memory preferences.
 
 #include "prompt/send/promptsendmodel.h"
-#include "settings/preferencesservice.h"
-#include "shell/appmain.h"
+#include "core/preferencesservice.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
 

@@ -5,7 +5,8 @@
 //
 // Run under an X display (xvfb-run -a -s "-screen 0 1280x900x24" bench_startup).
 
-#include "shell/appmain.h"
+#include "../benchmain.h"
+#include "root/appmain.h"
 #include "shell/servicecontainer.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ double residentMiB()
 
 } // namespace
 
-int main(int argc, char **argv)
+static int benchMain(int argc, char **argv)
 {
     // A new user: empty data, config and runtime folders.
     QTemporaryDir home;
@@ -84,4 +85,9 @@ int main(int argc, char **argv)
     auto task = run();
     const int code = app.exec();
     return failed ? 1 : code;
+}
+
+int main(int argc, char **argv)
+{
+    return runBenchmark([&] { return benchMain(argc, argv); });
 }

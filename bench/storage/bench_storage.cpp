@@ -2,6 +2,7 @@
 // batch upsert through the synced views with the sync core loaded, and the
 // latency from a committed single-row edit to a watch query's delivery.
 
+#include "../benchmain.h"
 #include "core/log.h"
 #include "data/appdatabase.h"
 #include "data/watchquery.h"
@@ -41,7 +42,7 @@ PromptEntriesCompanion prompt(int i, const DateTime &now)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -111,4 +112,9 @@ int main(int argc, char **argv)
         figure("commit_to_watch_median_latency", latencies.isEmpty() ? -1 : latencies[latencies.size() / 2], "ms");
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return runBenchmark([&] { return benchMain(argc, argv); });
 }

@@ -3,12 +3,13 @@
 // delivery of the same rows), and the rows a reorder of 1,000 prompts writes
 // when it moves one item.
 
+#include "../benchmain.h"
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "data/promptsprovider.h"
-#include "data/settingssource.h"
+#include "settings/settingssource.h"
 #include "data/writeprimitives.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
 
@@ -80,7 +81,7 @@ void seed(AppDatabase &db, const QString &userId, int count)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     logging::setRootLevel(logging::kWarning);
@@ -166,4 +167,9 @@ int main(int argc, char **argv)
         count("reorder_1000_prompts_move_one_item_rows_written", sync->uploadQueueStats().count - before, "rows");
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return runBenchmark([&] { return benchMain(argc, argv); });
 }

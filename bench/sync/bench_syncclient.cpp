@@ -2,6 +2,7 @@
 // the core and the worker's connections (operations per second), beside the server-to-core figure of the same
 // rows fed straight into the core; and the upload of 1,000 local edits through the connector and the guarded
 // procedures (edits per second), beside the same patch calls made directly.
+#include "../benchmain.h"
 #include "core/log.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
@@ -93,7 +94,7 @@ qint64 count(SyncDatabase &db, const char *sql)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int benchMain(int argc, char **argv)
 {
     if (!std::getenv("BRINDLEWICK_SYNC_CORE"))
         setenv("BRINDLEWICK_SYNC_CORE", BW_SYNC_CORE_DEFAULT, 1);
@@ -201,4 +202,9 @@ int main(int argc, char **argv)
     }
     std::printf("server_direct_patch_calls_per_second: %.0f edits/s\n", kEdits / secondsSince(directBegan));
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return runBenchmark([&] { return benchMain(argc, argv); });
 }

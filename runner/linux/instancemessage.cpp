@@ -1,6 +1,6 @@
 #include "instancemessage.h"
 
-#include "shell/applinks.h"
+#include "root/applinks.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

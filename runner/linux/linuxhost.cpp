@@ -7,8 +7,8 @@
 #include "core/coro.h"
 #include "core/errors.h"
 #include "core/log.h"
-#include "shell/appmain.h"
-#include "shell/applinks.h"
+#include "root/appmain.h"
+#include "root/applinks.h"
 #include "shell/servicecontainer.h"
 
 #include <QGuiApplication>

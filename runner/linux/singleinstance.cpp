@@ -2,12 +2,14 @@
 
 #include "common/applink.h"
 #include "core/log.h"
-#include "shell/applinks.h"
+#include "root/applinks.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -15,8 +17,8 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kReplyTimeoutMs = 2000;
-// A first start that holds the lock but does not listen yet gets this long.
-constexpr int kConnectAttempts = 10;
+// Between attempts of a second start: the first start may hold the lock but
+// not listen yet, or have every place taken by connections that stay silent.
 constexpr int kAttemptPauseMs = 200;
 const QByteArray kAck = "ok\n";
 
@@ -79,42 +81,71 @@ bool SingleInstance::handOver(const QStringList &arguments)
     // Only a single link argument travels; a link of another scheme is not ours to hand on.
     if (runner::isAppLinkArgument(args) && parseAppLink(arguments.first()))
         message.link = arguments.first();
-    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (!socket.waitForConnected(kConnectTimeoutMs)) {
-            QThread::msleep(kAttemptPauseMs);
-            continue;
-        }
-        socket.write(encodeInstanceMessage(message));
-        if (!socket.waitForBytesWritten(kReplyTimeoutMs))
-            return false;
-        while (socket.bytesAvailable() < kAck.size() && socket.waitForReadyRead(kReplyTimeoutMs)) {
-        }
-        return socket.readAll() == kAck;
-    }
+    const QByteArray encoded = encodeInstanceMessage(message);
+    const QDeadlineTimer deadline(kHandOverDeadlineMs);
+    do {
+        if (sendOnce(encoded))
+            return true;
+        QThread::msleep(kAttemptPauseMs);
+    } while (!deadline.hasExpired());
     log().severe(QStringLiteral("Another instance holds the lock but does not answer"));
     return false;
+}
+
+bool SingleInstance::sendOnce(const QByteArray &message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    socket.write(message);
+    if (!socket.waitForBytesWritten(kReplyTimeoutMs))
+        return false;
+    while (socket.bytesAvailable() < kAck.size() && socket.waitForReadyRead(kReplyTimeoutMs)) {
+    }
+    return socket.readAll() == kAck;
+}
+
+void SingleInstance::drop(QLocalSocket *socket, const QString &why)
+{
+    log().warning(why);
+    if (QTimer *timer = m_pending.take(socket))
+        timer->stop();
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void SingleInstance::readFrom(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+    if (m_pending.size() >= kMaxPendingConnections) {
+        drop(socket, QStringLiteral("Refused a connection on the instance socket: too many are waiting"));
+        return;
+    }
+    auto *timer = new QTimer(socket);
+    m_pending.insert(socket, timer);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this,
+            [this, socket] { drop(socket, QStringLiteral("Closed a connection on the instance socket that sent no message")); });
+    timer->start(m_messageTimeoutMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, timer] {
         if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > kMaxInstanceMessage) {
-                log().warning(QStringLiteral("Dropped an oversized message on the instance socket"));
-                socket->abort();
-            }
+            if (socket->bytesAvailable() > kMaxInstanceMessage)
+                drop(socket, QStringLiteral("Dropped an oversized message on the instance socket"));
             return;
         }
         const QByteArray line = socket->readLine(kMaxInstanceMessage + 1);
         const auto message = decodeInstanceMessage(line);
         if (!message) {
-            log().warning(QStringLiteral("Dropped a malformed message on the instance socket"));
-            socket->abort();
+            drop(socket, QStringLiteral("Dropped a malformed message on the instance socket"));
             return;
         }
+        // One message per connection: what follows it is not read.
+        timer->stop();
+        m_pending.remove(socket);
+        socket->disconnect(this);
         socket->write(kAck);
         socket->flush();
         socket->disconnectFromServer();

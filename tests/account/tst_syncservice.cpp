@@ -4,7 +4,7 @@
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
 #include "core/log.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
 #include "testbackend.h"

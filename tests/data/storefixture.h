@@ -7,9 +7,9 @@
 #include "core/log.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
-#include "data/settingssource.h"
+#include "settings/settingssource.h"
 #include "data/tablewrites.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
 

@@ -83,19 +83,6 @@ private slots:
         QCOMPARE(m.copyWith(p, {}), p);
         QCOMPARE(m.copyWith(p, {{"title", "New"}}).title, QStringLiteral("New"));
     }
-
-    void settings()
-    {
-        const auto &m = settingsStateMapper();
-        SettingsState a;
-        a.aiEngines = {"ChatGPT", "Perplexity"};
-        SettingsState b = a;
-        b.aiEngines = {"Perplexity", "ChatGPT"};
-        QVERIFY(!m.equals(a, b));
-        QVERIFY(m.toString(a).startsWith(QStringLiteral("SettingsState(themeMode: ThemeMode.system")));
-        QCOMPARE(m.fromMap(m.toMap(b).toVariantMap()), b);
-        QCOMPARE(m.hash(a), m.hash(SettingsState(a)));
-    }
 };
 
 QTEST_APPLESS_MAIN(TestRecords)

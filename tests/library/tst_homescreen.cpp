@@ -4,14 +4,15 @@
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
-#include "settings/preferencesservice.h"
-#include "shell/appmain.h"
+#include "core/preferencesservice.h"
+#include "root/appmain.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -58,6 +59,15 @@ class TestHomeScreen final : public QObject {
     CategoriesProvider &categories() { return *m_container->read(categoriesProvider); }
     QQuickItem *item(const QString &name) { return findItem(m_view->rootObject(), name); }
     QStringList shownIds() const { return m_state->visiblePromptIds(); }
+    // The list's delegate of the prompt's row: cards of removed rows linger under the same name while they
+    // shrink away.
+    QQuickItem *liveCard(const QString &id)
+    {
+        QQuickItem *card = nullptr;
+        QMetaObject::invokeMethod(item("promptList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card),
+                                  Q_ARG(int, m_state->promptModel()->indexOfId(id)));
+        return card;
+    }
     void ensureWindow()
     {
         if (!m_view->isVisible()) {
@@ -80,7 +90,7 @@ private slots:
     {
         HomeStartupHooks hooks;
         hooks.runStartupTasks = countPlatformTasks;
-        HomeScreenState::setStartupHooks(hooks);
+        HomeStartupTasks::setStartupHooks(hooks);
         m_prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
         m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
         m_container = std::make_unique<ServiceContainer>();
@@ -115,9 +125,9 @@ private slots:
 
     void firstFrameTasksRunOnce()
     {
-        QTRY_VERIFY(m_state->startupScheduled());
+        QTRY_VERIFY(m_state->startup()->startupScheduled());
         QTRY_COMPARE(g_platformTasksRun, 1);
-        m_state->scheduleStartup();
+        m_state->startup()->scheduleStartup();
         QTest::qWait(20);
         QCOMPARE(g_platformTasksRun, 1);
     }
@@ -155,41 +165,86 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("title") << "proof" << QStringList{"p1"};
-        QTest::newRow("body") << "polit" << QStringList{"p2"};
-        QTest::newRow("category name") << "email" << QStringList{"p2"};
-        QTest::newRow("upper case") << "TONE" << QStringList{"p3"};
-        QTest::newRow("no match") << "zzz" << QStringList{};
+        // Whether the card's title or body marks the match; a category name is not marked on the card.
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("title") << "proof" << QStringList{"p1"} << true;
+        QTest::newRow("body") << "polit" << QStringList{"p2"} << true;
+        QTest::newRow("category name") << "email" << QStringList{"p2"} << false;
+        QTest::newRow("upper case") << "TONE" << QStringList{"p3"} << true;
+        QTest::newRow("no match") << "zzz" << QStringList{} << false;
     }
     void searchByKeys()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
+        QFETCH(bool, marked);
         ensureWindow();
         QTest::keyClick(m_view.get(), Qt::Key_Space);
-        QVERIFY(!m_state->isSearchOpen());
+        QVERIFY(!m_state->filter()->isSearchOpen());
         typeText(typed);
-        QVERIFY(m_state->isSearchOpen());
-        QCOMPARE(m_state->searchText(), typed);
+        QVERIFY(m_state->filter()->isSearchOpen());
+        QCOMPARE(m_state->filter()->searchText(), typed);
         QCOMPARE(item("homeSearchField")->property("text").toString(), typed);
         QCOMPARE(item("homeSearchField")->property("cursorPosition").toInt(), typed.size());
         QCOMPARE(shownIds(), expected);
         if (!expected.isEmpty()) {
-            QQuickItem *card = item("promptCard_" + expected.first());
-            QVERIFY(card);
-            QTRY_VERIFY(findItem(card, "promptCardTitle")->property("text").toString().contains("background-color")
-                        || findItem(card, "promptCardBodyText")->property("text").toString().contains("background-color"));
+            // 1 when the card's title or body shows a mark, 0 when neither does, -1 while the card is not built.
+            auto marks = [this, id = expected.first()] {
+                QQuickItem *card = liveCard(id);
+                const QQuickItem *title = findItem(card, "promptCardTitle");
+                if (!title)
+                    return -1;
+                const QQuickItem *body = findItem(card, "promptCardBodyText");
+                const bool shown = title->property("text").toString().contains("background-color")
+                                   || (body && body->property("text").toString().contains("background-color"));
+                return shown ? 1 : 0;
+            };
+            QTRY_COMPARE(marks(), marked ? 1 : 0);
         } else {
             QCOMPARE(m_state->emptyState(), int(HomeScreenState::NoMatch));
         }
         // Backspace deletes while there is text, then closes the empty search.
         for (int i = 0; i < typed.size(); ++i)
             QTest::keyClick(m_view.get(), Qt::Key_Backspace);
-        QVERIFY(m_state->isSearchOpen());
-        QCOMPARE(m_state->searchText(), QString());
+        QVERIFY(m_state->filter()->isSearchOpen());
+        QCOMPARE(m_state->filter()->searchText(), QString());
         QCOMPARE(shownIds().size(), 3);
         QTest::keyClick(m_view.get(), Qt::Key_Backspace);
-        QVERIFY(!m_state->isSearchOpen());
+        QVERIFY(!m_state->filter()->isSearchOpen());
+    }
+
+    // The marks follow the whole query as it is typed, not only its first letter.
+    void marksFollowTheWholeQuery_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("in the title") << "roo" << "p1" << "promptCardTitle" << QStringList{"roo"};
+        QTest::newRow("in the body") << "mar" << "p1" << "promptCardBodyText" << QStringList{"mar"};
+        QTest::newRow("twice, in upper case") << "OU" << "p3" << "promptCardTitle" << QStringList{"ou", "ou"};
+    }
+    void marksFollowTheWholeQuery()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, card);
+        QFETCH(QString, text);
+        QFETCH(QStringList, marked);
+        ensureWindow();
+        typeText(typed);
+        QCOMPARE(shownIds(), QStringList{card});
+        const QRegularExpression mark(QStringLiteral("<span style=\"background-color: [^\"]*\">([^<]*)</span>"));
+        auto marks = [&] {
+            QQuickItem *label = findItem(liveCard(card), text);
+            if (!label)
+                return QStringList{QStringLiteral("(not built)")};
+            QStringList found;
+            for (const QRegularExpressionMatch &m : mark.globalMatch(label->property("text").toString()))
+                found << m.captured(1);
+            return found;
+        };
+        QTRY_COMPARE(marks(), marked);
+        m_state->filter()->exitSearchMode();
     }
 
     void escapeClosesSearchThenHidesTheWindow()
@@ -197,37 +252,37 @@ private slots:
         ensureWindow();
         QSignalSpy hides(m_state, &HomeScreenState::hideWindowRequested);
         typeText("Gr");
-        QVERIFY(m_state->isSearchOpen());
+        QVERIFY(m_state->filter()->isSearchOpen());
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
-        QVERIFY(!m_state->isSearchOpen());
-        QCOMPARE(m_state->searchText(), QString());
+        QVERIFY(!m_state->filter()->isSearchOpen());
+        QCOMPARE(m_state->filter()->searchText(), QString());
         QCOMPARE(hides.count(), 0);
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QCOMPARE(hides.count(), 1);
         ensureWindow();
         // Ctrl+letter is left to others.
         QTest::keyClick(m_view.get(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(!m_state->isSearchOpen());
+        QVERIFY(!m_state->filter()->isSearchOpen());
     }
 
     void searchInAFilteredCategoryOffersAllPrompts()
     {
-        m_state->chooseFilter(1);
-        QCOMPARE(m_state->selectedCategoryId(), QString("w"));
+        m_state->filter()->chooseFilter(1);
+        QCOMPARE(m_state->filter()->selectedCategoryId(), QString("w"));
         QCOMPARE(shownIds(), (QStringList{"p1", "p3"}));
-        m_state->openSearch("reply");
+        m_state->filter()->openSearch("reply");
         QCOMPARE(m_state->emptyState(), int(HomeScreenState::NoMatchInCategory));
-        m_state->exitTrashAndFilter();
-        QVERIFY(m_state->isSearchOpen());
+        m_state->filter()->exitTrashAndFilter();
+        QVERIFY(m_state->filter()->isSearchOpen());
         QCOMPARE(shownIds(), (QStringList{"p2"}));
-        m_state->exitSearchMode();
+        m_state->filter()->exitSearchMode();
     }
 
     void tabsAndBack()
     {
         m_state->selectHomeTab(HomeScreenState::CategoriesTab);
         QCOMPARE(m_state->previousTab(), int(HomeScreenState::PromptsTab));
-        m_state->openCategory("e");
+        m_state->filter()->openCategory("e");
         QCOMPARE(m_state->currentTab(), int(HomeScreenState::PromptsTab));
         QCOMPARE(m_state->previousTab(), int(HomeScreenState::CategoriesTab));
         QCOMPARE(shownIds(), QStringList{"p2"});
@@ -236,7 +291,7 @@ private slots:
         QVERIFY(!m_state->handleBack());
         QCOMPARE(m_state->currentTab(), int(HomeScreenState::PromptsTab));
         QVERIFY(!m_state->handleBack()); // clears the filter kept on the prompts tab
-        QVERIFY(m_state->selectedCategoryId().isEmpty());
+        QVERIFY(m_state->filter()->selectedCategoryId().isEmpty());
         QVERIFY(m_state->handleBack());
     }
 
@@ -251,25 +306,25 @@ private slots:
         runTask(prompts().upsertPrompt(promptRecord("fresh", "w", "Fresh one", "new"), false, false, false));
         // Let the earlier scrolls of the list end first.
         QTest::qWait(600);
-        QSignalSpy pending(m_state, &HomeScreenState::pendingChanged);
-        QVERIFY(runTask(m_state->revealNewPrompt("fresh")));
-        QVERIFY(m_state->pendingPromptId().isEmpty());
+        QSignalSpy pending(m_state->bars(), &HomeBars::pendingChanged);
+        QVERIFY(runTask(m_state->bars()->revealNewPrompt("fresh")));
+        QVERIFY(m_state->bars()->pendingPromptId().isEmpty());
         QCOMPARE(pending.count(), 2); // set, then cleared
         QQuickItem *list = item("promptList");
         QQuickItem *card = item("promptCard_fresh");
         QVERIFY(card);
         // The card ends under the top bar (its own appearance may still be finishing).
-        QTRY_VERIFY2(qAbs(card->y() - list->property("contentY").toReal() - m_state->revealTopOffset()) <= 1,
+        QTRY_VERIFY2(qAbs(card->y() - list->property("contentY").toReal() - m_state->bars()->revealTopOffset()) <= 1,
                      qPrintable(QString::number(card->y() - list->property("contentY").toReal())));
     }
 
     void noRevealOutsideTheFilter()
     {
-        m_state->chooseFilter(2); // Email
+        m_state->filter()->chooseFilter(2); // Email
         runTask(prompts().upsertPrompt(promptRecord("other", "w", "Other", "x"), false, false, false));
-        QVERIFY(!runTask(m_state->revealNewPrompt("other")));
-        QVERIFY(m_state->pendingPromptId().isEmpty());
-        m_state->chooseFilter(0);
+        QVERIFY(!runTask(m_state->bars()->revealNewPrompt("other")));
+        QVERIFY(m_state->bars()->pendingPromptId().isEmpty());
+        m_state->filter()->chooseFilter(0);
     }
 
     // A category whose prompts are all in the trash goes for good with them.
@@ -284,7 +339,7 @@ private slots:
     {
         QFETCH(int, active);
         QFETCH(QString, message);
-        QCOMPARE(HomeScreenState::deleteCategoryMessage(active), message);
+        QCOMPARE(HomeItemActions::deleteCategoryMessage(active), message);
     }
 
     void expiredTrashIsPurged()
@@ -294,7 +349,7 @@ private slots:
                                          promptRecord("recent", "w", "New", "x", now.addDays(-29))},
                                         false, false, true));
         QTRY_COMPARE(m_state->trashTotal(), 2);
-        runTask(m_state->runFirstFrameTasks());
+        runTask(m_state->startup()->runFirstFrameTasks());
         QTRY_COMPARE(m_state->trashTotal(), 1);
         QVERIFY(m_state->lists().promptIndexOf("recent") >= 0);
     }

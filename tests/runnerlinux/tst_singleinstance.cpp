@@ -6,10 +6,17 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 // The second start is this test program again, started with "--second"
 // and the folder of the lock; it exits with 0 after a hand-over.
 namespace {
 constexpr char kSecondFlag[] = "--second";
+// Message time-outs for tests that look at one guard alone.
+constexpr int kNeverMs = 600000;
+constexpr int kSoonMs = 100;
 
 int runAsSecond(int argc, char **argv)
 {
@@ -24,6 +31,26 @@ int runAsSecond(int argc, char **argv)
 class TestSingleInstance final : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+
+    using Sockets = std::vector<std::unique_ptr<QLocalSocket>>;
+
+    // Connections that write nothing, as another program of the user might open.
+    static Sockets connectSilently(const SingleInstance &first, int count)
+    {
+        Sockets sockets;
+        for (int i = 0; i < count; ++i) {
+            sockets.push_back(std::make_unique<QLocalSocket>());
+            sockets.back()->connectToServer(first.socketPath());
+            if (!sockets.back()->waitForConnected(2000))
+                qFatal("cannot connect to the instance socket");
+        }
+        return sockets;
+    }
+    static long connectedCount(const Sockets &sockets)
+    {
+        return std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto &s) { return s->state() == QLocalSocket::ConnectedState; });
+    }
 
     int startSecond(const QStringList &arguments)
     {
@@ -97,6 +124,50 @@ private slots:
         QVERIFY(socket.waitForBytesWritten(2000));
         QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(spy.count(), 0);
+    }
+
+    void connectionsBeyondTheCapAreRefused()
+    {
+        SingleInstance first(m_dir.path());
+        first.setMessageTimeout(kNeverMs);
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        const Sockets silent = connectSilently(first, 3 * SingleInstance::kMaxPendingConnections);
+        QTRY_COMPARE(connectedCount(silent), long(SingleInstance::kMaxPendingConnections));
+    }
+
+    void anUnfinishedMessageTimesOut_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half a message") << QByteArray("{\"show\":tr");
+    }
+    void anUnfinishedMessageTimesOut()
+    {
+        QFETCH(QByteArray, written);
+        SingleInstance first(m_dir.path());
+        first.setMessageTimeout(kSoonMs);
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        QSignalSpy spy(&first, &SingleInstance::showRequested);
+        const Sockets silent = connectSilently(first, 1);
+        silent.front()->write(written);
+        silent.front()->flush();
+        QTRY_COMPARE(silent.front()->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // Every place is held by a silent connection when the user starts the
+    // program again: the start waits for the places to free and still shows
+    // the window.
+    void aSecondStartHandsOverWhileEveryPlaceIsHeld()
+    {
+        SingleInstance first(m_dir.path());
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        QSignalSpy spy(&first, &SingleInstance::showRequested);
+        const Sockets silent = connectSilently(first, 3 * SingleInstance::kMaxPendingConnections);
+        QTRY_VERIFY(connectedCount(silent) <= SingleInstance::kMaxPendingConnections);
+        QCOMPARE(startSecond({"brindlewick://open/x"}), 0);
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("brindlewick://open/x"));
     }
 
     void messages_data()

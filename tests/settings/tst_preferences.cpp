@@ -1,4 +1,4 @@
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "testsupport.h"
 
 #include <QDir>

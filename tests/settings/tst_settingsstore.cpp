@@ -1,5 +1,5 @@
 #include "settings/aienginenames.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
 #include "testsupport.h"

@@ -3,7 +3,7 @@
 #include "data/appdatabase.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"

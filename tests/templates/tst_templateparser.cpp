@@ -8,6 +8,10 @@
 using namespace templates;
 using templates::testing::describeSegments;
 
+namespace {
+constexpr int kLongBody = 512 * 1024;
+}
+
 // Each row is a body and its whole parse, one element per segment joined by
 // " | ": "L:<literal>" or "F:<kind> '<name>' <settings that differ>".
 class TestTemplateParser final : public QObject {
@@ -191,6 +195,40 @@ private slots:
             << "L:x  | F:multiselect 'm' opts=a;b sep=,  last= and  pair= or  empty=none prefix=- ";
     }
     void segments()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        QCOMPARE(describeSegments(parser::parseTemplateSegments(body)).join(QLatin1String(" | ")), expected);
+    }
+
+    // Bodies of half a million characters whose brackets mostly never close:
+    // each unmatched "[" must not cost a pass over the rest of the body.
+    void longBodiesOfUnmatchedBrackets_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+
+        const QString opens(kLongBody, u'[');
+        QTest::newRow("open brackets only") << opens << QStringLiteral("L:") + opens;
+        QTest::newRow("open brackets, then a field") << opens + QStringLiteral("[x]") << QStringLiteral("L:") + opens + QStringLiteral(" | F:text 'x'");
+
+        const QString parens = QStringLiteral("[(").repeated(kLongBody / 2);
+        QTest::newRow("brackets in parentheses") << parens << QStringLiteral("L:") + parens;
+        QTest::newRow("brackets in parentheses, then a field on its own line")
+            << parens + QStringLiteral("\n[Topic]") << QStringLiteral("L:") + parens + QStringLiteral("\\n | F:text 'Topic' block ownLine");
+
+        const QString quoted = QStringLiteral("[(\"x").repeated(kLongBody / 4);
+        QTest::newRow("brackets in quoted parentheses") << quoted << QStringLiteral("L:") + quoted;
+
+        QString unmatchedAround;
+        QStringList described;
+        for (int i = 0; i < kLongBody / 32; ++i) {
+            unmatchedAround += QStringLiteral(" [a [b]");
+            described << QStringLiteral("L: [a ") << QStringLiteral("F:text 'b'");
+        }
+        QTest::newRow("an unmatched bracket before every field") << unmatchedAround << described.join(QStringLiteral(" | "));
+    }
+    void longBodiesOfUnmatchedBrackets()
     {
         QFETCH(QString, body);
         QFETCH(QString, expected);

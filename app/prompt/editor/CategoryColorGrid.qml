@@ -41,7 +41,7 @@ FocusScope {
                 }
                 contentItem: IconLabel {
                     visible: swatch.selected
-                    code: 0xE5CA // check
+                    code: Icons.check
                     size: 22
                     color: Theme.colorFromRgb(swatch.modelData).hslLightness > 0.6 ? "black" : "white"
                 }

@@ -145,7 +145,7 @@ Page {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: bar.implicitHeight + 16 - bar.bottomGap
         contentItem: IconLabel {
-            code: 984082
+            code: Icons.mdiInsertField
             mdi: true
             size: 28
             color: Theme.onPrimaryContainer

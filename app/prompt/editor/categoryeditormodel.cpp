@@ -1,10 +1,11 @@
 #include "categoryeditormodel.h"
 
+#include "core/coro.h"
 #include "core/log.h"
 #include "data/categoriesprovider.h"
 #include "i18n/translationregistry.h"
 #include "prompt/editor/appnoticewithdetail.h"
-#include "prompt/editor/categorypickers.h"
+#include "shell/categorystyle.h"
 #include "prompt/editor/categorysaveplan.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
@@ -108,13 +109,7 @@ void CategoryEditorModel::setSaving(bool saving)
 
 void CategoryEditorModel::save()
 {
-    [](QPointer<CategoryEditorModel> self) -> QCoro::Task<void> {
-        try {
-            auto task = self->saveCategoryFromEditor();
-            co_await std::move(task);
-        } catch (...) {
-        }
-    }(this);
+    detachTask(QStringLiteral("Save category"), saveCategoryFromEditor());
 }
 
 QCoro::Task<bool> CategoryEditorModel::saveCategoryFromEditor()

@@ -5,11 +5,9 @@
 // time of deletion. A name of blanks cannot be saved.
 
 #include "data/records.h"
+#include "shell/categorystyle.h"
 
 #include <optional>
-
-inline constexpr qint64 kDefaultCategoryColor = 0xF44336;
-inline constexpr qint64 kDefaultCategoryIcon = 983627;
 
 struct CategorySavePlan {
     model::PromptCategory category;

@@ -203,13 +203,7 @@ void PromptEditorModel::setSaving(bool saving)
 void PromptEditorModel::save()
 {
     // Detached: the outcome reaches the page through signals and the message bar.
-    [](QPointer<PromptEditorModel> self) -> QCoro::Task<void> {
-        try {
-            auto task = self->saveEditedPrompt();
-            co_await std::move(task);
-        } catch (...) {
-        }
-    }(this);
+    detachTask(QStringLiteral("Save prompt"), saveEditedPrompt());
 }
 
 QCoro::Task<bool> PromptEditorModel::saveEditedPrompt()
@@ -248,13 +242,7 @@ QCoro::Task<bool> PromptEditorModel::saveEditedPrompt()
 
 void PromptEditorModel::requestClose()
 {
-    [](QPointer<PromptEditorModel> self) -> QCoro::Task<void> {
-        try {
-            auto task = self->leaveEditor();
-            co_await std::move(task);
-        } catch (...) {
-        }
-    }(this);
+    detachTask(QStringLiteral("Leave the editor"), leaveEditor());
 }
 
 QCoro::Task<void> PromptEditorModel::leaveEditor()

@@ -59,7 +59,7 @@ DialogCard {
                     elide: Text.ElideRight
                 }
                 IconLabel {
-                    code: 0xE89E
+                    code: Icons.openExternal
                     size: 18
                     color: Theme.mutedSchemeColor
                     ToolTip.visible: openHover.hovered

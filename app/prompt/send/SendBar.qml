@@ -61,13 +61,13 @@ Item {
             SendBarTile {
                 objectName: "copyTile"
                 label: Texts.common.copyAction
-                iconCode: 0xE14D
+                iconCode: Icons.copy
                 onClicked: root.model.copyFilledPrompt()
             }
             SendBarTile {
                 objectName: "shareTile"
                 label: Texts.common.share
-                iconCode: 0xE80D
+                iconCode: Icons.share
                 onClicked: root.model.shareFilledPrompt()
             }
             Rectangle {
@@ -90,7 +90,7 @@ Item {
             SendBarTile {
                 objectName: "moreServicesTile"
                 label: Texts.common.more
-                iconCode: 0xE5D3
+                iconCode: Icons.more
                 onClicked: Dialogs.open("AiServicesDialog.qml", { sendModel: root.model })
             }
         }

@@ -25,7 +25,7 @@ Rectangle {
         IconLabel {
             objectName: "categoryIcon"
             code: root.model.categoryIcon
-            mdi: root.model.categoryIcon >= 0xF0000
+            mdi: true
             size: 32
             color: root.model.categoryColor
             Accessible.name: root.model.categoryName
@@ -48,7 +48,7 @@ Rectangle {
             objectName: "previousButton"
             visible: AppShell.isDesktop
             enabled: root.model.hasPrevious
-            contentItem: IconLabel { code: Texts.rightToLeft ? 0xE5CC : 0xE5CB; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            contentItem: IconLabel { code: Texts.rightToLeft ? Icons.chevronRight : Icons.chevronLeft; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.previous
             onClicked: root.model.stepToNeighbour(-1)
@@ -57,7 +57,7 @@ Rectangle {
             objectName: "nextButton"
             visible: AppShell.isDesktop
             enabled: root.model.hasNext
-            contentItem: IconLabel { code: Texts.rightToLeft ? 0xE5CB : 0xE5CC; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            contentItem: IconLabel { code: Texts.rightToLeft ? Icons.chevronLeft : Icons.chevronRight; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.nextAction
             onClicked: root.model.stepToNeighbour(1)

@@ -8,7 +8,7 @@ import Brindlewick
 FocusScope {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
     readonly property string kind: root.field ? root.field.control : "checkbox"

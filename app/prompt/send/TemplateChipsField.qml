@@ -8,7 +8,7 @@ import Brindlewick
 Item {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
     readonly property bool multiple: root.field && root.field.control === "multiselect"

@@ -8,7 +8,7 @@ import Brindlewick
 FocusScope {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
     readonly property bool parses: root.field ? root.field.hasSwatch : false
@@ -74,7 +74,7 @@ FocusScope {
             implicitWidth: 40
             implicitHeight: 40
             background: Rectangle { radius: 8; color: root.parses ? root.shade : "transparent" }
-            contentItem: IconLabel { code: 0xE40A; size: 18; color: root.contrast }
+            contentItem: IconLabel { code: Icons.palette; size: 18; color: root.contrast }
             ToolTip.visible: hovered
             ToolTip.text: Texts.colorPicker.chooseColor
             onClicked: root.pick()

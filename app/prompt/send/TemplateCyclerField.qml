@@ -8,7 +8,7 @@ import Brindlewick
 FocusScope {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
 
@@ -47,7 +47,7 @@ FocusScope {
             enabled: root.field && root.field.canStepPrevious && !root.field.preview
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            contentItem: IconLabel { code: Texts.rightToLeft ? 0xE409 : 0xE408; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            contentItem: IconLabel { code: Texts.rightToLeft ? Icons.navigateNext : Icons.navigateBefore; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.previous
             onClicked: {
@@ -68,7 +68,7 @@ FocusScope {
             enabled: root.field && root.field.canStepNext && !root.field.preview
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            contentItem: IconLabel { code: Texts.rightToLeft ? 0xE408 : 0xE409; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            contentItem: IconLabel { code: Texts.rightToLeft ? Icons.navigateBefore : Icons.navigateNext; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
             ToolTip.visible: hovered
             ToolTip.text: Texts.common.nextAction
             onClicked: {

@@ -30,7 +30,7 @@ DialogCard {
     RowLayout {
         Layout.fillWidth: true
         ToolButton {
-            contentItem: IconLabel { code: Texts.rightToLeft ? 0xE5CC : 0xE5CB; color: Theme.onSurface }
+            contentItem: IconLabel { code: Texts.rightToLeft ? Icons.chevronRight : Icons.chevronLeft; color: Theme.onSurface }
             onClicked: root.stepMonth(-1)
         }
         Label {
@@ -40,7 +40,7 @@ DialogCard {
             text: Qt.locale(Texts.localeTag).standaloneMonthName(root.shownMonth) + " " + root.shownYear
         }
         ToolButton {
-            contentItem: IconLabel { code: Texts.rightToLeft ? 0xE5CB : 0xE5CC; color: Theme.onSurface }
+            contentItem: IconLabel { code: Texts.rightToLeft ? Icons.chevronLeft : Icons.chevronRight; color: Theme.onSurface }
             onClicked: root.stepMonth(1)
         }
     }

@@ -8,7 +8,7 @@ import Brindlewick
 FocusScope {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
     readonly property string dateKind: root.field ? root.field.dateTimeKind : "date"
@@ -78,7 +78,7 @@ FocusScope {
             implicitWidth: 40
             implicitHeight: 40
             contentItem: IconLabel {
-                code: root.dateKind === "time" ? 0xE8B5 : root.dateKind === "datetime" ? 0xE878 : 0xE935
+                code: root.dateKind === "time" ? Icons.time : root.dateKind === "datetime" ? Icons.dateTime : Icons.date
                 size: 18
                 color: Theme.onSurfaceVariant
             }

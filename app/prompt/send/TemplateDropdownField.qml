@@ -6,7 +6,7 @@ import Brindlewick
 ComboBox {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
 

@@ -7,7 +7,7 @@ import Brindlewick
 Item {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property PromptSendModel sendModel
     property font textFont
     // Which run of the enclosing paragraph this control shows.

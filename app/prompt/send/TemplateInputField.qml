@@ -9,7 +9,7 @@ import Brindlewick
 FocusScope {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
     property PromptSendModel sendModel
@@ -41,7 +41,7 @@ FocusScope {
         visible: !root.numeric && root.field && !root.field.readOnly
         implicitWidth: 40
         implicitHeight: 40
-        contentItem: IconLabel { code: root.hasText ? 0xE14C : 0xE14F; size: 18; color: Theme.onSurfaceVariant }
+        contentItem: IconLabel { code: root.hasText ? Icons.clear : Icons.paste; size: 18; color: Theme.onSurfaceVariant }
         ToolTip.visible: hovered
         ToolTip.text: root.hasText ? Texts.common.clear : Texts.common.paste
         onClicked: {
@@ -73,7 +73,7 @@ FocusScope {
             enabled: root.field && root.field.canDecrement
             implicitWidth: 40
             implicitHeight: 40
-            contentItem: IconLabel { code: 0xE15B; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            contentItem: IconLabel { code: Icons.remove; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
             ToolTip.visible: hovered
             ToolTip.text: enabled ? Texts.templateForm.decreaseAction : Texts.templateForm.minimumReached
             onClicked: {
@@ -109,7 +109,7 @@ FocusScope {
             enabled: root.field && root.field.canIncrement
             implicitWidth: 40
             implicitHeight: 40
-            contentItem: IconLabel { code: 0xE145; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
+            contentItem: IconLabel { code: Icons.add; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
             ToolTip.visible: hovered
             ToolTip.text: enabled ? Texts.templateForm.increaseAction : Texts.templateForm.maximumReached
             onClicked: {

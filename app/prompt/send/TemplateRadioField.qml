@@ -7,7 +7,7 @@ import Brindlewick
 FocusScope {
     id: root
 
-    property var field
+    property TemplateFieldItem field
     property font textFont
     property real windowWidth: 640
     readonly property bool full: root.field && root.field.fullWidth

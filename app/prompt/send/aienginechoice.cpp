@@ -1,7 +1,7 @@
 #include "prompt/send/aienginechoice.h"
 
 #include "settings/aienginenames.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
 

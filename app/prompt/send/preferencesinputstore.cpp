@@ -1,7 +1,7 @@
 #include "prompt/send/preferencesinputstore.h"
 
 #include "core/log.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 
 #include <exception>
 

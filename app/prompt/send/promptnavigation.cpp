@@ -1,5 +1,7 @@
 #include "prompt/send/promptnavigation.h"
 
+#include "shell/shelloperations.h"
+
 #include <QSet>
 
 namespace send {
@@ -9,7 +11,7 @@ QStringList navigablePromptIds(
 {
     QSet<QString> live;
     for (const model::PromptEntry &p : prompts)
-        if (!p.whenDeleted)
+        if (isOutsideTrash(p))
             live.insert(p.id);
     QStringList ids;
     QSet<QString> taken;

@@ -1,5 +1,6 @@
 #include "prompt/send/promptsendmodel.h"
 
+#include "core/coro.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
 #include "prompt/send/aienginechoice.h"
@@ -7,10 +8,10 @@
 #include "prompt/send/preferencesinputstore.h"
 #include "prompt/send/promptnavigation.h"
 #include "prompt/send/templateformlayout.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
-#include "shell/appicons.h"
+#include "shell/categorystyle.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
@@ -113,7 +114,7 @@ QColor PromptSendModel::categoryColor() const
     return QColor::fromRgba(quint32(m_category.color) | (m_category.color > 0xFFFFFF ? 0 : 0xFF000000));
 }
 
-int PromptSendModel::categoryIcon() const { return AppIcons::categoryIconFromCode(m_category.icon); }
+int PromptSendModel::categoryIcon() const { return int(categoryIconFromCode(m_category.icon)); }
 
 QVariantList PromptSendModel::fields() const
 {
@@ -518,9 +519,8 @@ void PromptSendModel::setAiEngineEnabled(const QString &name, bool on)
     }
 }
 
-void PromptSendModel::pasteInto(QObject *fieldItem)
+void PromptSendModel::pasteInto(send::TemplateFieldItem *item)
 {
-    auto *item = qobject_cast<send::TemplateFieldItem *>(fieldItem);
     if (!item || !isShown())
         return;
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -531,7 +531,7 @@ void PromptSendModel::editCurrentPrompt()
 {
     if (!isShown() || !m_prompt)
         return;
-    runEdit();
+    detachTask(QStringLiteral("SendPage.edit"), runEdit());
 }
 
 QCoro::Task<void> PromptSendModel::runEdit()
@@ -565,7 +565,7 @@ void PromptSendModel::confirmDeletePrompt()
 {
     if (!isShown() || !m_prompt)
         return;
-    runDelete();
+    detachTask(QStringLiteral("SendPage.delete"), runDelete());
 }
 
 QCoro::Task<void> PromptSendModel::runDelete()

@@ -100,7 +100,7 @@ public:
     Q_INVOKABLE void editCurrentPrompt();
     Q_INVOKABLE void confirmDeletePrompt();
     Q_INVOKABLE void setAiEngineEnabled(const QString &name, bool on);
-    Q_INVOKABLE void pasteInto(QObject *fieldItem);
+    Q_INVOKABLE void pasteInto(send::TemplateFieldItem *item);
 
     // Steps: the header buttons, and the keys (stepping only when allowed).
     Q_INVOKABLE void stepToNeighbour(int direction);

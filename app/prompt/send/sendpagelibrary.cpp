@@ -1,5 +1,6 @@
 #include "prompt/send/sendpagelibrary.h"
 
+#include "core/coro.h"
 #include "core/log.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
@@ -27,7 +28,7 @@ std::optional<model::PromptCategory> SendPageLibrary::category(const QString &id
 
 namespace {
 
-QCoro::Task<void> trashDetached(QPointer<PromptsProvider> prompts, QString id)
+QCoro::Task<void> trashPrompt(QPointer<PromptsProvider> prompts, QString id)
 {
     try {
         if (!prompts)
@@ -52,7 +53,10 @@ public:
     }
     QList<model::PromptEntry> prompts() const override { return m_prompts->state().prompts; }
     QList<model::PromptCategory> categories() const override { return m_categories->state().categories; }
-    void moveToTrash(const QString &promptId) override { trashDetached(m_prompts.get(), promptId); }
+    void moveToTrash(const QString &promptId) override
+    {
+        detachTask(QStringLiteral("SendPage.moveToTrash"), trashPrompt(m_prompts.get(), promptId));
+    }
 
 private:
     std::shared_ptr<PromptsProvider> m_prompts;

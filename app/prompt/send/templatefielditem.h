@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -23,6 +24,8 @@ namespace send {
 
 class TemplateFieldItem final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the send page's model for each field of the form")
     Q_PROPERTY(QString kind READ kind CONSTANT)
     Q_PROPERTY(QString control READ control CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)

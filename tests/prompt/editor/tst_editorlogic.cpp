@@ -3,7 +3,7 @@
 // category save writes, and the pickers' choices.
 
 #include "i18n/translationregistry.h"
-#include "prompt/editor/categorypickers.h"
+#include "shell/categorystyle.h"
 #include "prompt/editor/categorysaveplan.h"
 #include "prompt/editor/insertfielditem.h"
 #include "prompt/editor/promptsaveplan.h"

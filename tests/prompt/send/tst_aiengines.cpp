@@ -4,7 +4,7 @@
 #include "prompt/send/doubletaptracker.h"
 #include "prompt/send/promptaddress.h"
 #include "prompt/send/promptnavigation.h"
-#include "settings/preferencesservice.h"
+#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 
 #include <QJsonArray>

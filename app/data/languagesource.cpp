@@ -1,0 +1,5 @@
+#include "languagesource.h"
+
+LanguageSource::LanguageSource(QObject *parent) : QObject(parent) {}
+
+LanguageSource::~LanguageSource() = default;

@@ -1,0 +1,380 @@
+#pragma once
+// What the category list and the prompt list share: following the twin of
+// the table in force (the synced table while a user is signed in with sync
+// on, else the local-only twin under the device id), keeping one watch open
+// on it, turning every delivery into records with the sort-order
+// bookkeeping of the store commands, and moving to the other twin or user
+// when sign-in or sync changes, with the same log lines for both.
+//
+// `Shape` names the list's row and table types, its provider class and the
+// words of its log lines. The provider supplies the steps that differ:
+// `state()`, `watchRows(local, userId)`, `publishIdle()`,
+// `publishRecords(records)`, `afterDelivery(rows, diff)`,
+// `prepareSwitch(toLocal, newUserId)` (may throw: the switch then changes
+// nothing) and `resetForSwitch()`.
+
+#include "core/log.h"
+#include "core/logdetails.h"
+#include "core/privacy.h"
+#include "data/languagesource.h"
+#include "data/listdelivery.h"
+#include "data/listrecords.h"
+#include "data/storescope.h"
+#include "data/tablewrites.h"
+#include "data/watchquery.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#ifndef Q_MOC_RUN
+#include "core/coro.h"
+#include <QCoro/QCoroTask>
+#endif
+
+#include <functional>
+#include <optional>
+
+class PreferencesService;
+
+template <class Shape>
+class ListProvider : public QObject {
+public:
+    using Provider = typename Shape::Provider;
+    using SyncedRow = typename Shape::SyncedTable::Row;
+    using LocalRow = typename Shape::LocalTable::Row;
+    using Record = typename Shape::Record;
+    using Test = std::function<bool(const Record &)>;
+
+    ~ListProvider() override
+    {
+        if (m_rows)
+            m_rows->stop();
+    }
+
+    bool useLocal() const { return m_useLocal.value_or(true); }
+    QString storeUserId() const { return m_storeUserId.value_or(QString()); }
+
+    // Smallest known or pending value minus 1 (at top) or largest plus 1; 0 with none.
+    double nextSortOrder(bool atTop) const
+    {
+        return listdelivery::nextSortOrder(m_knownSortOrders, m_pendingSortOrders, atTop);
+    }
+    std::optional<double> knownSortOrderFor(const QString &id) const
+    {
+        return ::knownSortOrderFor(m_pendingSortOrders, m_knownSortOrders, id);
+    }
+    bool hasKnownSortOrder(const QString &id) const
+    {
+        return ::hasKnownSortOrder(m_pendingSortOrders, m_knownSortOrders, id);
+    }
+    const QHash<QString, double> &pendingSortOrders() const { return m_pendingSortOrders; }
+    const QHash<QString, double> &knownSortOrders() const { return m_knownSortOrders; }
+
+    // Rebuilds the records from the delivered rows (sample texts follow the language).
+    void refreshListRecords()
+    {
+        if (!m_scope.syncFlagForUser())
+            self().publishRecords(Shape::recordsFromRows(m_localRows));
+        else
+            self().publishRecords(Shape::recordsFromRows(m_syncedRows));
+    }
+
+    // Moves to the table and user now in force; nothing when both are the same.
+    void switchDataSource(const QString &reason)
+    {
+        const bool to = !m_scope.syncFlagForUser();
+        const bool from = m_useLocal.value_or(to);
+        const QString newUserId = resolveStoreUserId(to);
+        if (m_storeUserId == newUserId && from == to)
+            return;
+        self().prepareSwitch(to, newUserId);
+        log().info(QLatin1String(Shape::kName) + QStringLiteral(" data source changed: ") + sourceLabel(from)
+                   + QStringLiteral(" -> ") + sourceLabel(to) + QStringLiteral(", userId=") + maskId(newUserId)
+                   + QStringLiteral(", reason=") + reason);
+        m_useLocal = to;
+        m_storeUserId = newUserId;
+        m_syncedRows.clear();
+        m_localRows.clear();
+        m_knownSortOrders = {};
+        m_pendingSortOrders.clear();
+        self().resetForSwitch();
+        subscribeRows();
+    }
+
+protected:
+    ListProvider(PreferencesService &preferences, StoreScope &scope, QObject *parent)
+        : QObject(parent), m_prefs(preferences), m_scope(scope)
+    {
+    }
+
+    static const logging::Logger &log() { return logging::logger(QLatin1String(Shape::kLogger)); }
+    static QString sourceLabel(bool local) { return local ? QStringLiteral("local") : QStringLiteral("sync"); }
+
+    // Resolves the table and user, subscribes, and listens to sign-in, sync
+    // and language changes. Run once the provider is complete.
+    void start(LanguageSource &language)
+    {
+        m_useLocal = !m_scope.syncFlagForUser();
+        try {
+            m_storeUserId = resolveStoreUserId(*m_useLocal);
+        } catch (...) {
+            // Without a user the list stays empty (idle) until the next switch.
+            log().warning(QStringLiteral("Cannot resolve the ") + QLatin1String(Shape::kNoun)
+                              + QStringLiteral(" store user"),
+                          describeCurrentException());
+        }
+        self().afterStoreUserResolved();
+        subscribeRows();
+        connect(&m_scope, &StoreScope::signedInChanges, this, [this] { switchFor(QStringLiteral("auth")); });
+        connect(&m_scope, &StoreScope::syncEnabledChanges, this,
+                [this] { switchFor(QStringLiteral("sync enabled")); });
+        connect(&language, &LanguageSource::languageChanged, this, [this] { refreshListRecords(); });
+    }
+
+    QString resolveStoreUserId(bool local) const { return local ? m_scope.deviceId() : m_scope.activeUserId(); }
+    QString deviceIdForWrites() const { return m_scope.deviceId(); }
+    bool commandUsesLocal() const { return !m_scope.syncFlagForUser(); }
+    // The user id a write stamps on its rows.
+    QString writeUserId() const { return storeUserId().isEmpty() ? deviceIdForWrites() : storeUserId(); }
+
+    void deliverSynced(QList<SyncedRow> rows)
+    {
+        QList<SyncedRow> previous = std::exchange(m_syncedRows, rows);
+        m_localRows.clear();
+        deliver(std::move(rows), std::move(previous), true);
+    }
+    void deliverLocal(QList<LocalRow> rows)
+    {
+        QList<LocalRow> previous = std::exchange(m_localRows, rows);
+        m_syncedRows.clear();
+        deliver(std::move(rows), std::move(previous), false);
+    }
+
+    // The ids of the listed records the test accepts.
+    template <class Test>
+    static QStringList matchingIds(const QList<Record> &records, const Test &test)
+    {
+        QStringList ids;
+        for (const Record &r : records)
+            if (test(r))
+                ids << r.id;
+        return ids;
+    }
+#ifndef Q_MOC_RUN
+    // Writes the sort orders that put the listed records into the wanted
+    // order (the provider's writeSortOrders). They count as known at once,
+    // so a command right after sees them.
+    QCoro::Task<void> reorder(QStringList wanted, QList<Record> records)
+    {
+        const auto changes = listdelivery::reorderChanges(
+            wanted, matchingIds(records, [](const Record &) { return true; }), m_knownSortOrders);
+        if (changes.isEmpty())
+            co_return;
+        for (const auto &[id, value] : changes)
+            m_knownSortOrders.insert(id, value);
+        auto write = self().writeSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
+        co_await std::move(write);
+    }
+#endif
+    // The columns every upsert writes alike: id (a new one when empty),
+    // owner, origin, sort order and the device that made the change.
+    template <class Companion>
+    Companion stampedCompanion(const QString &id, const QString &originId, double sortOrder) const
+    {
+        Companion c;
+        if (!id.isEmpty())
+            c.id = id;
+        c.userId = writeUserId();
+        c.originId = originId;
+        c.sortOrder = sortOrder;
+        c.lastModifiedBy = std::optional<QString>(deviceIdForWrites());
+        return c;
+    }
+
+    static const Record *findById(const QList<Record> &records, const QString &id)
+    {
+        for (const Record &r : records)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    }
+
+    // The sort order of a single upsert: a known one is kept, a new item is
+    // placed at the top or the end and held as pending until delivered.
+    // What it held before is kept so that a failed write can undo it.
+    struct SinglePlacement {
+        QString id;
+        bool known = false;
+        bool hadPending = false;
+        double oldPending = 0;
+        double sortOrder = 0;
+    };
+    SinglePlacement placeSingle(const QString &id, bool atTop)
+    {
+        SinglePlacement p{id, hasKnownSortOrder(id), m_pendingSortOrders.contains(id), m_pendingSortOrders.value(id)};
+        p.sortOrder = p.known ? *knownSortOrderFor(id) : nextSortOrder(atTop);
+        if (!p.known)
+            m_pendingSortOrders.insert(id, p.sortOrder);
+        return p;
+    }
+    // A batch places every item anew; previous keeps what pending held.
+    double placeInBatch(QHash<QString, std::optional<double>> &previous, const QString &id, bool atTop)
+    {
+        db::rememberPreviousSortOrder(previous, id, m_pendingSortOrders.contains(id), m_pendingSortOrders.value(id));
+        const double sortOrder = nextSortOrder(atTop);
+        m_pendingSortOrders.insert(id, sortOrder);
+        return sortOrder;
+    }
+    static QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+    // After a failed write: undoes what the placement set aside as pending
+    // (none when the command failed before placing) and says so.
+    void failedUpsert(const QString &id, const SinglePlacement *placement, bool reassignSortOrder)
+    {
+        if (placement && placement->hadPending)
+            m_pendingSortOrders.insert(placement->id, placement->oldPending);
+        else if (placement && !placement->known)
+            m_pendingSortOrders.remove(placement->id);
+        log().warning(QStringLiteral("Failed to upsert %1 %2 (useLocal: %3, reassignSortOrder: %4)")
+                          .arg(QLatin1String(Shape::kNoun), id, flag(commandUsesLocal()), flag(reassignSortOrder)),
+                      describeCurrentException());
+    }
+    // The companions of a batch upsert, each item placed anew (make gives
+    // the companion of a record at a sort order). A failure puts back what
+    // pending held before the batch, is logged and goes on to the caller.
+    template <class Make>
+    auto placeBatch(const QList<Record> &records, bool atTop, QHash<QString, std::optional<double>> &previous,
+                    bool reassignSortOrder, Make make)
+    {
+        QList<std::invoke_result_t<Make, const Record &, double>> companions;
+        try {
+            for (const Record &r : records)
+                companions << make(r, placeInBatch(previous, r.id, atTop));
+        } catch (...) {
+            failedBatchUpsert(previous, records.size(), reassignSortOrder);
+            throw;
+        }
+        return companions;
+    }
+#ifndef Q_MOC_RUN
+    // Awaits one step of a batch upsert; a failure puts back what pending
+    // held before the batch, is logged and goes on to the caller.
+    template <class T>
+    QCoro::Task<T> guardBatch(QCoro::Task<T> step, QHash<QString, std::optional<double>> previous, qsizetype count,
+                              bool reassignSortOrder)
+    {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(step);
+            else
+                co_return co_await std::move(step);
+        } catch (...) {
+            failedBatchUpsert(previous, count, reassignSortOrder);
+            throw;
+        }
+    }
+#endif
+    void failedBatchUpsert(const QHash<QString, std::optional<double>> &previous, qsizetype count,
+                           bool reassignSortOrder)
+    {
+        db::restorePendingSortOrders(m_pendingSortOrders, previous);
+        log().warning(QStringLiteral("Failed to upsert %1 batch (count: %2, useLocal: %3, reassignSortOrder: %4)")
+                          .arg(QLatin1String(Shape::kPluralNoun))
+                          .arg(count)
+                          .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
+                      describeCurrentException());
+    }
+
+    PreferencesService &m_prefs;
+    StoreScope &m_scope;
+    std::optional<bool> m_useLocal;
+    std::optional<QString> m_storeUserId;
+    QList<SyncedRow> m_syncedRows;
+    QList<LocalRow> m_localRows;
+    QHash<QString, double> m_knownSortOrders;
+    QHash<QString, double> m_pendingSortOrders;
+
+private:
+    Provider &self() { return static_cast<Provider &>(*this); }
+
+    void switchFor(const QString &reason)
+    {
+        try {
+            switchDataSource(reason);
+        } catch (...) {
+            // The provider kept its table, user and list; the next event retries.
+            log().warning(QLatin1String(Shape::kName) + QStringLiteral(" data source switch failed, reason=") + reason,
+                          describeCurrentException());
+        }
+    }
+
+    void subscribeRows()
+    {
+        if (m_rows) {
+            m_rows->stop();
+            m_rows->deleteLater();
+        }
+        const QString userId = storeUserId();
+        if (userId.isEmpty()) {
+            self().publishIdle();
+            return;
+        }
+        const bool local = !m_scope.syncFlagForUser();
+        m_rows = self().watchRows(local, userId);
+        if (local)
+            connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
+                auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                logBadRows(read.errors);
+                deliverLocal(std::move(read.rows));
+            });
+        else
+            connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
+                auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                logBadRows(read.errors);
+                deliverSynced(std::move(read.rows));
+            });
+        connect(m_rows, &db::WatchQuery::failed, this, [](const QString &error) {
+            log().warning(QLatin1String(Shape::kName) + QStringLiteral(" rows watch failed"), error);
+        });
+        m_rows->start();
+    }
+
+    void logBadRows(const QStringList &errors)
+    {
+        // A bad row is delivered again after every commit; say so once.
+        QSet<QString> now(errors.cbegin(), errors.cend());
+        for (const QString &e : errors)
+            if (!m_loggedBadRows.contains(e))
+                log().warning(QStringLiteral("Skipped an unreadable ") + QLatin1String(Shape::kNoun)
+                                  + QStringLiteral(" row"),
+                              e);
+        m_loggedBadRows = std::move(now);
+    }
+
+    template <class Row>
+    void deliver(QList<Row> rows, QList<Row> previous, bool synced)
+    {
+        const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
+        if (!merged.isEmpty())
+            rows = listdelivery::mergedFirst(std::move(rows), merged);
+        m_knownSortOrders.clear();
+        for (const Row &r : rows) {
+            m_knownSortOrders.insert(r.id, r.sortOrder);
+            m_pendingSortOrders.remove(r.id);
+        }
+        const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
+        self().afterDelivery(rows, diff);
+        const bool replaced = self().publishRecords(Shape::recordsFromRows(rows));
+        if (!self().state().loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
+            return;
+        log().info(QLatin1String(Shape::kName) + QStringLiteral(" rows update: ")
+                   + formatLogDetails(listdelivery::rowsUpdateDetails(
+                       sourceLabel(!synced), m_storeUserId ? *m_storeUserId : deviceIdForWrites(), previous.size(),
+                       rows.size(), diff, synced ? std::optional<qsizetype>(merged.size()) : std::nullopt,
+                       replaced)));
+    }
+
+    QPointer<db::WatchQuery> m_rows;
+    QSet<QString> m_loggedBadRows;
+};

@@ -1,5 +1,0 @@
-#include "settingssource.h"
-
-SettingsSource::SettingsSource(QObject *parent) : QObject(parent) {}
-
-SettingsSource::~SettingsSource() = default;

@@ -1,0 +1,5 @@
+#include "storescope.h"
+
+StoreScope::StoreScope(QObject *parent) : QObject(parent) {}
+
+StoreScope::~StoreScope() = default;

@@ -1,0 +1,51 @@
+#pragma once
+// What the home screen's cards and tiles do (`HomeItemActions`): collapse a
+// prompt or all of them, open its send page or editor, move it to the trash,
+// restore it or delete it for good, and edit or delete a category. Each
+// store change that the user may want to follow or undo ends with a notice.
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+class HomeScreenState;
+
+class HomeItemActions : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A part of HomeScreenState")
+
+public:
+    explicit HomeItemActions(HomeScreenState &home);
+
+    // The confirmation text of deleting a category with that many live prompts.
+    static QString deleteCategoryMessage(int activePrompts);
+
+    Q_INVOKABLE void toggleCollapsed(const QString &promptId);
+    // Collapses every prompt of the tab's base list, or expands them when all are
+    // collapsed.
+    Q_INVOKABLE void setAllPromptsCollapsed();
+    Q_INVOKABLE void openSendPage(const QString &promptId);
+    Q_INVOKABLE void openEditor(const QString &promptId);
+    Q_INVOKABLE void openCategoryEditor(const QString &categoryId);
+    Q_INVOKABLE void openSampleLibrary();
+    Q_INVOKABLE void movePromptToTrash(const QString &promptId);
+    Q_INVOKABLE void deletePromptPermanently(const QString &promptId);
+    Q_INVOKABLE void restorePrompt(const QString &promptId);
+    Q_INVOKABLE void confirmDeleteCategory(const QString &categoryId);
+
+    // The awaitable forms, for tests.
+    QCoro::Task<void> movePromptToTrashTask(QString promptId);
+    QCoro::Task<void> deletePromptPermanentlyTask(QString promptId);
+    QCoro::Task<void> restorePromptTask(QString promptId);
+    QCoro::Task<void> confirmDeleteCategoryTask(QString categoryId);
+
+private:
+    QCoro::Task<void> setAllCollapsedTask(QStringList ids, bool collapse);
+
+    HomeScreenState &m_home;
+};

@@ -1,0 +1,122 @@
+#include "library/homestartuptasks.h"
+
+#include "account/authclient.h"
+#include "account/powersyncservice.h"
+#include "core/coro.h"
+#include "core/log.h"
+#include "data/promptsprovider.h"
+#include "library/homepages.h"
+#include "library/homescreenstate.h"
+#include "shell/navigator.h"
+#include "shell/pendingstartupwork.h"
+#include "shell/startup.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+namespace {
+
+HomeStartupHooks &startupHooks()
+{
+    static HomeStartupHooks hooks;
+    return hooks;
+}
+
+constexpr std::int64_t kMicrosPerDay = 86'400'000'000LL;
+
+QCoro::Task<void> purgeExpiredTrash(PromptsProvider *prompts)
+{
+    const DateTime cutoff = DateTime::nowUtc().addMicros(-HomeStartupTasks::kTrashDays * kMicrosPerDay);
+    auto purging = prompts->purgeExpiredTrash(cutoff);
+    co_await std::move(purging);
+}
+
+} // namespace
+
+HomeStartupTasks::HomeStartupTasks(HomeScreenState &home) : QObject(&home), m_home(home) {}
+
+void HomeStartupTasks::setStartupHooks(HomeStartupHooks hooks)
+{
+    startupHooks() = std::move(hooks);
+}
+
+void HomeStartupTasks::scheduleStartup()
+{
+    if (m_startupScheduled)
+        return;
+    m_startupScheduled = true;
+    emit startupChanged();
+    detachTask(QStringLiteral("Start-up tasks"), runFirstFrameTasks());
+}
+
+QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
+{
+    QPointer<HomeStartupTasks> self(this);
+    if (startupFlags().firstLaunch)
+        resetPendingCompleter();
+    // The purge runs on its own: its failure is logged and does not stop the rest.
+    if (PromptsProvider *prompts = m_home.promptsProvider())
+        detachTask(QStringLiteral("Expired trash purge"), purgeExpiredTrash(prompts));
+    if (!m_home.shown())
+        co_return;
+    if (startupHooks().runStartupTasks) {
+        auto platform = startupHooks().runStartupTasks();
+        co_await std::move(platform);
+    }
+    if (self && !self->m_welcomeShown && startupFlags().firstLaunch) {
+        self->m_welcomeShown = true;
+        emit self->startupChanged();
+        detachTask(QStringLiteral("Onboarding"), self->runOnboarding());
+    }
+    co_await QCoro::sleepFor(kBarsCheckDelay);
+    if (self && self->m_home.shown() && self->m_home.bars()->atFirstOffset())
+        self->m_home.bars()->showBars();
+}
+
+QCoro::Task<void> HomeStartupTasks::runOnboarding()
+{
+    QPointer<HomeStartupTasks> self(this);
+    // The start-up work that waits for the onboarding goes on however it ends.
+    struct CompleteWhenDone {
+        ~CompleteWhenDone() { completePendingStartupWork(); }
+    } completeWhenDone;
+    if (!m_home.shown() || !homepages::exists(homepages::kWelcome))
+        co_return;
+    auto welcome = Navigator::instance()->pushAndWait(homepages::kWelcome, {}, PageTransition::fade());
+    const QVariant finished = co_await std::move(welcome);
+    if (!finished.toBool() || !self || !self->m_home.shown())
+        co_return;
+    auto checking = self->isLibraryEmpty();
+    const bool empty = co_await std::move(checking);
+    if (!empty || !self || !self->m_home.shown() || !homepages::exists(homepages::kSampleLibrary))
+        co_return;
+    auto samples = Navigator::instance()->pushAndWait(homepages::kSampleLibrary, {}, PageTransition::slide());
+    co_await std::move(samples);
+}
+
+QCoro::Task<bool> HomeStartupTasks::isLibraryEmpty()
+{
+    const QString userId = startupHooks().currentUserId ? startupHooks().currentUserId() : QString();
+    if (userId.isEmpty())
+        co_return true;
+    QPointer<HomeScreenState> home(&m_home);
+    PowerSyncService *sync = m_home.syncService();
+    if (sync && sync->syncFlagForUser() && startupHooks().serverHasActivePrompts) {
+        try {
+            auto asking = startupHooks().serverHasActivePrompts(userId);
+            const bool has = co_await std::move(asking);
+            co_return !has;
+        } catch (const AuthException &) {
+            // A rejected session: no offer of samples over a library that may not be
+            // empty.
+            co_return false;
+        } catch (const std::exception &e) {
+            // The backend cannot tell: the local list decides.
+            logging::logger(QStringLiteral("HomeScreen"))
+                .warning(QStringLiteral("Could not ask the backend for prompts"), QString::fromUtf8(e.what()));
+        }
+        if (!home || !home->shown())
+            co_return false;
+    }
+    co_return home && home->promptsLoaded() && home->lists().activeTotal() == 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Follows sign-in, sign-out and token refresh for the sync service, and the
+// app's return to the foreground, network changes and desktop wake. Auth
+// events are handled strictly one after another: a sign-out that arrives
+// while a sign-in is still being handled waits for it, so the app never ends
+// signed out with an account recorded as the active user.
+
+#include <QObject>
+#include <QString>
+
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+#include <memory>
+
+class AsyncEvent;
+class AuthClient;
+class PowerSyncService;
+enum class AuthEvent;
+
+class AuthListener : public QObject {
+    Q_OBJECT
+public:
+    AuthListener(PowerSyncService &service, AuthClient *auth, QObject *parent = nullptr);
+
+    // Lifecycle, connectivity and (where the desktop reports them) power events.
+    void attachServiceWatchers();
+    // Handles the session at hand, then follows the auth client's events.
+    QCoro::Task<void> listenToAuth();
+    // "woke_up", "sleep" or "terminate_app".
+    QCoro::Task<void> handleDesktopPowerEvent(QString event);
+
+    QCoro::Task<void> handleSignedIn(QString reason);
+    QCoro::Task<void> handleSignedOut();
+    // Empties the synced tables (and the upload queue with them).
+    QCoro::Task<void> clearSyncedCache(QString reason);
+
+    // Resolves once every event received so far has been handled.
+    QCoro::Task<void> idle();
+
+private:
+    void enqueue(AuthEvent event);
+    QCoro::Task<void> handle(AuthEvent event);
+    QCoro::Task<void> handleInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
+                                   AuthEvent event);
+    QCoro::Task<void> openGate();
+
+    PowerSyncService &m_service;
+    AuthClient *m_auth;
+    struct Chain;
+    std::shared_ptr<Chain> m_chain;
+    bool m_watching = false;
+    bool m_online = true;
+};

@@ -1,0 +1,224 @@
+#include "startupsequence.h"
+
+#include "account/authactions.h"
+#include "account/backend.h"
+#include "account/credentialstore.h"
+#include "account/powersyncservice.h"
+#include "core/coro.h"
+#include "core/log.h"
+#include "i18n/translationregistry.h"
+#include "root/applinks.h"
+#include "root/authlistener.h"
+#include "root/startupsanity.h"
+#include "root/urlprotocol.h"
+#include "core/preferencesservice.h"
+#include "settings/settingsstore.h"
+#include "shell/pagetransition.h"
+#include "shell/platformchecks.h"
+#include "shell/providers.h"
+#include "shell/shelloperations.h"
+#include "sync/syncdatabase.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const logging::Logger &initLog() { return logging::logger(QStringLiteral("Init")); }
+
+void printRecords()
+{
+    static int subscription = -1;
+    if (subscription < 0)
+        subscription = logging::onRecord(logging::printLogRecord);
+}
+
+QCoro::Task<void> completeSignInLink(QUrl link)
+{
+    try {
+        auto handling = handleAuthRedirect(link);
+        co_await std::move(handling);
+    } catch (const std::exception &e) {
+        logging::logger(QStringLiteral("SupabaseService"))
+            .warning(QStringLiteral("The sign-in link could not be completed"), QString::fromUtf8(e.what()));
+    }
+}
+
+// The listener lives as long as the sync service, its parent.
+QCoro::Task<void> listenToAuth(QPointer<AuthListener> listener)
+{
+    try {
+        auto listening = listener->listenToAuth();
+        co_await std::move(listening);
+    } catch (const std::exception &e) {
+        logging::logger(QStringLiteral("PowerSyncService"))
+            .warning(QStringLiteral("Auth listening failed"), QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<PreferencesService> preferences,
+                                                           QString dataDirectory)
+{
+    // With a backend configured, the session kept in the credential store
+    // comes back; without one the library stays local.
+    const BackendConfig config = BackendConfig::load(preferences.get());
+    BackendSnapshot backend;
+    backend.configuredUrl = config.projectUrl.toString();
+    if (config.isUsable()) {
+        static KeychainCredentialStore credentials(QStringLiteral("Brindlewick"));
+        initializeBackend(std::make_unique<AuthClient>(config, credentials));
+        auto restoring = backendAuth()->restoreSession();
+        co_await std::move(restoring);
+        backendAuth()->setAutoRefreshEnabled(true);
+        backend.initialized = true;
+        // The browser sign-in comes back as a brindlewick://login-callback link.
+        setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+        QObject::connect(&AppLinks::instance(), &AppLinks::linkReceived, backendAuth(), [](const QUrl &link) {
+            detachTask(QStringLiteral("Startup.signInLink"), completeSignInLink(link));
+        });
+        if (const auto &session = backendAuth()->currentSession())
+            backend.accessToken = session->accessToken;
+    } else if (!config.projectUrl.isEmpty()) {
+        logging::logger(QStringLiteral("SupabaseService")).warning(QStringLiteral("Backend not used: ") + config.problem());
+    }
+    startupSanity(QStringLiteral("supabase.initialize"), backend);
+    const QString path = databasePath(dataDirectory);
+    std::shared_ptr<SyncDatabase> database =
+        SyncDatabase::create(path, logging::logger(QStringLiteral("PowerSync")));
+    auto opening = database->waitForInit();
+    co_await std::move(opening);
+    // The service keeps its database alive: it works on it until it goes.
+    auto *service = new PowerSyncService(*database, *preferences);
+    // Watchers first, then the auth listener; it follows the session from here on.
+    auto *listener = new AuthListener(*service, backendAuth(), service);
+    listener->attachServiceWatchers();
+    detachTask(QStringLiteral("Startup.listenToAuth"), listenToAuth(listener));
+    co_return std::shared_ptr<PowerSyncService>(service, [database, preferences](PowerSyncService *s) { delete s; });
+}
+
+} // namespace
+
+bool hasVerboseFlag(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--verbose"));
+}
+
+bool hasStartupFlag(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("/startup")) || arguments.contains(QStringLiteral("-startup"));
+}
+
+QString databasePath(const QString &dataDirectory)
+{
+    return QDir(dataDirectory).filePath(QLatin1String(kDatabaseFileName));
+}
+
+QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory)
+{
+    const QString file = QDir(dataDirectory).filePath(QLatin1String(kPreferencesFileName));
+    // A file that fails to load is moved aside by the store itself; only a
+    // file that can neither be read nor moved ends start-up here.
+    auto prefs = std::make_shared<PreferencesService>(file);
+    auto &registry = TranslationRegistry::instance();
+    if (const auto tag = prefs->getString(settingskeys::kLocale)) {
+        auto switching = registry.switchLocaleByTag(*tag, false);
+        co_await std::move(switching);
+    } else {
+        auto switching = registry.useDeviceLocale();
+        co_await std::move(switching);
+    }
+    if (!prefs->getInt(QStringLiteral("version"))) {
+        startupFlags().firstLaunch = true;
+        prefs->setInt(QStringLiteral("version"), kPreferencesVersion);
+        prefs->setInt(settingskeys::kPrimaryColor, kFirstRunPrimaryColor);
+    }
+    if (!prefs->getString(QStringLiteral("device_id")))
+        prefs->setString(QStringLiteral("device_id"), newUuid());
+    co_return prefs;
+}
+
+StartupPlatform defaultStartupPlatform()
+{
+    StartupPlatform platform;
+    platform.dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if constexpr (currentPlatform() == PlatformKind::linux) {
+        platform.registerUrlProtocol = [] {
+            registerLinuxUrlProtocol(QCoreApplication::applicationFilePath(), defaultLinuxUrlProtocolPaths());
+        };
+    }
+    return platform;
+}
+
+QCoro::Task<std::unique_ptr<ServiceContainer>> runStartup(QStringList arguments, StartupPlatform platform)
+{
+    auto step = [&platform](StartupStep s) {
+        if (platform.onStep)
+            platform.onStep(s);
+    };
+
+    step(StartupStep::logLevel);
+    logging::setRootLevel(hasVerboseFlag(arguments) ? logging::kAll : logging::kInfo);
+    printRecords();
+
+    step(StartupStep::urlProtocol);
+    if (platform.registerUrlProtocol) {
+        try {
+            platform.registerUrlProtocol();
+        } catch (...) {
+            const QString logger = currentPlatform() == PlatformKind::windows ? QStringLiteral("WindowsProtocolHelper")
+                                                                               : QStringLiteral("UrlProtocolHelper");
+            const QString text = currentPlatform() == PlatformKind::windows
+                                     ? QStringLiteral("Failed to register Windows protocol")
+                                     : QStringLiteral("Failed to register the URL protocol");
+            logging::logger(logger).warning(text, describeCurrentException());
+        }
+    }
+
+    step(StartupStep::preferences);
+    auto loading = initPreferences(platform.dataDirectory);
+    std::shared_ptr<PreferencesService> preferences = co_await std::move(loading);
+
+    step(StartupStep::services);
+    auto creating = initServices(preferences, platform.dataDirectory);
+    std::shared_ptr<PowerSyncService> service = co_await std::move(creating);
+
+    // Every locale carries its own CLDR plural rule already; installing the
+    // generic zero/one/other rule here would take Arabic's and Romanian's
+    // forms away, so this step deliberately does nothing.
+    step(StartupStep::pluralRules);
+
+    if constexpr (isDesktopPlatform()) {
+        step(StartupStep::desktop);
+        if (platform.initTray) {
+            try {
+                platform.initTray();
+            } catch (...) {
+                initLog().warning(QStringLiteral("Initializing tray failed: ") + describeCurrentException());
+            }
+        }
+        if (platform.initWindowManager)
+            platform.initWindowManager();
+        if (platform.dockWindow)
+            platform.dockWindow(readWindowWidth(*preferences).value_or(kDefaultWindowWidth),
+                                readWindowOnRight(*preferences, TranslationRegistry::instance().currentLocale()));
+        startupFlags().showWindowOnStart = !hasStartupFlag(arguments);
+    }
+
+    step(StartupStep::pageTransition);
+    setDefaultPageTransition(PageTransition::fade());
+
+    step(StartupStep::overrides);
+    const auto accent = std::make_shared<QColor>(resolveAccentColor(platform.accentSources));
+    const auto args = std::make_shared<QStringList>(arguments);
+
+    step(StartupStep::container);
+    auto container = std::make_unique<ServiceContainer>();
+    container->override(persistenceProvider, preferences);
+    container->override(powerSyncServiceProvider, service);
+    container->override(argumentsProvider, args);
+    container->override(accentColorProvider, accent);
+    co_return container;
+}

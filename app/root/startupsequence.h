@@ -1,0 +1,75 @@
+#pragma once
+// The start-up sequence that runs before the first frame, strictly one step
+// after the other: log level and printer, URL scheme, preferences with their
+// first-run values and the locale, the sync database and service, the desktop
+// tray and window, the default page transition, the accent colour, and the
+// service container with its four overrides. A failure of any step but the
+// tray, the URL scheme and the accent colour ends start-up.
+//
+// What differs per platform and host comes in through StartupPlatform, so
+// tests run the real sequence over a temporary folder and watch its steps.
+
+#include "root/accentcolor.h"
+#include "shell/servicecontainer.h"
+#include "shell/startup.h"
+
+#include <QStringList>
+
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+#include <functional>
+#include <memory>
+
+class PreferencesService;
+
+enum class StartupStep {
+    logLevel,
+    urlProtocol,
+    preferences,
+    services,
+    pluralRules,
+    desktop,
+    pageTransition,
+    overrides,
+    container,
+};
+
+struct StartupPlatform {
+    // The application support folder: preferences and database live here.
+    QString dataDirectory;
+    // Registers the URL scheme; a throw is logged and start-up goes on.
+    std::function<void()> registerUrlProtocol;
+    // Desktop only. A throw of initTray is logged; of the others ends start-up.
+    std::function<void()> initTray;
+    std::function<void()> initWindowManager;
+    // Docks the panel at the chosen screen edge with this width in logical pixels.
+    std::function<void(double width, bool onRight)> dockWindow;
+    AccentSources accentSources;
+    // Called as each step begins, for tests and diagnostics.
+    std::function<void(StartupStep)> onStep;
+};
+
+inline constexpr int kPreferencesVersion = 1;
+inline constexpr qint64 kFirstRunPrimaryColor = 0xFF0097A7;
+inline constexpr double kDefaultWindowWidth = 480;
+inline constexpr char kPreferencesFileName[] = "preferences.json";
+inline constexpr char kDatabaseFileName[] = "brindle_wick.db";
+
+bool hasVerboseFlag(const QStringList &arguments);
+bool hasStartupFlag(const QStringList &arguments);
+
+// The folder joined with the database file name.
+QString databasePath(const QString &dataDirectory);
+
+// Loads the preferences (a damaged file is kept aside and a fresh one keeps
+// its device id), applies the stored or the device locale, writes the
+// first-run values and the device id.
+QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory);
+
+// The default platform hooks of this build (Linux: the desktop entry, no
+// tray or dynamic colours yet).
+StartupPlatform defaultStartupPlatform();
+
+QCoro::Task<std::unique_ptr<ServiceContainer>> runStartup(QStringList arguments, StartupPlatform platform);

@@ -1,0 +1,124 @@
+#include "settingsstate.h"
+
+#include "data/mapreader.h"
+
+#include <QHashFunctions>
+
+QString themeModeName(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
+    case ThemeMode::system:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+std::optional<ThemeMode> themeModeFromName(const QString &name)
+{
+    for (ThemeMode m : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
+        if (themeModeName(m) == name)
+            return m;
+    }
+    return std::nullopt;
+}
+
+// ---- SettingsState
+
+template <>
+QString Mapper<SettingsState>::typeName() const
+{
+    return QStringLiteral("SettingsState");
+}
+
+template <>
+OrderedMap Mapper<SettingsState>::toMap(const SettingsState &s) const
+{
+    return {{QStringLiteral("themeMode"), themeModeName(s.themeMode)},
+            {QStringLiteral("primaryColor"), s.primaryColor ? QVariant(qint64(*s.primaryColor)) : QVariant()},
+            {QStringLiteral("locale"), s.locale ? QVariant(appLocaleTag(*s.locale)) : QVariant()},
+            {QStringLiteral("autostart"), s.autostart},
+            {QStringLiteral("keepOnTop"), s.keepOnTop},
+            {QStringLiteral("windowOnRight"), s.windowOnRight},
+            {QStringLiteral("edgeTrigger"), s.edgeTrigger},
+            {QStringLiteral("slideAnimation"), s.slideAnimation},
+            {QStringLiteral("showHideHotkey"), s.showHideHotkey},
+            {QStringLiteral("newOnTop"), s.newOnTop},
+            {QStringLiteral("expandDef"), s.expandDef},
+            {QStringLiteral("rememberInputs"), s.rememberInputs},
+            {QStringLiteral("hideTopBarOnScroll"), s.hideTopBarOnScroll},
+            {QStringLiteral("hideBottomBarOnScroll"), s.hideBottomBarOnScroll},
+            {QStringLiteral("aiEngines"), QVariant(s.aiEngines)}};
+}
+
+template <>
+SettingsState Mapper<SettingsState>::fromMap(const QVariantMap &map) const
+{
+    const mapfields::MapReader d{map};
+    SettingsState s;
+    const auto mode = d.optText("themeMode");
+    if (!mode)
+        mapfields::missing("themeMode");
+    s.themeMode = themeModeFromName(*mode).value_or(ThemeMode::system);
+    if (auto c = d.optInteger("primaryColor"))
+        s.primaryColor = quint32(*c);
+    if (auto l = d.optText("locale"))
+        s.locale = appLocaleFromTag(*l);
+    s.autostart = d.boolean("autostart", s.autostart);
+    s.keepOnTop = d.boolean("keepOnTop", s.keepOnTop);
+    s.windowOnRight = d.boolean("windowOnRight", s.windowOnRight);
+    s.edgeTrigger = d.boolean("edgeTrigger", s.edgeTrigger);
+    s.slideAnimation = d.boolean("slideAnimation", s.slideAnimation);
+    s.showHideHotkey = d.optText("showHideHotkey").value_or(QString());
+    s.newOnTop = d.boolean("newOnTop", s.newOnTop);
+    s.expandDef = d.boolean("expandDef", s.expandDef);
+    s.rememberInputs = d.boolean("rememberInputs", s.rememberInputs);
+    s.hideTopBarOnScroll = d.boolean("hideTopBarOnScroll", s.hideTopBarOnScroll);
+    s.hideBottomBarOnScroll = d.boolean("hideBottomBarOnScroll", s.hideBottomBarOnScroll);
+    s.aiEngines = d.raw("aiEngines").toStringList();
+    return s;
+}
+
+template <>
+size_t Mapper<SettingsState>::hash(const SettingsState &s) const
+{
+    return qHashMulti(0, int(s.themeMode), s.primaryColor.value_or(0), s.primaryColor.has_value(),
+                      s.locale ? int(*s.locale) : -1, s.autostart, s.keepOnTop, s.windowOnRight, s.edgeTrigger,
+                      s.slideAnimation, s.showHideHotkey, s.newOnTop, s.expandDef, s.rememberInputs,
+                      s.hideTopBarOnScroll, s.hideBottomBarOnScroll, s.aiEngines);
+}
+
+template <>
+QString Mapper<SettingsState>::toString(const SettingsState &s) const
+{
+    QStringList fields;
+    for (const auto &[key, value] : toMap(s).entries()) {
+        QString text;
+        if (key == QLatin1String("themeMode"))
+            text = QStringLiteral("ThemeMode.") + value.toString();
+        else if (key == QLatin1String("aiEngines"))
+            text = QLatin1Char('[') + value.toStringList().join(QStringLiteral(", ")) + QLatin1Char(']');
+        else if (value.metaType().id() == QMetaType::Bool)
+            text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        else
+            text = mapfields::printNullable(value);
+        fields << key + QStringLiteral(": ") + text;
+    }
+    return mapfields::recordText(typeName(), fields);
+}
+
+template <>
+SettingsState Mapper<SettingsState>::copyWith(const SettingsState &s, const QVariantMap &changes) const
+{
+    return fromMap(mapfields::merged(toMap(s), changes));
+}
+
+
+const Mapper<SettingsState> &settingsStateMapper()
+{
+    static const Mapper<SettingsState> m;
+    return m;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// What every QML engine of the app needs before it loads a screen: the
+// Material style and the bundled icon fonts once per process, and the app
+// module's import path per engine. The app root, the tests and the
+// benchmarks that show a single screen share it.
+
+class QQmlEngine;
+
+// Once per process, before the first QML engine.
+void prepareQmlRuntime();
+// Per engine: the module's import path.
+void prepareQmlEngine(QQmlEngine &engine);
