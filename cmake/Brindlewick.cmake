@@ -55,7 +55,30 @@ function(bw_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLEWICK_SYNC_CORE=${BW_SYNC_CORE_PATH};${ARG_ENV}")
+  bw_label_target(${name} ${ARG_LABELS})
 endfunction()
+
+# bw_label_target(target label...)
+# Counts the target among the programs the tests of these labels run, so
+# that `tests_<label>` builds exactly them: the sanitizer runs build the
+# unit and db programs only, not the whole tree.
+function(bw_label_target target)
+  foreach(_label ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY BW_LABEL_TARGETS_${_label} ${target})
+    set_property(GLOBAL APPEND PROPERTY BW_TEST_LABELS ${_label})
+  endforeach()
+endfunction()
+
+function(_bw_make_label_targets)
+  get_property(_labels GLOBAL PROPERTY BW_TEST_LABELS)
+  list(REMOVE_DUPLICATES _labels)
+  foreach(_label ${_labels})
+    get_property(_targets GLOBAL PROPERTY BW_LABEL_TARGETS_${_label})
+    add_custom_target(tests_${_label})
+    add_dependencies(tests_${_label} ${_targets})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _bw_make_label_targets)
 
 # Folder names to leave out of a build, for working on one part at a time.
 set(BW_SKIP "" CACHE STRING "Folders under app/, tests/ and bench/ to leave out")

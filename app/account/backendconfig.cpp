@@ -3,6 +3,7 @@
 #include "core/preferencesservice.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 
 namespace {
 // The deployment's values; empty means "not configured" and keeps the app
@@ -43,6 +44,13 @@ QUrl BackendConfig::endpoint(const QString &path) const
     return url;
 }
 
+QUrl BackendConfig::realtimeUrl() const
+{
+    QUrl url = endpoint(QStringLiteral("/realtime/v1"));
+    url.setScheme(url.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+    return url;
+}
+
 bool isAcceptableServiceUrl(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
@@ -50,6 +58,12 @@ bool isAcceptableServiceUrl(const QUrl &url)
     if (url.scheme() == QLatin1String("https"))
         return true;
     return url.scheme() == QLatin1String("http") && isLoopback(url.host());
+}
+
+bool isPublishableKey(const QString &key)
+{
+    static const QRegularExpression form(QStringLiteral("^sb_publishable_[A-Za-z0-9_-]{31}$"));
+    return form.match(key).hasMatch();
 }
 
 QString BackendConfig::problem() const

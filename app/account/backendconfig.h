@@ -22,6 +22,9 @@ struct BackendConfig {
     QUrl rpcUrl(const QString &name) const { return endpoint(QStringLiteral("/rest/v1/rpc/") + name); }
     QUrl authUrl(const QString &path = {}) const { return endpoint(QStringLiteral("/auth/v1") + path); }
     QUrl functionsUrl(const QString &name) const { return endpoint(QStringLiteral("/functions/v1/") + name); }
+    QUrl storageUrl() const { return endpoint(QStringLiteral("/storage/v1")); }
+    // ws or wss in place of http or https.
+    QUrl realtimeUrl() const;
 
     // Empty when usable; otherwise why not.
     QString problem() const;
@@ -38,3 +41,6 @@ private:
 
 // http(s) with a host; http only for loopback.
 bool isAcceptableServiceUrl(const QUrl &url);
+// The publishable key form: a fixed 15-character prefix, then 31 letters,
+// digits, hyphens or underscores.
+bool isPublishableKey(const QString &key);

@@ -72,6 +72,7 @@ public:
 
     // Set while local data is snapshotted, merged or discarded; connect
     // requests meanwhile are dropped.
+    bool stagingBusy() const { return m_stagingBusy; }
     void setStagingBusy(bool busy) { m_stagingBusy = busy; }
 
     std::shared_ptr<UploadConnector> connector() const { return m_connector; }
@@ -81,6 +82,7 @@ public:
     const SyncStatus &currentStatus() const;
 
     void setSyncOptions(SyncOptions options) { m_options = options; }
+    void setIdleWait(std::chrono::milliseconds wait) { m_idleWait = wait; }
     static constexpr std::chrono::milliseconds kIdleWait{30000};
 
 private:

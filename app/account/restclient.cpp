@@ -64,7 +64,7 @@ QCoro::Task<QJsonValue> RestClient::send(QByteArray method, QUrl url, QByteArray
         const QJsonObject e = doc.object();
         throw RestException(e.value(QLatin1String("message")).toString(QStringLiteral("Request failed")),
                             e.value(QLatin1String("code")).toVariant().toString(), result.status,
-                            e.value(QLatin1String("details")).toString());
+                            e.value(QLatin1String("details")).toString(), e.value(QLatin1String("hint")).toString());
     }
     if (doc.isArray())
         co_return doc.array();

@@ -20,9 +20,9 @@ class AuthClient;
 // An error the REST service reported, with its SQL state or PGRST code.
 class RestException : public AppException {
 public:
-    RestException(QString message, QString code, int status, QString details = {})
+    RestException(QString message, QString code, int status, QString details = {}, QString hint = {})
         : AppException(std::move(message), QStringLiteral("PostgrestException")), m_code(std::move(code)),
-          m_status(status), m_details(std::move(details))
+          m_status(status), m_details(std::move(details)), m_hint(std::move(hint))
     {
     }
     const QString &code() const { return m_code; }
@@ -33,6 +33,7 @@ private:
     QString m_code;
     int m_status;
     QString m_details;
+    QString m_hint;
 };
 
 struct RestFilter {

@@ -54,6 +54,7 @@ public:
     static std::optional<DateTime> parseIso(QStringView text);
 
     friend bool operator==(const DateTime &a, const DateTime &b) = default;
+    bool isBefore(const DateTime &o) const { return m_micros < o.m_micros; }
 
 private:
     DateTime(std::int64_t us, bool utc) : m_micros(us), m_utc(utc) {}

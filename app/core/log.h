@@ -52,6 +52,8 @@ public:
     void log(Level level, const QString &message, std::optional<QString> error = std::nullopt,
              std::optional<QString> stackTrace = std::nullopt) const;
 
+    void finest(const QString &m) const { log(kFinest, m); }
+    void finer(const QString &m) const { log(kFiner, m); }
     void fine(const QString &m) const { log(kFine, m); }
     void config(const QString &m) const { log(kConfig, m); }
     void info(const QString &m) const { log(kInfo, m); }

@@ -6,3 +6,5 @@
 
 // "3f2a…c9d1" for a long id; "***" for a short one.
 QString maskId(const QString &id);
+// "j***@e***.com"
+QString maskEmail(const QString &email);

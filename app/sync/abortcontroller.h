@@ -18,6 +18,7 @@ class AbortController : public QObject {
     Q_OBJECT
 public:
     bool isAborted() const { return m_aborted; }
+    bool isDone() const { return m_done.isSet(); }
 
     // Marks aborted and announces it, without waiting.
     void requestAbort();

@@ -29,6 +29,7 @@ public:
     SqliteConnection &reader();
     // Only with the write lock held.
     SqliteConnection &writer();
+    WriteLock &writeLock() { return *m_writeLock; }
     UpdateHub &hub() { return *m_hub; }
 
     SqlRows read(const QString &sql, const SqlParams &params = {});

@@ -48,6 +48,19 @@ QString updateTypeWireText(UpdateType type)
     return QStringLiteral("DELETE");
 }
 
+QString updateTypeName(UpdateType type)
+{
+    switch (type) {
+    case UpdateType::put:
+        return QStringLiteral("UpdateType.put");
+    case UpdateType::patch:
+        return QStringLiteral("UpdateType.patch");
+    case UpdateType::remove:
+        break;
+    }
+    return QStringLiteral("UpdateType.delete");
+}
+
 CrudEntry::CrudEntry(qint64 opId, qint64 transactionId, UpdateType op, QString table, QString id,
                      std::optional<QString> metadata, std::optional<QJsonObject> opData,
                      std::optional<QJsonObject> previousValues)

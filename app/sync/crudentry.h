@@ -14,6 +14,8 @@ enum class UpdateType { put, patch, remove };
 
 // "PUT", "PATCH", "DELETE".
 QString updateTypeWireText(UpdateType type);
+// "UpdateType.put", "UpdateType.patch", "UpdateType.delete".
+QString updateTypeName(UpdateType type);
 
 class CrudEntry {
 public:
@@ -21,7 +23,7 @@ public:
               std::optional<QString> metadata, std::optional<QJsonObject> opData,
               std::optional<QJsonObject> previousValues);
 
-    // A queue row (`id`, `tx_id`, `data`). Throws FormatException
+    // A queue row (`id`, `tx_id`, `data`). Throws AppException (FormatException)
     // for data that is not an operation object or an unknown `op`.
     static CrudEntry fromRow(const SqlRow &row);
 

@@ -54,6 +54,12 @@ void MessagePort::close()
     receiver->deleteLater();
 }
 
+bool MessagePort::isClosed() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_closed;
+}
+
 RemoteError remoteErrorFrom(const AppException &error)
 {
     using Kind = RemoteError::Kind;

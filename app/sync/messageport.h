@@ -24,6 +24,7 @@ public:
     bool post(SyncMessage message);
     // On the port's own thread.
     void close();
+    bool isClosed() const;
 
 private:
     explicit MessagePort(Handler handler);

@@ -17,7 +17,8 @@ struct StatementReset {
 };
 } // namespace
 
-SqliteConnection::SqliteConnection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
+SqliteConnection::SqliteConnection(sqlite3 *db, QString path, bool readOnly)
+    : m_db(db), m_path(std::move(path)), m_readOnly(readOnly)
 {
     sqlite3_update_hook(m_db, &SqliteConnection::onUpdate, this);
     sqlite3_commit_hook(m_db, &SqliteConnection::onCommit, this);
@@ -37,7 +38,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, co
         throw SqliteException(rc, message);
     }
     sqlite3_extended_result_codes(db, 1);
-    std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, path));
+    std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, path, options.readOnly));
     c->executeScript(QStringLiteral("PRAGMA busy_timeout = %1").arg(options.busyTimeoutMs));
     if (!options.readOnly) {
         if (options.wal) {
@@ -206,6 +207,7 @@ void SqliteConnection::executeScript(const QString &sql)
 
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
+std::int64_t SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
 
 void SqliteConnection::afterStatement()
 {

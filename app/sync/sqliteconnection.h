@@ -47,6 +47,8 @@ public:
     void executeScript(const QString &sql);
 
     bool inTransaction() const;
+    std::int64_t lastInsertRowId() const;
+    bool isReadOnly() const { return m_readOnly; }
     const QString &path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
 
@@ -56,7 +58,7 @@ public:
     void clearStatementCache();
 
 private:
-    SqliteConnection(sqlite3 *db, QString path);
+    SqliteConnection(sqlite3 *db, QString path, bool readOnly);
     sqlite3_stmt *prepare(const QString &sql);
     void bind(sqlite3_stmt *stmt, const SqlParams &params, const QString &sql);
     [[noreturn]] void fail(int rc, const QString &sql) const;
@@ -68,6 +70,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
     QHash<QString, sqlite3_stmt *> m_statements;
     QSet<QString> m_written;   // tables written in the open transaction
     QSet<QString> m_committed; // tables of commits not yet reported

@@ -16,6 +16,7 @@ public:
 
     void update(const std::function<void(MutableSyncStatus &)> &change);
     const MutableSyncStatus &current() const { return m_status; }
+    const SyncStatus &lastPublished() const { return m_published; }
     void close() { m_closed = true; }
 
 private:
