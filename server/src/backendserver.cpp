@@ -172,7 +172,11 @@ void BackendServer::route()
             m_log.begin(req);
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        m_http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { m_log.finish(req, res); });
+        // Recorded before the answer is written: the logger runs after it, so
+        // a client could read the log before its own request was in it.
+        m_http.set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+            m_log.finish(req, res);
+        });
         m_http.Post("/_test/faults", [this](const httplib::Request &req, httplib::Response &res) { testFaults(req, res); });
         m_http.Delete("/_test/faults", [this](const httplib::Request &, httplib::Response &res) {
             m_faults.clear();
