@@ -72,11 +72,49 @@ drop policy if exists "prompt_entries_delete_own" on public.prompt_entries;
 create policy "prompt_entries_delete_own" on public.prompt_entries
     for delete to authenticated using ((select auth.uid()) = user_id);
 
+-- Row ids are unique across all users, so an id another user already holds must neither tell the
+-- caller that row exists (a 409 would) nor leave the caller's upload failing on a conflict it can
+-- never resolve. Such a write is skipped, as a write of a row the caller cannot see: inserts,
+-- upserts and the guarded upsert succeed and change nothing, the same answer a patch of an
+-- invisible row gets. The check must see every user's rows, hence security definer; it reads
+-- nothing but whether the id is taken.
+create or replace function public.skip_ids_of_other_users()
+returns trigger
+language plpgsql
+security definer
+set search_path = ''
+as $$
+declare
+    taken boolean;
+begin
+    if tg_op = 'UPDATE' and new.id is not distinct from old.id then
+        return new;
+    end if;
+    execute format('select exists (select 1 from public.%I where id = $1 and user_id is distinct from $2)',
+                   tg_table_name)
+        into taken using new.id, new.user_id;
+    if taken then
+        return null;
+    end if;
+    return new;
+end;
+$$;
+
+revoke execute on function public.skip_ids_of_other_users() from public, anon, authenticated;
+
+drop trigger if exists skip_ids_of_other_users on public.prompt_categories;
+create trigger skip_ids_of_other_users before insert or update of id on public.prompt_categories
+    for each row execute function public.skip_ids_of_other_users();
+drop trigger if exists skip_ids_of_other_users on public.prompt_entries;
+create trigger skip_ids_of_other_users before insert or update of id on public.prompt_entries
+    for each row execute function public.skip_ids_of_other_users();
+
 -- Guarded writes. The client sends {"rows": [...]} and may send the same rows again after a failed
 -- upload, so a row applies only when it is new or strictly newer than the stored one; a repeat is a
 -- no-op. The functions run as the caller (security invoker), so row-level security decides which
 -- stored rows exist for them; a row naming another user is refused with 42501 and nothing of the
--- call is applied. The result is the number of rows that changed.
+-- call is applied, while a row of the caller's under an id another user holds is skipped (see
+-- skip_ids_of_other_users). The result is the number of rows that changed.
 
 create or replace function public.upsert_prompt_categories_guarded(rows jsonb)
 returns integer

@@ -31,8 +31,6 @@ const std::array<AppLocale, kAppLocaleCount> &allAppLocales()
 
 QString appLocaleTag(AppLocale locale) { return QLatin1String(kEntries[int(locale)].tag); }
 
-QString appLocaleName(AppLocale locale) { return QLatin1String(kEntries[int(locale)].name); }
-
 std::optional<AppLocale> appLocaleFromTag(QStringView tag)
 {
     for (const Entry &e : kEntries) {

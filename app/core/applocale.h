@@ -17,7 +17,5 @@ inline constexpr int kAppLocaleCount = 22;
 const std::array<AppLocale, kAppLocaleCount> &allAppLocales();
 // "en", ..., "zh-Hans", "zh-Hant".
 QString appLocaleTag(AppLocale locale);
-// The enum value's own name: "en", ..., "zhHans", "zhHant".
-QString appLocaleName(AppLocale locale);
 // Exact tag or enum name; nothing for anything else.
 std::optional<AppLocale> appLocaleFromTag(QStringView tag);

@@ -16,6 +16,9 @@
 
 class CategoriesProvider : public ListProvider<CategoryShape> {
     Q_OBJECT
+    // The shared list logic calls the steps below that are this list's own.
+    friend class ListProvider<CategoryShape>;
+
 public:
     // Starts at once: resolves the table and user, subscribes, and listens to
     // sign-in, sync and language changes.
@@ -46,8 +49,6 @@ signals:
     void stateChanged(const CategoryListState &state);
 
 private:
-    friend class ListProvider<CategoryShape>;
-    // The steps of the shared list logic that are the category list's own.
     db::WatchQuery *watchRows(bool local, const QString &userId);
     void afterStoreUserResolved() {}
     void publishIdle() { dispatch({{}, true}); }

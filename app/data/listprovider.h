@@ -76,9 +76,9 @@ public:
     void refreshListRecords()
     {
         if (!m_scope.syncFlagForUser())
-            self().publishRecords(Shape::recordsFromRows(m_localRows));
+            self().publishRecords(recordsFromRows(m_localRows));
         else
-            self().publishRecords(Shape::recordsFromRows(m_syncedRows));
+            self().publishRecords(recordsFromRows(m_syncedRows));
     }
 
     // Moves to the table and user now in force; nothing when both are the same.
@@ -365,7 +365,7 @@ private:
         }
         const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
         self().afterDelivery(rows, diff);
-        const bool replaced = self().publishRecords(Shape::recordsFromRows(rows));
+        const bool replaced = self().publishRecords(recordsFromRows(rows));
         if (!self().state().loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
             return;
         log().info(QLatin1String(Shape::kName) + QStringLiteral(" rows update: ")

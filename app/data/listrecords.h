@@ -9,6 +9,7 @@
 #include "samples/samplecatalogue.h"
 
 #include <optional>
+#include <utility>
 
 // Sample look-ups for one conversion pass: the catalogue is built once, on
 // the first origin id that begins "sample:", and kept for the pass.
@@ -23,7 +24,7 @@ private:
 };
 
 template <class Tag>
-model::PromptCategory categoryRecordFromRow(const db::CategoryRow<Tag> &row, SampleLookup &samples)
+model::PromptCategory recordFromRow(const db::CategoryRow<Tag> &row, SampleLookup &samples)
 {
     model::PromptCategory r{row.id, row.originId, row.name, row.color, row.icon, row.deletedAt};
     if (const auto sample = samples.category(row.originId)) {
@@ -35,7 +36,7 @@ model::PromptCategory categoryRecordFromRow(const db::CategoryRow<Tag> &row, Sam
 }
 
 template <class Tag>
-model::PromptEntry promptRecordFromRow(const db::EntryRow<Tag> &row, SampleLookup &samples)
+model::PromptEntry recordFromRow(const db::EntryRow<Tag> &row, SampleLookup &samples)
 {
     model::PromptEntry r{row.id, row.originId, row.title, row.prompt, row.categoryId, row.createdAt, row.deletedAt};
     if (const auto sample = samples.prompt(row.originId)) {
@@ -45,25 +46,15 @@ model::PromptEntry promptRecordFromRow(const db::EntryRow<Tag> &row, SampleLooku
     return r;
 }
 
+// The records of rows of either shape, in order, with one look-up for the pass.
 template <class Row>
-QList<model::PromptCategory> categoryRecordsFromRows(const QList<Row> &rows)
+auto recordsFromRows(const QList<Row> &rows)
 {
     SampleLookup samples;
-    QList<model::PromptCategory> out;
+    QList<decltype(recordFromRow(std::declval<const Row &>(), samples))> out;
     out.reserve(rows.size());
     for (const Row &row : rows)
-        out.append(categoryRecordFromRow(row, samples));
-    return out;
-}
-
-template <class Row>
-QList<model::PromptEntry> promptRecordsFromRows(const QList<Row> &rows)
-{
-    SampleLookup samples;
-    QList<model::PromptEntry> out;
-    out.reserve(rows.size());
-    for (const Row &row : rows)
-        out.append(promptRecordFromRow(row, samples));
+        out.append(recordFromRow(row, samples));
     return out;
 }
 

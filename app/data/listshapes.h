@@ -1,8 +1,8 @@
 #pragma once
 // What the category list and the prompt list differ in, for the shared list
 // logic of listprovider.h: the provider class, the two twin tables and the
-// record of each row, the logger and the words of the log lines, the ids of
-// the last merge that belong to the list, and the conversion of rows.
+// record of each row, the logger and the words of the log lines, and the ids
+// of the last merge that belong to the list.
 
 #include "data/listrecords.h"
 #include "data/storescope.h"
@@ -21,11 +21,6 @@ struct CategoryShape {
     static constexpr const char *kPluralNoun = "categories";
     static constexpr const char *kNoun = "category";
     static QSet<QString> recentlyMergedIds(const StoreScope &scope) { return scope.recentlyMergedCategoryIds(); }
-    template <class Row>
-    static QList<Record> recordsFromRows(const QList<Row> &rows)
-    {
-        return categoryRecordsFromRows(rows);
-    }
 };
 
 struct PromptShape {
@@ -38,9 +33,4 @@ struct PromptShape {
     static constexpr const char *kPluralNoun = "prompts";
     static constexpr const char *kNoun = "prompt";
     static QSet<QString> recentlyMergedIds(const StoreScope &scope) { return scope.recentlyMergedPromptIds(); }
-    template <class Row>
-    static QList<Record> recordsFromRows(const QList<Row> &rows)
-    {
-        return promptRecordsFromRows(rows);
-    }
 };

@@ -1,31 +1,42 @@
 #include "rows.h"
 
+#include "data/columns.h"
 #include "data/storedtime.h"
 
+#include <QHashFunctions>
 #include <QJsonValue>
 
 namespace db {
 namespace {
 
-QJsonValue jsonMillis(const DateTime &t) { return double(t.millisSinceEpoch()); }
-QJsonValue jsonMillis(const std::optional<DateTime> &t) { return t ? jsonMillis(*t) : QJsonValue(QJsonValue::Null); }
-QJsonValue jsonText(const std::optional<QString> &t) { return t ? QJsonValue(*t) : QJsonValue(QJsonValue::Null); }
+QJsonValue jsonValue(const QString &v) { return v; }
+QJsonValue jsonValue(qint64 v) { return double(v); }
+QJsonValue jsonValue(double v) { return v; }
+QJsonValue jsonValue(const DateTime &t) { return double(t.millisSinceEpoch()); }
+template <class T>
+QJsonValue jsonValue(const std::optional<T> &v)
+{
+    return v ? jsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
 
 template <class T>
-void addPresent(ColumnValues &out, const char *column, const Value<T> &v)
+SqlValue sqlValue(const T &v)
 {
-    if (v.present())
-        out.append({QLatin1String(column), SqlValue(v.get())});
+    return SqlValue(v);
 }
-void addTime(ColumnValues &out, const char *column, const Value<DateTime> &v)
+SqlValue sqlValue(const DateTime &v) { return SqlValue(dateTimeToStoredText(v)); }
+SqlValue sqlValue(const std::optional<DateTime> &v) { return SqlValue(dateTimeToStoredTextOrNull(v)); }
+
+template <class T>
+size_t hashValue(const T &v)
 {
-    if (v.present())
-        out.append({QLatin1String(column), SqlValue(dateTimeToStoredText(v.get()))});
+    using ::qHash; // the row hashes of this namespace hide Qt's
+    return qHash(v);
 }
-void addTime(ColumnValues &out, const char *column, const Value<std::optional<DateTime>> &v)
+template <class T>
+size_t hashValue(const std::optional<T> &v)
 {
-    if (v.present())
-        out.append({QLatin1String(column), SqlValue(dateTimeToStoredTextOrNull(v.get()))});
+    return v ? hashValue(*v) : 0;
 }
 
 QString joinFields(const QString &type, const QList<QPair<const char *, QString>> &fields)
@@ -83,140 +94,64 @@ QString EntryCompanion<Tag>::typeName()
     return QStringLiteral("PromptEntries") + localSuffix<Tag>() + QStringLiteral("Companion");
 }
 
-template <class Tag>
-QJsonObject CategoryRow<Tag>::toJson() const
+template <class Row>
+QJsonObject RowForms<Row>::toJson() const
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("userId"), userId},
-                       {QStringLiteral("originId"), originId},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("color"), double(color)},
-                       {QStringLiteral("icon"), double(icon)},
-                       {QStringLiteral("createdAt"), jsonMillis(createdAt)},
-                       {QStringLiteral("updatedAt"), jsonMillis(updatedAt)},
-                       {QStringLiteral("deletedAt"), jsonMillis(deletedAt)},
-                       {QStringLiteral("sortOrder"), sortOrder},
-                       {QStringLiteral("lastModifiedBy"), jsonText(lastModifiedBy)}};
-}
-
-template <class Tag>
-QJsonObject EntryRow<Tag>::toJson() const
-{
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("userId"), userId},
-                       {QStringLiteral("originId"), originId},
-                       {QStringLiteral("categoryId"), categoryId},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("prompt"), prompt},
-                       {QStringLiteral("createdAt"), jsonMillis(createdAt)},
-                       {QStringLiteral("updatedAt"), jsonMillis(updatedAt)},
-                       {QStringLiteral("deletedAt"), jsonMillis(deletedAt)},
-                       {QStringLiteral("sortOrder"), sortOrder},
-                       {QStringLiteral("lastModifiedBy"), jsonText(lastModifiedBy)}};
-}
-
-template <class Tag>
-QString CategoryRow<Tag>::toString() const
-{
-    return joinFields(typeName(), {{"id", id},
-                                   {"userId", userId},
-                                   {"originId", originId},
-                                   {"name", name},
-                                   {"color", printValue(color)},
-                                   {"icon", printValue(icon)},
-                                   {"createdAt", printValue(createdAt)},
-                                   {"updatedAt", printValue(updatedAt)},
-                                   {"deletedAt", printValue(deletedAt)},
-                                   {"sortOrder", printValue(sortOrder)},
-                                   {"lastModifiedBy", printValue(lastModifiedBy)}});
-}
-
-template <class Tag>
-QString EntryRow<Tag>::toString() const
-{
-    return joinFields(typeName(), {{"id", id},
-                                   {"userId", userId},
-                                   {"originId", originId},
-                                   {"categoryId", categoryId},
-                                   {"title", title},
-                                   {"prompt", prompt},
-                                   {"createdAt", printValue(createdAt)},
-                                   {"updatedAt", printValue(updatedAt)},
-                                   {"deletedAt", printValue(deletedAt)},
-                                   {"sortOrder", printValue(sortOrder)},
-                                   {"lastModifiedBy", printValue(lastModifiedBy)}});
-}
-
-template <class Tag>
-ColumnValues CategoryCompanion<Tag>::columnValues() const
-{
-    ColumnValues out;
-    addPresent(out, "id", id);
-    addPresent(out, "user_id", userId);
-    addPresent(out, "origin_id", originId);
-    addPresent(out, "name", name);
-    addPresent(out, "color", color);
-    addPresent(out, "icon", icon);
-    addTime(out, "created_at", createdAt);
-    addTime(out, "updated_at", updatedAt);
-    addTime(out, "deleted_at", deletedAt);
-    addPresent(out, "sort_order", sortOrder);
-    addPresent(out, "last_modified_by", lastModifiedBy);
+    const Row &row = static_cast<const Row &>(*this);
+    QJsonObject out;
+    forEachColumn<Row>([&](const auto &c) { out.insert(QLatin1String(c.field), jsonValue(row.*c.member)); });
     return out;
 }
 
-template <class Tag>
-ColumnValues EntryCompanion<Tag>::columnValues() const
+template <class Row>
+QString RowForms<Row>::toString() const
 {
+    const Row &row = static_cast<const Row &>(*this);
+    QList<QPair<const char *, QString>> fields;
+    forEachColumn<Row>([&](const auto &c) { fields.append({c.field, printValue(row.*c.member)}); });
+    return joinFields(Row::typeName(), fields);
+}
+
+template <class Row>
+size_t RowForms<Row>::hash(size_t seed) const
+{
+    const Row &row = static_cast<const Row &>(*this);
+    QtPrivate::QHashCombine combine;
+    forEachColumn<Row>([&](const auto &c) { seed = combine(seed, hashValue(row.*c.member)); });
+    return seed;
+}
+
+template <class Companion>
+ColumnValues CompanionForms<Companion>::columnValues() const
+{
+    const Companion &companion = static_cast<const Companion &>(*this);
     ColumnValues out;
-    addPresent(out, "id", id);
-    addPresent(out, "user_id", userId);
-    addPresent(out, "origin_id", originId);
-    addPresent(out, "category_id", categoryId);
-    addPresent(out, "title", title);
-    addPresent(out, "prompt", prompt);
-    addTime(out, "created_at", createdAt);
-    addTime(out, "updated_at", updatedAt);
-    addTime(out, "deleted_at", deletedAt);
-    addPresent(out, "sort_order", sortOrder);
-    addPresent(out, "last_modified_by", lastModifiedBy);
+    forEachColumn<Companion>([&](const auto &c) {
+        const auto &holder = companion.*c.holder;
+        if (holder.present())
+            out.append({QLatin1String(c.name), sqlValue(holder.get())});
+    });
     return out;
 }
 
-template <class Tag>
-QString CategoryCompanion<Tag>::toString() const
+template <class Companion>
+QString CompanionForms<Companion>::toString() const
 {
-    return joinFields(typeName(), {{"id", printHolder(id)},
-                                   {"userId", printHolder(userId)},
-                                   {"originId", printHolder(originId)},
-                                   {"name", printHolder(name)},
-                                   {"color", printHolder(color)},
-                                   {"icon", printHolder(icon)},
-                                   {"createdAt", printHolder(createdAt)},
-                                   {"updatedAt", printHolder(updatedAt)},
-                                   {"deletedAt", printHolder(deletedAt)},
-                                   {"sortOrder", printHolder(sortOrder)},
-                                   {"lastModifiedBy", printHolder(lastModifiedBy)},
-                                   {"rowid", printHolder(rowid)}});
+    const Companion &companion = static_cast<const Companion &>(*this);
+    QList<QPair<const char *, QString>> fields;
+    forEachColumn<Companion>([&](const auto &c) { fields.append({c.field, printHolder(companion.*c.holder)}); });
+    fields.append({"rowid", printHolder(companion.rowid)});
+    return joinFields(Companion::typeName(), fields);
 }
 
-template <class Tag>
-QString EntryCompanion<Tag>::toString() const
-{
-    return joinFields(typeName(), {{"id", printHolder(id)},
-                                   {"userId", printHolder(userId)},
-                                   {"originId", printHolder(originId)},
-                                   {"categoryId", printHolder(categoryId)},
-                                   {"title", printHolder(title)},
-                                   {"prompt", printHolder(prompt)},
-                                   {"createdAt", printHolder(createdAt)},
-                                   {"updatedAt", printHolder(updatedAt)},
-                                   {"deletedAt", printHolder(deletedAt)},
-                                   {"sortOrder", printHolder(sortOrder)},
-                                   {"lastModifiedBy", printHolder(lastModifiedBy)},
-                                   {"rowid", printHolder(rowid)}});
-}
-
+template struct RowForms<CategoryRow<SyncedTag>>;
+template struct RowForms<CategoryRow<LocalTag>>;
+template struct RowForms<EntryRow<SyncedTag>>;
+template struct RowForms<EntryRow<LocalTag>>;
+template struct CompanionForms<CategoryCompanion<SyncedTag>>;
+template struct CompanionForms<CategoryCompanion<LocalTag>>;
+template struct CompanionForms<EntryCompanion<SyncedTag>>;
+template struct CompanionForms<EntryCompanion<LocalTag>>;
 template struct CategoryRow<SyncedTag>;
 template struct CategoryRow<LocalTag>;
 template struct EntryRow<SyncedTag>;

@@ -4,7 +4,9 @@
 // apart, so a PromptCategoryLocal never equals a PromptCategory.
 //
 // Rows are immutable values. A companion holds one present-or-absent Value
-// per column; only present holders are written.
+// per column; only present holders are written. Each table shape lists its
+// columns once, below; the row and companion members and the column tables
+// of columns.h (names, types, what an insert needs) all come from that list.
 
 #include "core/datetime.h"
 #include "data/value.h"
@@ -29,103 +31,99 @@ struct LocalTag {
 // Column name and SQL value, in column order.
 using ColumnValues = QList<QPair<QString, SqlValue>>;
 
-template <class Tag>
-struct CategoryRow {
-    QString id;
-    QString userId;
-    QString originId;
-    QString name;
-    qint64 color = 0;
-    qint64 icon = 0;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    double sortOrder = 0;
-    std::optional<QString> lastModifiedBy;
+// The column lists, in column order: X(C++ type, row member, SQL name,
+// required on insert). The member's name is also its JSON key and its
+// printed name; an optional type is a nullable column.
+#define BW_LEADING_COLUMNS(X)                                                                                        \
+    X(QString, id, "id", false)                                                                                      \
+    X(QString, userId, "user_id", true)                                                                              \
+    X(QString, originId, "origin_id", true)
+#define BW_TRAILING_COLUMNS(X)                                                                                       \
+    X(DateTime, createdAt, "created_at", true)                                                                       \
+    X(DateTime, updatedAt, "updated_at", true)                                                                       \
+    X(std::optional<DateTime>, deletedAt, "deleted_at", false)                                                       \
+    X(double, sortOrder, "sort_order", true)                                                                         \
+    X(std::optional<QString>, lastModifiedBy, "last_modified_by", false)
+#define BW_CATEGORY_COLUMNS(X)                                                                                       \
+    BW_LEADING_COLUMNS(X)                                                                                            \
+    X(QString, name, "name", true)                                                                                   \
+    X(qint64, color, "color", true)                                                                                  \
+    X(qint64, icon, "icon", true)                                                                                    \
+    BW_TRAILING_COLUMNS(X)
+#define BW_ENTRY_COLUMNS(X)                                                                                          \
+    BW_LEADING_COLUMNS(X)                                                                                            \
+    X(QString, categoryId, "category_id", true)                                                                      \
+    X(QString, title, "title", true)                                                                                 \
+    X(QString, prompt, "prompt", true)                                                                               \
+    BW_TRAILING_COLUMNS(X)
 
-    static QString typeName();
+#define BW_ROW_MEMBER(T, member, sqlName, requiredOnInsert) T member{};
+#define BW_COMPANION_MEMBER(T, member, sqlName, requiredOnInsert) Value<T> member;
+
+// What every row offers, over its column table: its JSON form (date-times as
+// milliseconds since the epoch), its printed form and its hash.
+template <class Row>
+struct RowForms {
     QJsonObject toJson() const;
     QString toString() const;
+    size_t hash(size_t seed) const;
+    friend bool operator==(const RowForms &, const RowForms &) = default;
+};
+
+// What every companion offers, over its column table: the present holders
+// as column values, its printed form (rowid last), and a copy with other
+// time stamps and no rowid.
+template <class Companion>
+struct CompanionForms {
+    ColumnValues columnValues() const;
+    QString toString() const;
+    Companion withTimestamps(Value<DateTime> created, Value<DateTime> updated) const
+    {
+        Companion c = static_cast<const Companion &>(*this);
+        c.createdAt = std::move(created);
+        c.updatedAt = std::move(updated);
+        c.rowid = {};
+        return c;
+    }
+    friend bool operator==(const CompanionForms &, const CompanionForms &) = default;
+};
+
+template <class Tag>
+struct CategoryRow : RowForms<CategoryRow<Tag>> {
+    BW_CATEGORY_COLUMNS(BW_ROW_MEMBER)
+
+    static QString typeName();
     friend bool operator==(const CategoryRow &, const CategoryRow &) = default;
 };
 
 template <class Tag>
-struct EntryRow {
-    QString id;
-    QString userId;
-    QString originId;
-    QString categoryId;
-    QString title;
-    QString prompt;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    double sortOrder = 0;
-    std::optional<QString> lastModifiedBy;
+struct EntryRow : RowForms<EntryRow<Tag>> {
+    BW_ENTRY_COLUMNS(BW_ROW_MEMBER)
 
     static QString typeName();
-    QJsonObject toJson() const;
-    QString toString() const;
     friend bool operator==(const EntryRow &, const EntryRow &) = default;
 };
 
 template <class Tag>
-struct CategoryCompanion {
-    Value<QString> id;
-    Value<QString> userId;
-    Value<QString> originId;
-    Value<QString> name;
-    Value<qint64> color;
-    Value<qint64> icon;
-    Value<DateTime> createdAt;
-    Value<DateTime> updatedAt;
-    Value<std::optional<DateTime>> deletedAt;
-    Value<double> sortOrder;
-    Value<std::optional<QString>> lastModifiedBy;
+struct CategoryCompanion : CompanionForms<CategoryCompanion<Tag>> {
+    BW_CATEGORY_COLUMNS(BW_COMPANION_MEMBER)
     Value<qint64> rowid; // printed only; never written
 
     static QString typeName();
-    ColumnValues columnValues() const;
-    CategoryCompanion withTimestamps(Value<DateTime> created, Value<DateTime> updated) const
-    {
-        CategoryCompanion c = *this;
-        c.createdAt = std::move(created);
-        c.updatedAt = std::move(updated);
-        c.rowid = {};
-        return c;
-    }
-    QString toString() const;
     friend bool operator==(const CategoryCompanion &, const CategoryCompanion &) = default;
 };
 
 template <class Tag>
-struct EntryCompanion {
-    Value<QString> id;
-    Value<QString> userId;
-    Value<QString> originId;
-    Value<QString> categoryId;
-    Value<QString> title;
-    Value<QString> prompt;
-    Value<DateTime> createdAt;
-    Value<DateTime> updatedAt;
-    Value<std::optional<DateTime>> deletedAt;
-    Value<double> sortOrder;
-    Value<std::optional<QString>> lastModifiedBy;
-    Value<qint64> rowid;
+struct EntryCompanion : CompanionForms<EntryCompanion<Tag>> {
+    BW_ENTRY_COLUMNS(BW_COMPANION_MEMBER)
+    Value<qint64> rowid; // printed only; never written
 
     static QString typeName();
-    ColumnValues columnValues() const;
-    EntryCompanion withTimestamps(Value<DateTime> created, Value<DateTime> updated) const
-    {
-        EntryCompanion c = *this;
-        c.createdAt = std::move(created);
-        c.updatedAt = std::move(updated);
-        c.rowid = {};
-        return c;
-    }
-    QString toString() const;
     friend bool operator==(const EntryCompanion &, const EntryCompanion &) = default;
 };
+
+#undef BW_ROW_MEMBER
+#undef BW_COMPANION_MEMBER
 
 using PromptCategory = CategoryRow<SyncedTag>;
 using PromptCategoryLocal = CategoryRow<LocalTag>;
@@ -139,14 +137,12 @@ using PromptEntriesLocalCompanion = EntryCompanion<LocalTag>;
 template <class Tag>
 size_t qHash(const CategoryRow<Tag> &r, size_t seed = 0)
 {
-    return qHashMulti(seed, r.id, r.userId, r.originId, r.name, r.color, r.icon, r.createdAt, r.updatedAt,
-                      r.deletedAt ? qHash(*r.deletedAt) : 0, r.sortOrder, r.lastModifiedBy.value_or(QString()));
+    return r.hash(seed);
 }
 template <class Tag>
 size_t qHash(const EntryRow<Tag> &r, size_t seed = 0)
 {
-    return qHashMulti(seed, r.id, r.userId, r.originId, r.categoryId, r.title, r.prompt, r.createdAt, r.updatedAt,
-                      r.deletedAt ? qHash(*r.deletedAt) : 0, r.sortOrder, r.lastModifiedBy.value_or(QString()));
+    return r.hash(seed);
 }
 
 // Printing helpers shared by rows and companions.
@@ -165,6 +161,14 @@ QString printHolder(const Value<T> &v)
     return v.present() ? QStringLiteral("Value(") + printValue(v.get()) + QLatin1Char(')') : QStringLiteral("Value.absent()");
 }
 
+extern template struct RowForms<CategoryRow<SyncedTag>>;
+extern template struct RowForms<CategoryRow<LocalTag>>;
+extern template struct RowForms<EntryRow<SyncedTag>>;
+extern template struct RowForms<EntryRow<LocalTag>>;
+extern template struct CompanionForms<CategoryCompanion<SyncedTag>>;
+extern template struct CompanionForms<CategoryCompanion<LocalTag>>;
+extern template struct CompanionForms<EntryCompanion<SyncedTag>>;
+extern template struct CompanionForms<EntryCompanion<LocalTag>>;
 extern template struct CategoryRow<SyncedTag>;
 extern template struct CategoryRow<LocalTag>;
 extern template struct EntryRow<SyncedTag>;

@@ -1,5 +1,6 @@
 #include "tables.h"
 
+#include "data/columns.h"
 #include "data/storedtime.h"
 
 #include <QRandomGenerator>
@@ -10,40 +11,16 @@ namespace {
 const QString kNotNullable = QStringLiteral("not nullable");
 const QString kRequired = QStringLiteral("required but not present");
 
-struct ColumnSpec {
-    const char *name;
-    const char *type;
-    bool nullable;
-    bool required;
-};
-
-// Column order of the two table shapes.
-constexpr ColumnSpec kCategoryColumns[] = {
-    {"id", "TEXT", false, false},         {"user_id", "TEXT", false, true},
-    {"origin_id", "TEXT", false, true},   {"name", "TEXT", false, true},
-    {"color", "INTEGER", false, true},    {"icon", "INTEGER", false, true},
-    {"created_at", "TEXT", false, true},  {"updated_at", "TEXT", false, true},
-    {"deleted_at", "TEXT", true, false},  {"sort_order", "REAL", false, true},
-    {"last_modified_by", "TEXT", true, false},
-};
-constexpr ColumnSpec kEntryColumns[] = {
-    {"id", "TEXT", false, false},           {"user_id", "TEXT", false, true},
-    {"origin_id", "TEXT", false, true},     {"category_id", "TEXT", false, true},
-    {"title", "TEXT", false, true},         {"prompt", "TEXT", false, true},
-    {"created_at", "TEXT", false, true},    {"updated_at", "TEXT", false, true},
-    {"deleted_at", "TEXT", true, false},    {"sort_order", "REAL", false, true},
-    {"last_modified_by", "TEXT", true, false},
-};
-
-template <size_t N>
-QList<GeneratedColumn> makeColumns(const QString &table, const ColumnSpec (&specs)[N])
+template <class Row>
+QList<GeneratedColumn> makeColumns(const QString &table)
 {
     QList<GeneratedColumn> out;
-    for (const ColumnSpec &s : specs) {
-        const QString name = QLatin1String(s.name);
-        out.append(GeneratedColumn{name, table, QLatin1String(s.type), s.nullable, s.required,
-                                   name.endsWith(QLatin1String("_at")), name == QLatin1String("id")});
-    }
+    forEachColumn<Row>([&](const auto &c) {
+        using T = typename std::decay_t<decltype(c)>::Type;
+        const QString name = QLatin1String(c.name);
+        out.append(GeneratedColumn{name, table, QLatin1String(sqlTypeOf<T>()), ColumnType<T>::nullable,
+                                   c.requiredOnInsert, isTimeColumn<T>(), name == QLatin1String("id")});
+    });
     return out;
 }
 
@@ -113,6 +90,13 @@ public:
         return *t;
     }
 
+    void read(const char *column, QString &out) const { out = text(column); }
+    void read(const char *column, std::optional<QString> &out) const { out = optText(column); }
+    void read(const char *column, qint64 &out) const { out = integer(column); }
+    void read(const char *column, double &out) const { out = real(column); }
+    void read(const char *column, DateTime &out) const { out = time(column); }
+    void read(const char *column, std::optional<DateTime> &out) const { out = optTime(column); }
+
 private:
     [[noreturn]] void nullInNotNull(const char *column) const
     {
@@ -123,17 +107,37 @@ private:
     QString m_prefix;
 };
 
-// A present text holder carrying a null QString stands for NULL.
-void checkTextNotNull(QList<IntegrityProblem> &out, const char *field, const Value<QString> &v)
+template <class Row>
+Row readColumns(const SqlRow &row, const QString &table, const QString &prefix)
 {
-    if (v.present() && v.get().isNull())
-        out.append({QLatin1String(field), kNotNullable});
+    const Reader r(row, table, prefix);
+    Row out;
+    forEachColumn<Row>([&](const auto &c) { r.read(c.name, out.*c.member); });
+    return out;
 }
-template <class T>
-void checkRequired(QList<IntegrityProblem> &out, const char *field, const Value<T> &v, bool isInserting)
+
+// Numbers cannot be null in their holders; texts can (a null QString
+// carried by a present holder stands for NULL). Date-times are never
+// checked: every upsert stamps them itself.
+template <class Companion>
+QList<IntegrityProblem> checkColumns(const Companion &companion, bool isInserting)
 {
-    if (isInserting && !v.present())
-        out.append({QLatin1String(field), kRequired});
+    QList<IntegrityProblem> out;
+    forEachColumn<Companion>([&](const auto &c) {
+        const auto &holder = companion.*c.holder;
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(c)>::Type, QString>) {
+            if (holder.present() && holder.get().isNull())
+                out.append({QLatin1String(c.field), kNotNullable});
+        }
+    });
+    if (!isInserting)
+        return out;
+    forEachColumn<Companion>([&](const auto &c) {
+        if (!isTimeColumn<typename std::decay_t<decltype(c)>::Type>() && c.requiredOnInsert
+            && !(companion.*c.holder).present())
+            out.append({QLatin1String(c.field), kRequired});
+    });
+    return out;
 }
 
 } // namespace
@@ -162,89 +166,23 @@ QString EntryTable<Tag>::tableName()
     return Tag::localOnly ? QStringLiteral("prompt_entries_local") : QStringLiteral("prompt_entries");
 }
 
-template <class Tag>
-const QList<GeneratedColumn> &CategoryTable<Tag>::columns()
+template <class Table, class Row, class Companion>
+const QList<GeneratedColumn> &TableForms<Table, Row, Companion>::columns()
 {
-    static const QList<GeneratedColumn> cols = makeColumns(tableName(), kCategoryColumns);
-    return cols;
-}
-template <class Tag>
-const QList<GeneratedColumn> &EntryTable<Tag>::columns()
-{
-    static const QList<GeneratedColumn> cols = makeColumns(tableName(), kEntryColumns);
+    static const QList<GeneratedColumn> cols = makeColumns<Row>(Table::tableName());
     return cols;
 }
 
-template <class Tag>
-typename CategoryTable<Tag>::Row CategoryTable<Tag>::readRow(const SqlRow &row, const QString &prefix)
+template <class Table, class Row, class Companion>
+Row TableForms<Table, Row, Companion>::readRow(const SqlRow &row, const QString &prefix)
 {
-    const QString table = tableName();
-    const Reader r(row, table, prefix);
-    Row out;
-    out.id = r.text("id");
-    out.userId = r.text("user_id");
-    out.originId = r.text("origin_id");
-    out.name = r.text("name");
-    out.color = r.integer("color");
-    out.icon = r.integer("icon");
-    out.createdAt = r.time("created_at");
-    out.updatedAt = r.time("updated_at");
-    out.deletedAt = r.optTime("deleted_at");
-    out.sortOrder = r.real("sort_order");
-    out.lastModifiedBy = r.optText("last_modified_by");
-    return out;
+    return readColumns<Row>(row, Table::tableName(), prefix);
 }
 
-template <class Tag>
-typename EntryTable<Tag>::Row EntryTable<Tag>::readRow(const SqlRow &row, const QString &prefix)
+template <class Table, class Row, class Companion>
+QList<IntegrityProblem> TableForms<Table, Row, Companion>::checkIntegrity(const Companion &c, bool isInserting)
 {
-    const QString table = tableName();
-    const Reader r(row, table, prefix);
-    Row out;
-    out.id = r.text("id");
-    out.userId = r.text("user_id");
-    out.originId = r.text("origin_id");
-    out.categoryId = r.text("category_id");
-    out.title = r.text("title");
-    out.prompt = r.text("prompt");
-    out.createdAt = r.time("created_at");
-    out.updatedAt = r.time("updated_at");
-    out.deletedAt = r.optTime("deleted_at");
-    out.sortOrder = r.real("sort_order");
-    out.lastModifiedBy = r.optText("last_modified_by");
-    return out;
-}
-
-// Numbers cannot be null in their holders; texts can (a null QString).
-template <class Tag>
-QList<IntegrityProblem> CategoryTable<Tag>::checkIntegrity(const Companion &c, bool isInserting)
-{
-    QList<IntegrityProblem> out;
-    for (const auto &[field, holder] : {std::pair{"id", &c.id}, {"userId", &c.userId}, {"originId", &c.originId}, {"name", &c.name}})
-        checkTextNotNull(out, field, *holder);
-    checkRequired(out, "userId", c.userId, isInserting);
-    checkRequired(out, "originId", c.originId, isInserting);
-    checkRequired(out, "name", c.name, isInserting);
-    checkRequired(out, "color", c.color, isInserting);
-    checkRequired(out, "icon", c.icon, isInserting);
-    checkRequired(out, "sortOrder", c.sortOrder, isInserting);
-    return out;
-}
-
-template <class Tag>
-QList<IntegrityProblem> EntryTable<Tag>::checkIntegrity(const Companion &c, bool isInserting)
-{
-    QList<IntegrityProblem> out;
-    for (const auto &[field, holder] : {std::pair{"id", &c.id}, {"userId", &c.userId}, {"originId", &c.originId},
-                                        {"categoryId", &c.categoryId}, {"title", &c.title}, {"prompt", &c.prompt}})
-        checkTextNotNull(out, field, *holder);
-    checkRequired(out, "userId", c.userId, isInserting);
-    checkRequired(out, "originId", c.originId, isInserting);
-    checkRequired(out, "categoryId", c.categoryId, isInserting);
-    checkRequired(out, "title", c.title, isInserting);
-    checkRequired(out, "prompt", c.prompt, isInserting);
-    checkRequired(out, "sortOrder", c.sortOrder, isInserting);
-    return out;
+    return checkColumns(c, isInserting);
 }
 
 const QStringList &allTableNames()
@@ -285,6 +223,10 @@ QString newUuidDefault()
            + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
 }
 
+template class TableForms<CategoryTable<SyncedTag>, CategoryRow<SyncedTag>, CategoryCompanion<SyncedTag>>;
+template class TableForms<CategoryTable<LocalTag>, CategoryRow<LocalTag>, CategoryCompanion<LocalTag>>;
+template class TableForms<EntryTable<SyncedTag>, EntryRow<SyncedTag>, EntryCompanion<SyncedTag>>;
+template class TableForms<EntryTable<LocalTag>, EntryRow<LocalTag>, EntryCompanion<LocalTag>>;
 template class CategoryTable<SyncedTag>;
 template class CategoryTable<LocalTag>;
 template class EntryTable<SyncedTag>;

@@ -43,29 +43,31 @@ public:
     explicit RowReadError(QString message) : AppException(std::move(message), QStringLiteral("RowReadError")) {}
 };
 
-template <class Tag>
-class CategoryTable {
+// What every table offers over its row's column table: the column
+// definitions, the primary key, reading a row from a result row (its columns
+// named under tablePrefix when given) and the integrity check.
+template <class Table, class RowType, class CompanionType>
+class TableForms {
 public:
-    using Row = CategoryRow<Tag>;
-    using Companion = CategoryCompanion<Tag>;
-    static QString tableName();
+    using Row = RowType;
+    using Companion = CompanionType;
     static const QList<GeneratedColumn> &columns();
     static QSet<QString> primaryKey() { return {QStringLiteral("id")}; }
     static Row readRow(const SqlRow &row, const QString &tablePrefix = {});
     static QList<IntegrityProblem> checkIntegrity(const Companion &c, bool isInserting);
+};
+
+template <class Tag>
+class CategoryTable : public TableForms<CategoryTable<Tag>, CategoryRow<Tag>, CategoryCompanion<Tag>> {
+public:
+    static QString tableName();
     friend bool operator==(const CategoryTable &, const CategoryTable &) { return true; }
 };
 
 template <class Tag>
-class EntryTable {
+class EntryTable : public TableForms<EntryTable<Tag>, EntryRow<Tag>, EntryCompanion<Tag>> {
 public:
-    using Row = EntryRow<Tag>;
-    using Companion = EntryCompanion<Tag>;
     static QString tableName();
-    static const QList<GeneratedColumn> &columns();
-    static QSet<QString> primaryKey() { return {QStringLiteral("id")}; }
-    static Row readRow(const SqlRow &row, const QString &tablePrefix = {});
-    static QList<IntegrityProblem> checkIntegrity(const Companion &c, bool isInserting);
     friend bool operator==(const EntryTable &, const EntryTable &) { return true; }
 };
 
@@ -94,6 +96,10 @@ QString createTableSql(const QString &tableName);
 // A random version-4 UUID in lower case.
 QString newUuidDefault();
 
+extern template class TableForms<CategoryTable<SyncedTag>, CategoryRow<SyncedTag>, CategoryCompanion<SyncedTag>>;
+extern template class TableForms<CategoryTable<LocalTag>, CategoryRow<LocalTag>, CategoryCompanion<LocalTag>>;
+extern template class TableForms<EntryTable<SyncedTag>, EntryRow<SyncedTag>, EntryCompanion<SyncedTag>>;
+extern template class TableForms<EntryTable<LocalTag>, EntryRow<LocalTag>, EntryCompanion<LocalTag>>;
 extern template class CategoryTable<SyncedTag>;
 extern template class CategoryTable<LocalTag>;
 extern template class EntryTable<SyncedTag>;

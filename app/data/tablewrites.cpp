@@ -1,5 +1,6 @@
 #include "tablewrites.h"
 
+#include "data/columns.h"
 #include "data/storedtime.h"
 
 namespace db {
@@ -56,50 +57,14 @@ QSet<QString> findRestorableIds(SqliteConnection &conn, const QString &table, co
     return out;
 }
 
-template <class To, class From>
-static To copyCategoryFields(const From &c)
-{
-    To t;
-    t.id = c.id;
-    t.userId = c.userId;
-    t.originId = c.originId;
-    t.name = c.name;
-    t.color = c.color;
-    t.icon = c.icon;
-    t.createdAt = c.createdAt;
-    t.updatedAt = c.updatedAt;
-    t.deletedAt = c.deletedAt;
-    t.sortOrder = c.sortOrder;
-    t.lastModifiedBy = c.lastModifiedBy;
-    return t;
-}
-
-template <class To, class From>
-static To copyEntryFields(const From &c)
-{
-    To t;
-    t.id = c.id;
-    t.userId = c.userId;
-    t.originId = c.originId;
-    t.categoryId = c.categoryId;
-    t.title = c.title;
-    t.prompt = c.prompt;
-    t.createdAt = c.createdAt;
-    t.updatedAt = c.updatedAt;
-    t.deletedAt = c.deletedAt;
-    t.sortOrder = c.sortOrder;
-    t.lastModifiedBy = c.lastModifiedBy;
-    return t;
-}
-
 PromptCategoriesLocalCompanion toLocalCompanion(const PromptCategoriesCompanion &c)
 {
-    return copyCategoryFields<PromptCategoriesLocalCompanion>(c);
+    return copyColumns<PromptCategoriesLocalCompanion>(c);
 }
 
 PromptEntriesLocalCompanion toLocalCompanion(const PromptEntriesCompanion &c)
 {
-    return copyEntryFields<PromptEntriesLocalCompanion>(c);
+    return copyColumns<PromptEntriesLocalCompanion>(c);
 }
 
 } // namespace db

@@ -5,7 +5,8 @@ import Brindlewick
 
 // One category in the categories tab: its icon, its name with the number of
 // its live prompts raised after it, and the edit and delete buttons. A press
-// opens the category's prompts.
+// opens the category's prompts and a long press selects; in select mode a
+// check takes the buttons' place and a press toggles the selection.
 Item {
     id: root
 
@@ -17,6 +18,8 @@ Item {
     required property int activeCount
     required property int trashCount
     required property int index
+    required property bool selected
+    readonly property bool selectMode: root.homeState.mode === HomeScreenState.SelectMode
 
     readonly property bool isPending: root.categoryId === root.homeState.bars.pendingCategoryId
 
@@ -43,13 +46,19 @@ Item {
         width: root.width - 16
         height: row.implicitHeight + 8
         radius: 16
-        color: Theme.surfaceContainerLow
+        color: root.selected ? Theme.primaryContainer : Theme.surfaceContainerLow
         border.width: 1
         border.color: Theme.withAlpha(Theme.primary, Theme.dark ? 0.3 : 0.4)
 
         TapHandler {
             objectName: "categoryTileTap"
-            onTapped: root.homeState.filter.openCategory(root.categoryId)
+            onTapped: {
+                if (root.selectMode)
+                    root.homeState.selection.toggle(root.categoryId)
+                else if (root.homeState.mode === HomeScreenState.ViewMode)
+                    root.homeState.filter.openCategory(root.categoryId)
+            }
+            onLongPressed: root.homeState.selection.longPress(root.categoryId)
         }
         RowLayout {
             id: row
@@ -74,7 +83,18 @@ Item {
                 maximumLineCount: 2
             }
             ToolButton {
+                objectName: "categoryTileCheck"
+                Layout.rightMargin: 4
+                visible: root.selectMode
+                contentItem: IconLabel {
+                    code: root.selected ? Icons.ticked : Icons.unticked
+                    color: root.selected ? Theme.primary : Theme.onSurfaceVariant
+                }
+                onClicked: root.homeState.selection.toggle(root.categoryId)
+            }
+            ToolButton {
                 objectName: "categoryTileEdit"
+                visible: !root.selectMode
                 ToolTip.visible: hovered
                 ToolTip.text: Texts.common.edit
                 contentItem: IconLabel { code: Icons.edit; color: Theme.onSurfaceVariant }
@@ -82,6 +102,7 @@ Item {
             }
             ToolButton {
                 objectName: "categoryTileDelete"
+                visible: !root.selectMode
                 Layout.rightMargin: 4
                 ToolTip.visible: hovered
                 ToolTip.text: Texts.common.deleteAction

@@ -13,14 +13,24 @@ ListView {
     property real topSpace: 64
     property real bottomSpace: 0
     property real lastContentY: 0
+    // Drawn below the top space as the list's first element (the trash's header).
+    property Component extraHeader: null
 
     readonly property QtObject scroller: root.homeState.bars.scroller
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    header: Item {
+    header: Column {
         width: root.width
-        height: root.topSpace
+        Item {
+            width: parent.width
+            height: root.topSpace
+        }
+        Loader {
+            width: parent.width
+            active: root.extraHeader !== null
+            sourceComponent: root.extraHeader
+        }
     }
     footer: Column {
         width: root.width

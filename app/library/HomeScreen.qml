@@ -14,6 +14,7 @@ FocusScope {
     readonly property var barEasing: [0.42, 0, 0.58, 1, 1, 1]
     readonly property bool promptsTab: screenState.currentTab === HomeScreenState.PromptsTab
     readonly property bool categoriesTab: screenState.currentTab === HomeScreenState.CategoriesTab
+    readonly property bool reordering: screenState.reorder.active
     readonly property real listBottomSpace: screenState.mode === HomeScreenState.ViewMode && !screenState.filter.isSearchOpen
                                             ? 56 + 8 : 0
 
@@ -37,12 +38,20 @@ FocusScope {
         id: promptList
         objectName: "promptList"
         anchors.fill: parent
-        visible: root.promptsTab
-        active: root.promptsTab
+        visible: root.promptsTab && !root.reordering
+        active: visible
         homeState: screenState
         model: screenState.prompts
         bottomSpace: root.listBottomSpace
+        extraHeader: screenState.filter.isTrashView ? trashHeader : null
         delegate: PromptCard {
+            homeState: screenState
+        }
+    }
+    Component {
+        id: trashHeader
+        TrashHeader {
+            width: promptList.width
             homeState: screenState
         }
     }
@@ -50,14 +59,20 @@ FocusScope {
         id: categoryList
         objectName: "categoryList"
         anchors.fill: parent
-        visible: root.categoriesTab
-        active: root.categoriesTab
+        visible: root.categoriesTab && !root.reordering
+        active: visible
         homeState: screenState
         model: screenState.categories
         bottomSpace: root.listBottomSpace
         delegate: CategoryTile {
             homeState: screenState
         }
+    }
+    ReorderList {
+        id: reorderList
+        anchors.fill: parent
+        visible: root.reordering
+        homeState: screenState
     }
     // The settings list is a screen of its own; the tab keeps its place.
     Item {
@@ -90,6 +105,15 @@ FocusScope {
         Behavior on y { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
     }
 
+    // Message bars stay above the bottom bar and the add button standing
+    // out of it while this screen is shown.
+    Binding {
+        target: MessageBars
+        property: "reservedBottom"
+        value: mainButton.visible ? root.height - mainButton.y : bottomBar.height
+        when: root.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+    }
     HomeBottomBar {
         id: bottomBar
         objectName: "homeBottomBar"
@@ -103,6 +127,7 @@ FocusScope {
         Behavior on height { NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: root.barEasing } }
     }
     MainButton {
+        id: mainButton
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.height - bottomBar.height - height / 2 + (screenState.bars.bottomBarShown ? 0 : height)
         visible: screenState.bars.bottomBarShown || bottomBar.height > 0

@@ -5,7 +5,7 @@ import Brindlewick
 
 // The home screen's top bar: on the prompts tab the category filter menu or
 // the search field, with the pin, expand-all and search buttons; on the
-// other tabs the tab's title.
+// other tabs the tab's title; in select and reorder mode their own rows.
 Item {
     id: root
 
@@ -14,6 +14,7 @@ Item {
     readonly property bool promptsView: root.homeState.currentTab === HomeScreenState.PromptsTab
                                         && root.homeState.mode === HomeScreenState.ViewMode
     readonly property alias searchField: search
+    readonly property bool viewMode: root.homeState.mode === HomeScreenState.ViewMode
 
     implicitHeight: 56
 
@@ -22,10 +23,23 @@ Item {
         screenHeight: root.screenHeight
     }
 
+    SelectionTopBar {
+        anchors.fill: parent
+        anchors.rightMargin: 4
+        visible: root.homeState.mode === HomeScreenState.SelectMode
+        homeState: root.homeState
+    }
+    ReorderTopBar {
+        anchors.fill: parent
+        visible: root.homeState.reorder.active
+        homeState: root.homeState
+    }
+
     RowLayout {
         anchors.fill: parent
         anchors.rightMargin: 4
         spacing: 0
+        visible: root.viewMode
 
         CategoryFilterMenu {
             Layout.fillWidth: true
@@ -100,10 +114,10 @@ Item {
             objectName: "homeReorderButton"
             visible: root.homeState.currentTab === HomeScreenState.CategoriesTab
                      && root.homeState.mode === HomeScreenState.ViewMode
-            // Reorder mode is a mode of its own that the home screen gains later.
-            enabled: false
+            enabled: root.homeState.activeCategoryCount > 0
             flat: true
             text: Texts.library.reorder
+            onClicked: root.homeState.reorder.startReorder()
         }
     }
 }

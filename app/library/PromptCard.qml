@@ -5,8 +5,9 @@ import Brindlewick
 
 // One prompt in the home list: the category badge, the title (the body when
 // the title is blank) and, unless collapsed, the body with its character
-// count and actions. A press on the header toggles the collapsed state; in
-// the trash the card offers restore and delete permanently instead.
+// count and actions. A press on the header toggles the collapsed state (the
+// selection in select mode) and a long press selects; in the trash the card
+// offers restore and delete permanently instead.
 Item {
     id: root
 
@@ -30,11 +31,13 @@ Item {
     required property string highlightedTitle
     required property string highlightedBody
     required property int index
+    required property bool selected
 
     readonly property bool filterMatch: !root.categoryMissing && root.homeState.filter.selectedCategoryId === root.categoryId
     readonly property color cardColor: Theme.surfaceContainerLow
     readonly property bool isPending: root.promptId === root.homeState.bars.pendingPromptId
     readonly property int animationMs: 375
+    readonly property bool selectMode: root.homeState.mode === HomeScreenState.SelectMode
 
     objectName: "promptCard_" + root.promptId
     width: ListView.view ? ListView.view.width : 400
@@ -59,7 +62,7 @@ Item {
         width: root.width - 16
         height: column.height
         radius: 16
-        color: root.cardColor
+        color: root.selected ? Theme.primaryContainer : root.cardColor
         border.width: 1
         border.color: Theme.withAlpha(Theme.primary, Theme.dark ? 0.3 : 0.4)
         clip: true
@@ -75,7 +78,13 @@ Item {
                 height: Math.max(56, titleLabel.implicitHeight + 16)
 
                 TapHandler {
-                    onTapped: root.homeState.actions.toggleCollapsed(root.promptId)
+                    onTapped: {
+                        if (root.selectMode)
+                            root.homeState.selection.toggle(root.promptId)
+                        else if (root.homeState.mode === HomeScreenState.ViewMode)
+                            root.homeState.actions.toggleCollapsed(root.promptId)
+                    }
+                    onLongPressed: root.homeState.selection.longPress(root.promptId)
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -88,7 +97,7 @@ Item {
                         objectName: "promptCardBadge"
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
-                        enabled: !root.inTrash
+                        enabled: !root.inTrash && !root.selectMode
                         ToolTip.visible: hovered && root.categoryName.length > 0
                         ToolTip.text: root.categoryName
                         contentItem: BadgeStack {
@@ -116,8 +125,19 @@ Item {
                         elide: Text.ElideRight
                     }
                     ToolButton {
+                        objectName: "promptCardCheck"
+                        visible: root.selectMode
+                        Layout.preferredWidth: 48
+                        Layout.preferredHeight: 48
+                        contentItem: IconLabel {
+                            code: root.selected ? Icons.ticked : Icons.unticked
+                            color: root.selected ? Theme.primary : Theme.onSurfaceVariant
+                        }
+                        onClicked: root.homeState.selection.toggle(root.promptId)
+                    }
+                    ToolButton {
                         objectName: "promptCardRun"
-                        visible: !root.inTrash
+                        visible: !root.inTrash && !root.selectMode
                         opacity: root.collapsed ? 1 : 0
                         enabled: root.collapsed
                         Layout.preferredWidth: root.collapsed ? 44 : 0
@@ -129,7 +149,7 @@ Item {
                     }
                     ToolButton {
                         objectName: "promptCardMenuButton"
-                        visible: !root.inTrash
+                        visible: !root.inTrash && !root.selectMode
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.menu
                         contentItem: IconLabel { code: Icons.menu; color: Theme.onSurfaceVariant }
@@ -140,12 +160,15 @@ Item {
                             y: parent.height
                             onRunChosen: root.homeState.actions.openSendPage(root.promptId)
                             onEditChosen: root.homeState.actions.openEditor(root.promptId)
+                            onSelectChosen: root.homeState.selection.startSelection(root.promptId)
+                            canReorder: root.homeState.filter.searchQuery.length === 0
+                            onReorderChosen: root.homeState.reorder.startReorder()
                             onMoveToTrashChosen: root.homeState.actions.movePromptToTrash(root.promptId)
                         }
                     }
                     ToolButton {
                         objectName: "promptCardRestore"
-                        visible: root.inTrash
+                        visible: root.inTrash && !root.selectMode
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.restore
                         contentItem: IconLabel { code: Icons.restore; color: Theme.primary }
@@ -153,7 +176,7 @@ Item {
                     }
                     ToolButton {
                         objectName: "promptCardDeletePermanently"
-                        visible: root.inTrash
+                        visible: root.inTrash && !root.selectMode
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.deleteAction
                         contentItem: IconLabel { code: Icons.mdiDeletePermanently; mdi: true; color: Theme.error }

@@ -3,14 +3,16 @@ import QtQuick.Controls
 import Brindlewick
 
 // The prompt card's menu: run, edit, select, reorder, then move to trash in
-// the warning colour. Selection and reordering are the home screen's modes
-// of their own; their entries stay disabled until those modes exist.
+// the warning colour. Reorder is offered while no search narrows the list.
 Menu {
     id: root
 
     signal runChosen()
     signal editChosen()
     signal moveToTrashChosen()
+    signal selectChosen()
+    signal reorderChosen()
+    property bool canReorder: true
 
     MenuEntryRow {
         objectName: "promptMenuRun"
@@ -25,16 +27,19 @@ Menu {
         onTriggered: root.editChosen()
     }
     MenuEntryRow {
+        objectName: "promptMenuSelect"
         text: Texts.common.selectAction
         iconCode: Icons.mdiSelect
         mdiIcon: true
-        enabled: false
+        onTriggered: root.selectChosen()
     }
     MenuEntryRow {
+        objectName: "promptMenuReorder"
         text: Texts.library.reorder
         iconCode: Icons.mdiReorder
         mdiIcon: true
-        enabled: false
+        enabled: root.canReorder
+        onTriggered: root.reorderChosen()
     }
     MenuSeparator {
         leftPadding: 12

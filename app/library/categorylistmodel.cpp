@@ -27,6 +27,8 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
         return row.trashCount;
     case IsSampleRole:
         return isSampleId(row.category.originId);
+    case SelectedRole:
+        return row.selected;
     default:
         return {};
     }
@@ -35,7 +37,8 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> CategoryListModel::roleNames() const
 {
     return {{IdRole, "categoryId"}, {NameRole, "name"},           {ColorRole, "color"},       {IconRole, "icon"},
-            {ActiveCountRole, "activeCount"}, {TrashCountRole, "trashCount"}, {IsSampleRole, "isSample"}};
+            {ActiveCountRole, "activeCount"}, {TrashCountRole, "trashCount"}, {IsSampleRole, "isSample"},
+            {SelectedRole, "selected"}};
 }
 
 int CategoryListModel::indexOfId(const QString &id) const

@@ -1,6 +1,7 @@
 #pragma once
 // The category tiles of the home screen's categories tab: one row per
-// active category with its live and trashed prompt counts.
+// active category with its live and trashed prompt counts and whether it is
+// selected.
 
 #include "library/keyedrowsmodel.h"
 #include "data/records.h"
@@ -9,6 +10,7 @@ struct CategoryRow {
     model::PromptCategory category;
     int activeCount = 0;
     int trashCount = 0;
+    bool selected = false;
     QString key() const { return category.id; }
     friend bool operator==(const CategoryRow &, const CategoryRow &) = default;
 };
@@ -16,7 +18,7 @@ struct CategoryRow {
 class CategoryListModel : public KeyedRowsModel {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, ColorRole, IconRole, ActiveCountRole, TrashCountRole, IsSampleRole };
+    enum Role { IdRole = Qt::UserRole + 1, NameRole, ColorRole, IconRole, ActiveCountRole, TrashCountRole, IsSampleRole, SelectedRole };
     Q_ENUM(Role)
 
     using KeyedRowsModel::KeyedRowsModel;

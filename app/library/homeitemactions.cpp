@@ -27,8 +27,11 @@ DateTime beforeAnyTime()
     return DateTime::fromMicros(std::numeric_limits<std::int64_t>::min(), true);
 }
 
-// The notice after prompts went to the trash, with the way to them.
-void showMovedToTrash(const QString &notice, QPointer<HomeScreenState> home)
+} // namespace
+
+HomeItemActions::HomeItemActions(HomeScreenState &home) : QObject(&home), m_home(home) {}
+
+void HomeItemActions::showMovedToTrash(const QString &notice, QPointer<HomeScreenState> home)
 {
     MessageBars::instance()->showAppNotice(notice, MessageAction{currentTranslations().trash().trashTitle(), [home] {
                                                                      if (home)
@@ -36,9 +39,11 @@ void showMovedToTrash(const QString &notice, QPointer<HomeScreenState> home)
                                                                  }});
 }
 
-} // namespace
-
-HomeItemActions::HomeItemActions(HomeScreenState &home) : QObject(&home), m_home(home) {}
+QCoro::Task<void> HomeItemActions::purgeUnusedTrashedCategories(PromptsProvider &prompts)
+{
+    auto purging = prompts.purgeExpiredTrash(beforeAnyTime());
+    co_await std::move(purging);
+}
 
 QString HomeItemActions::deleteCategoryMessage(int activePrompts)
 {
@@ -74,7 +79,10 @@ QCoro::Task<void> HomeItemActions::setAllCollapsedTask(QStringList ids, bool col
 void HomeItemActions::openSendPage(const QString &promptId)
 {
     if (homepages::exists(homepages::kPromptSend))
-        Navigator::instance()->push(homepages::kPromptSend, {{"promptId", promptId}, {"promptIds", m_home.orderIds()}},
+        Navigator::instance()->push(homepages::kPromptSend,
+                                    {{"promptId", promptId},
+                                     {"promptIds", m_home.orderIds()},
+                                     {"deleteHandler", QVariant::fromValue<QObject *>(this)}},
                                     PageTransition::fade());
 }
 
@@ -125,8 +133,10 @@ QCoro::Task<void> HomeItemActions::movePromptToTrashTask(QString promptId)
     QPointer<HomeScreenState> home(&m_home);
     auto trashing = prompts->setPromptsDeletedAt(idIs(promptId), DateTime::nowUtc());
     co_await std::move(trashing);
-    if (home && home->shown())
-        showMovedToTrash(currentTranslations().messages().movedToTrash(), home);
+    if (!home || !home->shown())
+        co_return;
+    home->reorder()->removePrompt(promptId);
+    showMovedToTrash(currentTranslations().messages().movedToTrash(), home);
 }
 
 QCoro::Task<void> HomeItemActions::deletePromptPermanentlyTask(QString promptId)
@@ -145,7 +155,7 @@ QCoro::Task<void> HomeItemActions::deletePromptPermanentlyTask(QString promptId)
     if (!home || !home->shown())
         co_return;
     // A trashed category that only this prompt still held goes with it.
-    auto unused = prompts->purgeExpiredTrash(beforeAnyTime());
+    auto unused = purgeUnusedTrashedCategories(*prompts);
     co_await std::move(unused);
     if (home && home->shown())
         MessageBars::instance()->showAppNotice(currentTranslations().messages().deletedPermanently());

@@ -5,6 +5,7 @@
 // store change that the user may want to follow or undo ends with a notice.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,6 +14,7 @@
 #endif
 
 class HomeScreenState;
+class PromptsProvider;
 
 class HomeItemActions : public QObject {
     Q_OBJECT
@@ -24,6 +26,10 @@ public:
 
     // The confirmation text of deleting a category with that many live prompts.
     static QString deleteCategoryMessage(int activePrompts);
+    // The notice after prompts went to the trash, with the way to them.
+    static void showMovedToTrash(const QString &notice, QPointer<HomeScreenState> home);
+    // Purges the trashed categories that no prompt row refers to any more.
+    static QCoro::Task<void> purgeUnusedTrashedCategories(PromptsProvider &prompts);
 
     Q_INVOKABLE void toggleCollapsed(const QString &promptId);
     // Collapses every prompt of the tab's base list, or expands them when all are

@@ -182,15 +182,6 @@ QList<int> HomeLists::shownList(const HomeFilter &filter) const
     return applySearch(baseList(filter), searchQueryOf(filter.searchText));
 }
 
-QStringList HomeLists::orderIds() const
-{
-    QStringList ids;
-    ids.reserve(m_activeInCategoryOrder.size());
-    for (int i : m_activeInCategoryOrder)
-        ids.append(m_prompts.at(i).id);
-    return ids;
-}
-
 int HomeLists::filterIndex(const HomeFilter &filter) const
 {
     if (filter.trashView)

@@ -53,8 +53,6 @@ public:
     QList<int> shownList(const HomeFilter &filter) const;
     // Narrows a base list by the filter's query.
     QList<int> applySearch(const QList<int> &base, const QString &query) const;
-    // Ids of the active prompts in category order: the order the send page steps through.
-    QStringList orderIds() const;
     // -1 in the trash view, 0 without a filter, else the filter's place among the active categories plus 1
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;

@@ -30,7 +30,9 @@ constexpr qint64 kMissingCategoryIcon = 61585;
 
 HomeScreenState::HomeScreenState(QObject *parent)
     : QObject(parent), m_filterPart(new HomeSearchFilter(*this)), m_bars(new HomeBars(*this)),
-      m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this))
+      m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this)),
+      m_selection(new HomeSelection(*this)), m_selectionActions(new SelectionActions(*this)),
+      m_reorder(new HomeReorder(*this))
 {
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new prompt"), m_bars->revealNewPrompt(id));
@@ -56,7 +58,7 @@ void HomeScreenState::connectProviders()
     try {
         m_settingsNotifier = container.read(settingsProvider).get();
         m_sync = container.read(powerSyncServiceProvider).get();
-        m_categoriesProvider = container.read(categoriesProvider).get();
+        m_categoriesProvider = container.read(::categoriesProvider).get();
         m_promptsProvider = container.read(::promptsProvider).get();
     } catch (const std::exception &e) {
         // Without the store the screen stays in its loading state.
@@ -126,7 +128,8 @@ void HomeScreenState::refreshCategories()
     const QList<model::PromptCategory> &active = m_lists.activeCategories();
     rows.reserve(active.size());
     for (const model::PromptCategory &c : active)
-        rows.append({c, m_lists.activeCount(c.id), m_lists.trashCount(c.id)});
+        rows.append({c, m_lists.activeCount(c.id), m_lists.trashCount(c.id),
+                     m_mode == SelectMode && m_selection->contains(c.id)});
     m_categoryModel.setRows(rows);
     m_filterPart->refreshEntries();
 }
@@ -140,6 +143,8 @@ void HomeScreenState::refreshPrompts()
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     m_baseIds.clear();
     m_baseIds.reserve(base.size());
+    m_orderIds.clear();
+    m_orderIds.reserve(shown.size());
     for (int i : base)
         m_baseIds.append(prompts.at(i).id);
     QList<PromptRow> rows;
@@ -147,6 +152,7 @@ void HomeScreenState::refreshPrompts()
     const bool alwaysCollapsed = m_mode == SelectMode;
     for (int i : shown) {
         const model::PromptEntry &p = prompts.at(i);
+        m_orderIds.append(p.id);
         PromptRow row;
         row.prompt = p;
         if (const model::PromptCategory *c = m_lists.categoryById(p.categoryId)) {
@@ -158,6 +164,9 @@ void HomeScreenState::refreshPrompts()
             row.categoryIcon = kMissingCategoryIcon;
         }
         row.collapsed = alwaysCollapsed || m_collapsedIds.contains(p.id);
+        // Only select mode draws the selection: ids "Empty Now" left behind after
+        // a refusal stay unmarked.
+        row.selected = m_mode == SelectMode && m_selection->contains(p.id);
         row.searching = !query.isEmpty();
         if (row.searching) {
             row.titleMarks = highlightRanges(displayTitleOf(p), query);
@@ -167,7 +176,6 @@ void HomeScreenState::refreshPrompts()
     }
     m_promptModel.setRows(rows);
     m_allCollapsed = m_lists.allCollapsed(base, m_collapsedIds);
-    m_orderIds = m_lists.orderIds();
     emit listsChanged();
 }
 
@@ -175,6 +183,32 @@ void HomeScreenState::refreshView()
 {
     refreshPrompts();
     m_bars->refresh();
+}
+
+void HomeScreenState::enterMode(int mode)
+{
+    if (mode == m_mode)
+        return;
+    const bool reordering = mode == ReorderMode || mode == ReorderDragMode;
+    const bool wasReordering = m_mode == ReorderMode || m_mode == ReorderDragMode;
+    m_mode = mode;
+    if (mode != SelectMode)
+        m_selection->clear();
+    if (!reordering)
+        m_reorder->reset();
+    emit viewChanged();
+    if (reordering && wasReordering) {
+        m_bars->refresh();
+        return;
+    }
+    refreshCategories();
+    refreshView();
+}
+
+void HomeScreenState::refreshSelection()
+{
+    refreshCategories();
+    refreshPrompts();
 }
 
 void HomeScreenState::checkFilterCategory()
@@ -238,8 +272,8 @@ void HomeScreenState::showPromptsTab(int previousTab)
 {
     m_previousTab = previousTab;
     m_currentTab = PromptsTab;
-    m_mode = ViewMode;
-    m_selectedIds.clear();
+    enterMode(ViewMode);
+    m_selection->clear();
     emit viewChanged();
 }
 
@@ -259,12 +293,13 @@ void HomeScreenState::selectHomeTab(int tab, bool keepPromptsAsPrevious, bool re
     if (tab != PromptsTab)
         m_filterPart->exitSearchMode();
     m_currentTab = tab;
-    m_mode = ViewMode;
+    // A tab switch ends selection and reorder mode without writing.
+    enterMode(ViewMode);
     if (resetFilter) {
         m_filterPart->reset();
         emit m_filterPart->filterChanged();
     }
-    m_selectedIds.clear();
+    m_selection->clear();
     MessageBars::instance()->hideCurrent();
     emit viewChanged();
     refreshView();
@@ -308,10 +343,8 @@ bool HomeScreenState::handleKey(int key, const QString &text, int modifiers, int
 
 void HomeScreenState::leaveMode()
 {
-    m_mode = ViewMode;
-    m_selectedIds.clear();
-    emit viewChanged();
-    refreshView();
+    enterMode(ViewMode);
+    m_selection->clear();
 }
 
 bool HomeScreenState::handleBack()
@@ -322,8 +355,7 @@ bool HomeScreenState::handleBack()
     if (m_mode == SelectMode) {
         leaveMode();
     } else if (m_mode == ReorderMode || m_mode == ReorderDragMode) {
-        leaveMode();
-        scroller()->animateToStart();
+        m_reorder->cancelReorder();
     } else if (m_currentTab != m_previousTab) {
         selectHomeTab(m_previousTab, true);
     } else if (m_currentTab != PromptsTab) {

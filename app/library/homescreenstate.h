@@ -5,17 +5,21 @@
 // mode, the screen settings and the keyboard and back rules. The rest lives
 // in parts it owns and shows to QML as constant properties: the filter and
 // search (`filter`), the bars, scrolling and reveal (`bars`), the cards' and
-// tiles' actions (`actions`), the first frame's tasks (`startup`) and the
-// new-prompt and new-category flow (`newItems`).
+// tiles' actions (`actions`), the first frame's tasks (`startup`), the
+// new-prompt and new-category flow (`newItems`), the selection and its
+// actions (`selection`, `selectionActions`) and reorder mode (`reorder`).
 
 #include "library/categorylistmodel.h"
 #include "library/homebars.h"
 #include "library/homeitemactions.h"
 #include "library/homelists.h"
+#include "library/homereorder.h"
 #include "library/homesearchfilter.h"
+#include "library/homeselection.h"
 #include "library/homestartuptasks.h"
 #include "library/newitemflow.h"
 #include "library/promptlistmodel.h"
+#include "library/selectionactions.h"
 
 #include <QObject>
 #include <QSet>
@@ -44,6 +48,8 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(int activeCategoryCount READ activeCategoryCount NOTIFY listsChanged)
     Q_PROPERTY(int baseCount READ baseCount NOTIFY listsChanged)
     Q_PROPERTY(bool allCollapsed READ allCollapsed NOTIFY listsChanged)
+    // The ids of the shown list (filter and search applied), in its order:
+    // the send page opened from it steps through these.
     Q_PROPERTY(QStringList orderIds READ orderIds NOTIFY listsChanged)
     Q_PROPERTY(int emptyState READ emptyState NOTIFY listsChanged)
     Q_PROPERTY(bool keepOnTop READ keepOnTop NOTIFY settingsChanged)
@@ -58,6 +64,9 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(HomeItemActions *actions READ actions CONSTANT)
     Q_PROPERTY(HomeStartupTasks *startup READ startup CONSTANT)
     Q_PROPERTY(NewItemFlow *newItems READ newItems CONSTANT)
+    Q_PROPERTY(HomeSelection *selection READ selection CONSTANT)
+    Q_PROPERTY(SelectionActions *selectionActions READ selectionActions CONSTANT)
+    Q_PROPERTY(HomeReorder *reorder READ reorder CONSTANT)
 
 public:
     enum Tab { PromptsTab = 0, CategoriesTab = 1, SettingsTab = 2 };
@@ -100,6 +109,9 @@ public:
     HomeItemActions *actions() const { return m_actions; }
     HomeStartupTasks *startup() const { return m_startup; }
     NewItemFlow *newItems() const { return m_newItems; }
+    HomeSelection *selection() const { return m_selection; }
+    SelectionActions *selectionActions() const { return m_selectionActions; }
+    HomeReorder *reorder() const { return m_reorder; }
     ListScroller *scroller() const;
 
     // What the parts read and change.
@@ -110,12 +122,18 @@ public:
     const QStringList &baseIds() const { return m_baseIds; }
     QStringList visiblePromptIds() const;
     PromptsProvider *promptsProvider() const { return m_promptsProvider; }
+    CategoriesProvider *categoriesProvider() const { return m_categoriesProvider; }
     PowerSyncService *syncService() const { return m_sync; }
     // Shows the prompts tab in view mode, as the filter's choices do.
     void showPromptsTab(int previousTab);
     void setPreviousTab(int tab);
     // Rebuilds the prompt rows and the bars after the filter or the search changed.
     void refreshView();
+    // Changes the mode in one step; leaving select mode empties the selection
+    // and leaving the reorder modes drops reorder's working copy.
+    void enterMode(int mode);
+    // Redraws the cards' and tiles' selected state.
+    void refreshSelection();
     // Runs the step on the next turn of the event loop, while the screen is still
     // shown.
     void runLater(std::function<void()> step);
@@ -160,7 +178,6 @@ private:
     int m_currentTab = PromptsTab;
     int m_previousTab = PromptsTab;
     int m_mode = ViewMode;
-    QSet<QString> m_selectedIds;
     bool m_filterCheckPending = false;
     bool m_shown = true;
     bool m_signedIn = false;
@@ -186,4 +203,7 @@ private:
     HomeItemActions *m_actions = nullptr;
     HomeStartupTasks *m_startup = nullptr;
     NewItemFlow *m_newItems = nullptr;
+    HomeSelection *m_selection = nullptr;
+    SelectionActions *m_selectionActions = nullptr;
+    HomeReorder *m_reorder = nullptr;
 };

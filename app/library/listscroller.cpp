@@ -132,10 +132,11 @@ QCoro::Task<bool> scrollToListIndex(ListScroller *scroller, int index, int count
                                     std::function<bool()> shown)
 {
     QPointer<ListScroller> guard(scroller);
-    auto alive = [&] { return guard && shown(); };
+    // The scroller still exists and its list is still on screen.
+    auto scrollerStillShown = [&] { return guard && shown(); };
     for (int jumps = 0; jumps < kMaxJumps;) {
         co_await QCoro::sleepFor(kJumpPause);
-        if (!alive())
+        if (!scrollerStillShown())
             co_return false;
         if (guard->pendingItemBuilt()) {
             guard->scrollPendingItemIntoView(topOffset, index);
@@ -151,13 +152,13 @@ QCoro::Task<bool> scrollToListIndex(ListScroller *scroller, int index, int count
         guard->jumpTo(target);
         ++jumps;
     }
-    if (!alive())
+    if (!scrollerStillShown())
         co_return false;
     const qreal end = 2 * index < count ? guard->startExtent() : guard->endExtent();
     if (std::abs(guard->offset() - end) > kNearEnough)
         guard->animateTo(end);
     co_await QCoro::sleepFor(kSettlePause);
-    if (!alive() || !guard->pendingItemBuilt())
+    if (!scrollerStillShown() || !guard->pendingItemBuilt())
         co_return false;
     guard->scrollPendingItemIntoView(topOffset, index);
     auto settling = settleOnPendingItem(guard, topOffset, index, shown);

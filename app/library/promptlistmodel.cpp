@@ -72,6 +72,8 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
         return markedHtml(displayTitleOf(p), row.titleMarks, m_markColor);
     case HighlightedBodyRole:
         return markedHtml(p.prompt, row.bodyMarks, m_markColor);
+    case SelectedRole:
+        return row.selected;
     default:
         return {};
     }
@@ -96,7 +98,8 @@ QHash<int, QByteArray> PromptListModel::roleNames() const
             {IsSampleRole, "isSample"},
             {SearchingRole, "searching"},
             {HighlightedTitleRole, "highlightedTitle"},
-            {HighlightedBodyRole, "highlightedBody"}};
+            {HighlightedBodyRole, "highlightedBody"},
+            {SelectedRole, "selected"}};
 }
 
 void PromptListModel::setMarkColor(const QString &color)

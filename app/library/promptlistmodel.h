@@ -17,6 +17,7 @@ struct PromptRow {
     qint64 categoryIcon = 0;
     bool categoryMissing = false;
     bool collapsed = false;
+    bool selected = false;
     // Whether a search runs; then the marks of the query in the shown title and in the body.
     bool searching = false;
     QList<TextRange> titleMarks;
@@ -49,6 +50,7 @@ public:
         SearchingRole,
         HighlightedTitleRole,
         HighlightedBodyRole,
+        SelectedRole,
     };
     Q_ENUM(Role)
 

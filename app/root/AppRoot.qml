@@ -21,6 +21,16 @@ Item {
     LayoutMirroring.enabled: Texts.rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    // Popups, menus and dialogs live in the window's overlay, beside this
+    // item: it takes the same colours and mirroring.
+    Binding { target: root.Overlay.overlay; property: "Material.theme"; value: root.Material.theme }
+    Binding { target: root.Overlay.overlay; property: "Material.accent"; value: Theme.primary }
+    Binding { target: root.Overlay.overlay; property: "Material.primary"; value: Theme.primary }
+    Binding { target: root.Overlay.overlay; property: "Material.background"; value: Theme.surfaceContainerHigh }
+    Binding { target: root.Overlay.overlay; property: "Material.foreground"; value: Theme.onSurface }
+    Binding { target: root.Overlay.overlay; property: "LayoutMirroring.enabled"; value: Texts.rightToLeft }
+    Binding { target: root.Overlay.overlay; property: "LayoutMirroring.childrenInherit"; value: true }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background
@@ -108,8 +118,19 @@ Item {
         anchors.fill: parent
     }
 
+    // Whether the keyboard is in a popup, menu or dialog: those close on
+    // Escape themselves.
+    function inOverlay(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === root.Overlay.overlay)
+                return true
+        }
+        return false
+    }
+
     Shortcut {
         sequence: "Escape"
+        enabled: !root.inOverlay(root.Window.activeFocusItem)
         onActivated: {
             const page = stack.currentItem
             if (page && typeof page.canClose === "function" && !page.canClose())
@@ -119,6 +140,9 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+Q"
+        // Application-wide, so that it quits while a modal sheet or dialog
+        // is open too (a window shortcut is held back by them).
+        context: Qt.ApplicationShortcut
         enabled: AppShell.isLinux
         onActivated: AppShell.terminateAppGracefully()
     }

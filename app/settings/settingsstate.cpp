@@ -95,7 +95,8 @@ template <>
 QString Mapper<SettingsState>::toString(const SettingsState &s) const
 {
     QStringList fields;
-    for (const auto &[key, value] : toMap(s).entries()) {
+    const OrderedMap map = toMap(s); // held: a loop over a temporary's entries reads freed memory
+    for (const auto &[key, value] : map.entries()) {
         QString text;
         if (key == QLatin1String("themeMode"))
             text = QStringLiteral("ThemeMode.") + value.toString();

@@ -20,6 +20,10 @@ Dialog {
     }
 
     parent: Overlay.overlay
+    // The keyboard goes to the popup while it is open (Escape closes it).
+    focus: true
+    // The scrim behind a modal popup, the same in both themes.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     anchors.centerIn: parent
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -19,7 +19,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: root.margins.left
         anchors.rightMargin: root.margins.right
-        anchors.bottomMargin: root.margins.bottom
+        anchors.bottomMargin: MessageBars.barBottom
         height: row.implicitHeight + (MessageBars.compact ? 16 : 28)
         radius: 8
         color: MessageBars.isError ? Theme.errorContainer : Theme.inverseSurface
@@ -47,11 +47,21 @@ Item {
                 color: MessageBars.isError ? Theme.onErrorContainer : Theme.onInverseSurface
             }
             Button {
+                id: action
                 objectName: "messageBarAction"
                 visible: MessageBars.actionLabel.length > 0
                 text: MessageBars.actionLabel
                 flat: true
                 onClicked: MessageBars.triggerAction()
+                // On the inverse surface the action takes the inverse
+                // primary colour, as the bar's label takes its inverse.
+                contentItem: Label {
+                    text: action.text
+                    font: action.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: MessageBars.isError ? Theme.onErrorContainer : Theme.inversePrimary
+                }
             }
         }
     }

@@ -28,6 +28,10 @@ Popup {
     }
 
     parent: Overlay.overlay
+    // The keyboard goes to the popup while it is open (Escape closes it).
+    focus: true
+    // The scrim behind a modal popup, the same in both themes.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     x: (parent.width - width) / 2

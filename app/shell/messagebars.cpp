@@ -52,6 +52,7 @@ void MessageBars::showSnackMessage(const QString &message, std::optional<Message
     ++m_serial;
     m_timer.start(durationMs);
     emit currentChanged();
+    emit barBottomChanged();
 }
 
 std::optional<MessageAction> MessageBars::fromScript(const QString &label, const QJSValue &action)
@@ -90,9 +91,23 @@ void MessageBars::hideCurrent()
     emit currentChanged();
 }
 
+void MessageBars::setReservedBottom(qreal height)
+{
+    if (qFuzzyCompare(height + 1, m_reservedBottom + 1))
+        return;
+    m_reservedBottom = height;
+    emit reservedBottomChanged();
+    emit barBottomChanged();
+}
+
+qreal MessageBars::barBottom() const
+{
+    return m_reservedBottom > 0 ? qMax(m_bottomMargin, m_reservedBottom + kDefaultBottomMargin) : m_bottomMargin;
+}
+
 QVariantMap MessageBars::barMargins(qreal width) const
 {
-    const BarMargins m = messageBarMargins(width, Insets{}, m_bottomMargin);
+    const BarMargins m = messageBarMargins(width, Insets{}, barBottom());
     return {{QStringLiteral("left"), m.left}, {QStringLiteral("top"), m.top}, {QStringLiteral("right"), m.right},
             {QStringLiteral("bottom"), m.bottom}};
 }

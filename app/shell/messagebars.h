@@ -32,6 +32,12 @@ class MessageBars : public QObject {
     Q_PROPERTY(int durationMs READ durationMs NOTIFY currentChanged)
     Q_PROPERTY(qreal bottomMargin READ bottomMargin NOTIFY currentChanged)
     Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
+    // The height of the shown screen's own bottom bar: a bar is never
+    // placed lower than 8 above it, whatever offset its caller gave.
+    Q_PROPERTY(qreal reservedBottom READ reservedBottom WRITE setReservedBottom NOTIFY reservedBottomChanged)
+    // The bar's distance from the bottom edge: its caller's offset, raised
+    // above the reserved bottom.
+    Q_PROPERTY(qreal barBottom READ barBottom NOTIFY barBottomChanged)
 
 public:
     static constexpr int kNoticeMs = 4000;
@@ -69,15 +75,21 @@ public:
     int durationMs() const { return m_durationMs; }
     qreal bottomMargin() const { return m_bottomMargin; }
     int serial() const { return m_serial; }
+    qreal reservedBottom() const { return m_reservedBottom; }
+    void setReservedBottom(qreal height);
+    qreal barBottom() const;
 
 signals:
     void currentChanged();
+    void reservedBottomChanged();
+    void barBottomChanged();
 
 private:
     MessageBars();
     static std::optional<MessageAction> fromScript(const QString &label, const QJSValue &action);
 
     QTimer m_timer;
+    qreal m_reservedBottom = 0;
     bool m_shown = false;
     QString m_text;
     int m_icon = 0;

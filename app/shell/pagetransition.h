@@ -19,13 +19,5 @@ struct PageTransition {
     friend bool operator==(const PageTransition &, const PageTransition &) = default;
 };
 
-// The start offset of a slide direction as a fraction of the page's width and
-// height; index 3 (from the bottom) is the one the app uses.
-struct SlideOffset {
-    double x;
-    double y;
-};
-SlideOffset slideStartOffset(int directionIndex);
-
 PageTransition defaultPageTransition();
 void setDefaultPageTransition(const PageTransition &transition);

@@ -6,12 +6,24 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 void prepareQmlRuntime()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+#if defined(__GLIBC__)
+    // Pixel buffers (page pictures, decoded images) come and go in the
+    // megabytes. glibc raises its mmap threshold after the first such free
+    // and from then on carves them out of the heaps, where the holes they
+    // leave are kept: stepping through prompts grew by a megabyte a step.
+    // A fixed threshold gives every large buffer back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     QQuickStyle::setStyle(QStringLiteral("Material"));
     for (const char *font : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/materialdesignicons-webfont.ttf"}) {
         if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)

@@ -5,8 +5,6 @@
 
 #include "settings/settingsstate.h"
 
-#include <QList>
-
 #include <optional>
 
 class PreferencesService;
@@ -21,8 +19,6 @@ constexpr bool isOutsideTrash(const Record &record)
 {
     return !record.whenDeleted.has_value();
 }
-// At least one prompt of the list is not in the trash.
-bool hasLivePrompts(const QList<model::PromptEntry> &prompts);
 // The stored panel width in logical pixels; none when absent.
 std::optional<double> readWindowWidth(const PreferencesService &prefs);
 // A new random version-4 UUID in lower case.

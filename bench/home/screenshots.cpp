@@ -1,6 +1,6 @@
 // Screenshots of the home screen over the English sample library, in the
 // light or the dark theme: the prompts tab (one card expanded), the
-// categories tab, and a search. Run under an X display:
+// categories tab, a search, a category filter and a message bar. Run under an X display:
 //   xvfb-run -a -s "-screen 0 1280x900x24" home_screenshots OUTDIR light|dark
 
 #include "seedlibrary.h"
@@ -9,6 +9,7 @@
 #include "library/homescreenstate.h"
 #include "settings/settingsnotifier.h"
 #include "root/appmain.h"
+#include "shell/messagebars.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTimer>
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
             const QString theme = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                   + (locale.isEmpty() ? QString() : QLatin1Char('-') + locale);
             auto shoot = [&](const QString &name) {
-                view.grabWindow().save(QDir(outDir).filePath(QStringLiteral("issue-10-%1-%2.png").arg(name, theme)));
+                view.grabWindow().save(QDir(outDir).filePath(QStringLiteral("home-%1-%2.png").arg(name, theme)));
             };
             shoot(QStringLiteral("prompts"));
             state->selectHomeTab(HomeScreenState::CategoriesTab);
@@ -103,6 +104,10 @@ int main(int argc, char **argv)
             state->filter()->chooseFilter(2);
             co_await QCoro::sleepFor(900ms);
             shoot(QStringLiteral("filtered"));
+            MessageBars::instance()->showAppNotice(currentTranslations().messages().movedToTrash(),
+                                                   MessageAction{currentTranslations().trash().trashTitle(), [] {}});
+            co_await QCoro::sleepFor(600ms);
+            shoot(QStringLiteral("message"));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "screenshots failed: %s\n", e.what());
             code = 1;

@@ -7,6 +7,7 @@
 #include "shell/pagetransition.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -47,6 +48,15 @@ double waitFrameMs(QQuickView &view, const QElapsedTimer &clock)
     if (!framed)
         fail("no frame within 10 s");
     return clock.nsecsElapsed() / 1e6;
+}
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * 4096 / (1024 * 1024);
 }
 
 double median(QList<double> values)
@@ -94,5 +104,29 @@ int main(int argc, char **argv)
     }
     std::printf("send_open_40_fields_first_frame: %.1f ms\n", median(open));
     std::printf("send_step_prefetched_neighbour: %.1f ms\n", median(step));
+
+    // Resident memory over 200 steps through the page as a user steps
+    // (the picture of the old page, the animation, the new form), beside
+    // the figure after the page first opened.
+    Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
+        { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
+        PageTransition::fade());
+    QObject *page = nullptr;
+    QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; });
+    auto *model = page->property("model").value<PromptSendModel *>();
+    auto stepOnce = [&](int direction) {
+        QMetaObject::invokeMethod(model, "stepToNeighbour", Q_ARG(int, direction));
+        QTest::qWaitFor([&] { return !model->property("stepping").toBool(); }, 5000);
+        QTest::qWait(5);
+    };
+    for (int i = 0; i < 10; ++i)
+        stepOnce(i % 2 ? -1 : 1);
+    const double before = residentMiB();
+    for (int i = 0; i < 200; ++i)
+        stepOnce(i % 2 ? -1 : 1);
+    const double after = residentMiB();
+    std::printf("send_resident_after_10_steps: %.1f MiB\n", before);
+    std::printf("send_resident_after_210_steps: %.1f MiB\n", after);
+    std::printf("send_resident_growth_per_step: %.3f MiB\n", (after - before) / 200);
     return 0;
 }

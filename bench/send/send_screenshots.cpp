@@ -1,10 +1,12 @@
 // Shows the send page for a prompt whose template uses every field kind and
 // saves a picture of the window: send_screenshots <file.png> [light|dark]
-// [locale]. Run it under Xvfb for the Material shadows.
+// [locale] [date|time|services], the last opening one of the page's dialogs
+// over it. Run it under Xvfb for the Material shadows.
 
 #include "i18n/translationregistry.h"
 #include "sendbenchsupport.h"
 #include "settings/settingsnotifier.h"
+#include "shell/dialogs.h"
 #include "shell/navigator.h"
 #include "shell/pagetransition.h"
 #include "testsupport.h"
@@ -57,6 +59,18 @@ int main(int argc, char **argv)
     Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
         { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } } }, PageTransition::fade());
     QTest::qWait(1200);
+    const QString dialog = args.value(4);
+    if (dialog == QLatin1String("date")) {
+        Dialogs::instance()->open(QStringLiteral("TemplateDateDialog.qml"), { { "selected", QDateTime(QDate(2024, 5, 1), QTime(9, 30)) } });
+    } else if (dialog == QLatin1String("time")) {
+        Dialogs::instance()->open(QStringLiteral("TemplateTimeDialog.qml"), { { "hour", 7 }, { "minute", 5 } });
+    } else if (dialog == QLatin1String("services")) {
+        QObject *page = findNamed(harness.view.rootObject(), QStringLiteral("promptSendPage"));
+        Dialogs::instance()->open(QStringLiteral("AiServicesDialog.qml"),
+            { { "sendModel", page ? page->property("model") : QVariant() } });
+    }
+    if (!dialog.isEmpty())
+        QTest::qWait(600);
     const QImage image = harness.view.grabWindow();
     if (!image.save(args.at(1))) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(args.at(1)));

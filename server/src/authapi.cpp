@@ -14,6 +14,10 @@ constexpr int kRefreshTokenBytes = 24;
 constexpr int kCodeBytes = 24;
 constexpr const char *kCodeLifetime = "10 minutes";
 constexpr const char *kRecoveryLifetime = "1 hour";
+// Metadata and the address are copied into every access token, and a token must fit the request
+// header limit (8 KiB a line here and in common proxies) with room to spare. Compact JSON bytes.
+constexpr int kMaxUserMetadataBytes = 4096;
+constexpr size_t kMaxEmailLength = 254;
 const QStringList kProviders{"google", "apple"};
 
 std::string normalizedEmail(const QJsonValue &value)
@@ -24,7 +28,8 @@ std::string normalizedEmail(const QJsonValue &value)
 bool validEmail(const std::string &email)
 {
     const auto at = email.find('@');
-    return at != std::string::npos && at > 0 && at + 1 < email.size() && email.find(' ') == std::string::npos
+    return email.size() <= kMaxEmailLength && at != std::string::npos && at > 0 && at + 1 < email.size()
+        && email.find(' ') == std::string::npos
         && email.find('@', at + 1) == std::string::npos;
 }
 
@@ -66,6 +71,22 @@ std::string htmlEscape(const std::string &text)
     return out;
 }
 
+void metadataTooLarge(httplib::Response &res)
+{
+    httpreply::authError(res, 422, "validation_failed",
+                         "User metadata must not exceed " + std::to_string(kMaxUserMetadataBytes) + " bytes");
+}
+
+std::string compactJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void providerNotEnabled(httplib::Response &res)
+{
+    httpreply::authError(res, 400, "validation_failed", "Unsupported provider: provider is not enabled");
+}
+
 std::string lowerMethod(const std::string &method)
 {
     return QString::fromStdString(method).toLower().toStdString();
@@ -76,9 +97,7 @@ bool AuthApi::checkApiKey(const httplib::Request &req, httplib::Response &res) c
 {
     if (m_auth.hasValidApiKey(req))
         return true;
-    httpreply::json(res, 401,
-                    QJsonObject{{"message", req.has_header("apikey") ? "Invalid API key" : "No API key found in request"},
-                                {"hint", "Send the project's publishable key as the apikey header."}});
+    httpreply::missingApiKey(res, req);
     return false;
 }
 
@@ -176,7 +195,11 @@ void AuthApi::signup(const httplib::Request &req, httplib::Response &res)
         httpreply::authError(res, 422, "weak_password", "Password should be at least 6 characters.");
         return;
     }
-    const QJsonObject metadata = body.value("data").toObject();
+    const std::string metadata = compactJson(body.value("data").toObject());
+    if (metadata.size() > static_cast<size_t>(kMaxUserMetadataBytes)) {
+        metadataTooLarge(res);
+        return;
+    }
     const std::string hash = m_hasher.hash(password);
     try {
         auto conn = m_pool.acquire();
@@ -190,7 +213,7 @@ void AuthApi::signup(const httplib::Request &req, httplib::Response &res)
         conn->run("INSERT INTO auth.users (id, email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
                   "raw_user_meta_data) VALUES ($1::uuid, $2, $3, now(), '{\"provider\":\"email\",\"providers\":[\"email\"]}', "
                   "$4::jsonb)",
-                  {userId, email, hash, QJsonDocument(metadata).toJson(QJsonDocument::Compact).toStdString()});
+                  {userId, email, hash, metadata});
         conn->run("INSERT INTO auth.identities (id, user_id, provider, provider_id, identity_data) VALUES "
                   "($1::uuid, $2::uuid, 'email', $2, jsonb_build_object('sub', $2::text, 'email', $3::text, "
                   "'email_verified', false))",
@@ -329,7 +352,9 @@ void AuthApi::recover(const httplib::Request &req, httplib::Response &res)
                       "code_challenge_method) VALUES ($1, $2::uuid, 'recovery', $3, $4, $5)",
                       {cryptoutil::sha256Hex(token), found.value(0, 0), redirect,
                        challenge.empty() ? std::nullopt : std::optional<std::string>(challenge), method});
-            std::string link = "http://" + req.get_header_value("Host") + "/auth/v1/verify";
+            // From the configured address, never the request's Host header: whoever asks for the
+            // mail could otherwise point its link at their own server and collect the token.
+            std::string link = m_config.siteUrl + "/auth/v1/verify";
             link = withQuery(withQuery(withQuery(link, "token", token), "type", "recovery"), "redirect_to", redirect);
             m_mail.send(QJsonObject{{"to", QString::fromStdString(email)},
                                     {"type", "recovery"},
@@ -392,8 +417,8 @@ void AuthApi::authorizePage(const httplib::Request &req, httplib::Response &res)
     const std::string redirect = req.get_param_value("redirect_to");
     const std::string challenge = req.get_param_value("code_challenge");
     const std::string method = lowerMethod(req.get_param_value("code_challenge_method"));
-    if (!kProviders.contains(QString::fromStdString(provider))) {
-        httpreply::authError(res, 400, "validation_failed", "Unsupported provider: provider is not enabled");
+    if (!m_config.testMode || !kProviders.contains(QString::fromStdString(provider))) {
+        providerNotEnabled(res);
         return;
     }
     if (!redirectAllowed(redirect) || req.get_param_value("flow_type") != "pkce" || challenge.empty()
@@ -424,6 +449,11 @@ void AuthApi::authorizeConsent(const httplib::Request &req, httplib::Response &r
     const std::string challenge = req.get_param_value("code_challenge");
     const std::string method = lowerMethod(req.get_param_value("code_challenge_method"));
     const std::string email = QString::fromStdString(req.get_param_value("email")).trimmed().toLower().toStdString();
+    // The page signs in whoever it is given: only tests may have it.
+    if (!m_config.testMode) {
+        providerNotEnabled(res);
+        return;
+    }
     if (!kProviders.contains(QString::fromStdString(provider)) || !redirectAllowed(redirect) || challenge.empty()
         || (method != "s256" && method != "plain") || !validEmail(email)) {
         httpreply::authError(res, 400, "validation_failed", "The sign-in form is incomplete");
@@ -432,7 +462,17 @@ void AuthApi::authorizeConsent(const httplib::Request &req, httplib::Response &r
     try {
         auto conn = m_pool.acquire();
         conn->run("BEGIN");
-        PgResult found = conn->run("SELECT id::text FROM auth.users WHERE email = $1 FOR UPDATE", {email});
+        PgResult found = conn->run("SELECT u.id::text, u.encrypted_password IS NOT NULL OR EXISTS (SELECT 1 FROM "
+                                   "auth.identities i WHERE i.user_id = u.id AND i.provider = 'email') "
+                                   "FROM auth.users u WHERE u.email = $1 FOR UPDATE OF u",
+                                   {email});
+        // A password account is its owner's alone: the page must not hand it to whoever types the address.
+        if (found.rows() == 1 && found.value(0, 1) == "t") {
+            conn->run("ROLLBACK");
+            httpreply::authError(res, 422, "email_exists",
+                                 "This address signs in with a password; the test provider cannot sign it in");
+            return;
+        }
         std::string userId;
         if (found.rows() == 0) {
             userId = cryptoutil::randomUuid();
@@ -514,19 +554,32 @@ void AuthApi::updateUser(const httplib::Request &req, httplib::Response &res)
         if (!caller)
             return;
         const std::string user = caller->userId.toStdString();
-        if (body.contains("password")) {
-            const std::string password = body.value("password").toString().toStdString();
-            if (password.size() < static_cast<size_t>(kMinPasswordLength)) {
-                httpreply::authError(res, 422, "weak_password", "Password should be at least 6 characters.");
-                return;
-            }
+        const bool newPassword = body.contains("password");
+        const std::string password = body.value("password").toString().toStdString();
+        if (newPassword && password.size() < static_cast<size_t>(kMinPasswordLength)) {
+            httpreply::authError(res, 422, "weak_password", "Password should be at least 6 characters.");
+            return;
+        }
+        // Both changes or neither: a refused metadata change must not leave a new password behind.
+        conn->run("BEGIN");
+        if (newPassword)
             conn->run("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id = $1::uuid",
                       {user, m_hasher.hash(password)});
+        if (body.value("data").isObject()) {
+            // The merged result counts: updates adding keys one by one must not grow past the limit.
+            // Its jsonb text has blanks after separators, so it is never smaller than the compact
+            // JSON the token carries.
+            const PgResult merged = conn->run(
+                "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
+                "WHERE id = $1::uuid AND octet_length((raw_user_meta_data || $2::jsonb)::text) <= $3::int RETURNING 1",
+                {user, compactJson(body.value("data").toObject()), std::to_string(kMaxUserMetadataBytes)});
+            if (merged.rows() == 0) {
+                conn->run("ROLLBACK");
+                metadataTooLarge(res);
+                return;
+            }
         }
-        if (body.value("data").isObject())
-            conn->run("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
-                      "WHERE id = $1::uuid",
-                      {user, QJsonDocument(body.value("data").toObject()).toJson(QJsonDocument::Compact).toStdString()});
+        conn->run("COMMIT");
         httpreply::json(res, 200, userJson(*conn, user));
     } catch (const PgError &error) {
         httpreply::authError(res, 500, "unexpected_failure", error.message);

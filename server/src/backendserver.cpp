@@ -9,8 +9,36 @@
 
 namespace {
 constexpr int kPoolSize = 32;
-constexpr int kHttpThreads = 64;
 constexpr const char *kHost = "127.0.0.1";
+constexpr size_t kKiB = 1024;
+constexpr size_t kMiB = 1024 * kKiB;
+// Body limits by route. Uploads go in chunks of 200 rows, and a prompt may be long.
+constexpr size_t kRestBodyLimit = 16 * kMiB;
+constexpr size_t kAuthBodyLimit = 64 * kKiB;
+constexpr size_t kFormBodyLimit = 16 * kKiB;
+constexpr size_t kSyncBodyLimit = 1 * kMiB;
+constexpr size_t kTestBodyLimit = 1 * kMiB;
+constexpr size_t kOtherBodyLimit = 16 * kKiB;
+
+bool startsWith(const std::string &text, const char *prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+size_t bodyLimitFor(const std::string &path)
+{
+    if (startsWith(path, "/rest/v1/"))
+        return kRestBodyLimit;
+    if (path == "/auth/v1/authorize")
+        return kFormBodyLimit;
+    if (startsWith(path, "/auth/v1/") || startsWith(path, "/functions/v1/"))
+        return kAuthBodyLimit;
+    if (path == "/sync/stream")
+        return kSyncBodyLimit;
+    if (startsWith(path, "/_test/"))
+        return kTestBodyLimit;
+    return kOtherBodyLimit;
+}
 const char *const kSchemaFiles[] = {":/sql/auth.sql", ":/sql/schema.sql", ":/sql/sync.sql"};
 
 std::string resourceText(const char *path)
@@ -50,7 +78,8 @@ BackendServer::BackendServer(ServerConfig config)
       m_notifier(m_config.database),
       m_authApi(m_config, m_pool, m_jwt, m_auth, m_mail),
       m_restApi(m_pool, m_auth),
-      m_syncApi(m_pool, m_auth, m_notifier, m_config.testMode ? &m_faults : nullptr)
+      m_syncApi(m_config, m_pool, m_auth, m_notifier, m_config.testMode ? &m_faults : nullptr),
+      m_http(std::chrono::seconds(m_config.requestReadSeconds), static_cast<size_t>(m_config.maxConnections))
 {
 }
 
@@ -78,7 +107,8 @@ int BackendServer::start(std::string *error)
         *error = e.message;
         return 0;
     }
-    m_http.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
+    // A backstop behind the per-route limits.
+    m_http.set_payload_max_length(kRestBodyLimit);
     route();
     const int port = m_config.port == 0 ? m_http.bind_to_any_port(kHost) : (m_http.bind_to_port(kHost, m_config.port) ? m_config.port : -1);
     if (port <= 0) {
@@ -86,6 +116,9 @@ int BackendServer::start(std::string *error)
         m_notifier.stop();
         return 0;
     }
+    m_http.widenBacklog();
+    if (m_config.siteUrl.empty())
+        m_config.siteUrl = "http://" + std::string(kHost) + ":" + std::to_string(port);
     m_running = true;
     m_thread = std::thread([this] { m_http.listen_after_bind(); });
     return port;
@@ -167,16 +200,29 @@ void BackendServer::route()
     on("POST", "/sync/stream", std::bind(&SyncApi::stream, &m_syncApi, _1, _2));
     on("GET", "/write-checkpoint2.json", std::bind(&SyncApi::writeCheckpoint, &m_syncApi, _1, _2));
 
-    if (m_config.testMode) {
-        m_http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
+    // Runs once the head is read and before the body is.
+    m_http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        if (m_config.testMode)
             m_log.begin(req);
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        // Recorded before the answer is written: the logger runs after it, so
-        // a client could read the log before its own request was in it.
+        return refuseBeforeBody(req, res) ? httplib::Server::HandlerResponse::Handled
+                                          : httplib::Server::HandlerResponse::Unhandled;
+    });
+    // A client that asks before sending its body ("Expect: 100-continue") hears a refusal instead.
+    m_http.set_expect_100_continue_handler([this](const httplib::Request &req, httplib::Response &res) {
+        if (!refuseBeforeBody(req, res))
+            return 100;
+        if (m_config.testMode)
+            m_log.begin(req);
+        return res.status;
+    });
+    if (m_config.testMode) {
+        // Recorded before the answer is written where routing ran: the logger runs only after it,
+        // so a client could read the log before its own request was in it. The logger stays for
+        // answers given without routing (refused before the body); finish() records each once.
         m_http.set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
             m_log.finish(req, res);
         });
+        m_http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { m_log.finish(req, res); });
         m_http.Post("/_test/faults", [this](const httplib::Request &req, httplib::Response &res) { testFaults(req, res); });
         m_http.Delete("/_test/faults", [this](const httplib::Request &, httplib::Response &res) {
             m_faults.clear();
@@ -198,6 +244,66 @@ void BackendServer::route()
             std::fprintf(stderr, "brindlewick-server: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
         });
     }
+}
+
+bool BackendServer::refuseBeforeBody(const httplib::Request &req, httplib::Response &res) const
+{
+    const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    const uint64_t length = req.get_header_value<uint64_t>("Content-Length");
+    if (!chunked && length == 0)
+        return false;
+    const size_t limit = bodyLimitFor(req.path);
+    if (chunked) {
+        // Without a length the limit could only be found out by reading.
+        httpreply::postgrestError(res, 411, "PGRST000", "A request body needs a Content-Length");
+    } else if (!credentialsFail(req, res)) {
+        if (length <= limit)
+            return false;
+        httpreply::postgrestError(res, 413, "PGRST413",
+                                  "The request body is larger than " + std::to_string(limit) + " bytes");
+    }
+    // The body stays unread, and what is left of it must not pass for the next request.
+    res.set_header("Connection", "close");
+    HttpServer::closeAfterResponse();
+    return true;
+}
+
+bool BackendServer::credentialsFail(const httplib::Request &req, httplib::Response &res) const
+{
+    std::string error;
+    const std::string &path = req.path;
+    if (path == "/sync/stream" || path == "/write-checkpoint2.json") {
+        if (m_auth.syncToken(req, &error))
+            return false;
+        httpreply::syncError(res, 401, "PSYNC_S2101", "Authentication required: " + error, "AuthorizationError");
+        return true;
+    }
+    const bool rest = startsWith(path, "/rest/v1/");
+    const bool function = startsWith(path, "/functions/v1/");
+    // The browser's pages (provider form, verify link) carry no key.
+    const bool keyed = rest || function || (startsWith(path, "/auth/v1/") && path != "/auth/v1/authorize"
+                                            && path != "/auth/v1/verify");
+    if (!keyed)
+        return false;
+    if (!m_auth.hasValidApiKey(req)) {
+        if (function)
+            httpreply::json(res, 401, QJsonObject{{"code", 401}, {"message", "Invalid JWT"}});
+        else
+            httpreply::missingApiKey(res, req);
+        return true;
+    }
+    if (!rest && !function)
+        return false;
+    const auto caller = m_auth.bearer(req, &error);
+    if (rest && !caller) {
+        httpreply::postgrestError(res, 401, "PGRST301", error);
+        return true;
+    }
+    if (function && (!caller || !caller->isAuthenticated())) {
+        httpreply::json(res, 401, QJsonObject{{"code", 401}, {"message", "Invalid JWT"}});
+        return true;
+    }
+    return false;
 }
 
 void BackendServer::testFaults(const httplib::Request &req, httplib::Response &res)

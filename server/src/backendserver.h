@@ -1,10 +1,15 @@
 #pragma once
 // The local backend: one loopback HTTP server in front of PostgreSQL that answers the Supabase
 // Auth, REST, RPC and functions subset and the PowerSync sync endpoints the app uses. With test
-// mode on it also serves /_test/ (faults, request log, mails).
+// mode on it also serves /_test/ (faults, request log, mails) and the test identity provider.
+//
+// Safety limits: every route has a body size limit, and a request whose credentials fail is
+// answered from its head, before any of its body is read; a request must arrive within
+// `requestReadSeconds`; sync streams are capped per user and in all (see HttpServer, SyncApi).
 
 #include "authapi.h"
 #include "faultinjector.h"
+#include "httpserver.h"
 #include "jwt.h"
 #include "mailoutbox.h"
 #include "oplognotifier.h"
@@ -41,6 +46,10 @@ private:
     // Registers a handler behind the fault injector: a matching fault answers instead.
     void on(const std::string &method, const std::string &pattern, std::function<void(const httplib::Request &, httplib::Response &)> handler);
     bool answerFault(const httplib::Request &req, httplib::Response &res);
+    // Answers a request from its head when its body must not be read: too large, of unknown
+    // length, or sent without the credentials its route needs. True when it answered.
+    bool refuseBeforeBody(const httplib::Request &req, httplib::Response &res) const;
+    bool credentialsFail(const httplib::Request &req, httplib::Response &res) const;
     void testFaults(const httplib::Request &req, httplib::Response &res);
 
     ServerConfig m_config;
@@ -54,7 +63,7 @@ private:
     AuthApi m_authApi;
     RestApi m_restApi;
     SyncApi m_syncApi;
-    httplib::Server m_http;
+    HttpServer m_http;
     std::thread m_thread;
     bool m_running = false;
 };

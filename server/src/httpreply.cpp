@@ -74,6 +74,23 @@ void authError(httplib::Response &res, int status, const std::string &errorCode,
                      {"msg", QString::fromStdString(message)}});
 }
 
+void missingApiKey(httplib::Response &res, const httplib::Request &req)
+{
+    json(res, 401,
+         QJsonObject{{"message", req.has_header("apikey") ? "Invalid API key" : "No API key found in request"},
+                     {"hint", "Send the project's publishable key as the apikey header."}});
+}
+
+void syncError(httplib::Response &res, int status, const std::string &code, const std::string &description,
+               const std::string &name)
+{
+    json(res, status,
+         QJsonObject{{"error", QJsonObject{{"code", QString::fromStdString(code)},
+                                           {"status", status},
+                                           {"description", QString::fromStdString(description)},
+                                           {"name", QString::fromStdString(name)}}}});
+}
+
 QJsonObject parseObject(const std::string &body, bool *ok)
 {
     QJsonParseError error{};

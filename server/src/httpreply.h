@@ -23,6 +23,11 @@ int statusForSqlState(const std::string &state, bool authenticated);
 void fromPgError(httplib::Response &res, const PgError &error, bool authenticated);
 // GoTrue-shaped auth error {"code","error_code","msg"}.
 void authError(httplib::Response &res, int status, const std::string &errorCode, const std::string &message);
+// The answer to a request without the publishable key, the same on every endpoint that needs it.
+void missingApiKey(httplib::Response &res, const httplib::Request &req);
+// Sync-service-shaped error {"error": {"code","status","description","name"}}.
+void syncError(httplib::Response &res, int status, const std::string &code, const std::string &description,
+               const std::string &name);
 QJsonObject parseObject(const std::string &body, bool *ok);
 
 } // namespace httpreply

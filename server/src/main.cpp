@@ -1,8 +1,10 @@
 // brindlewick-server: the local Supabase and PowerSync stand-in for development and tests.
 //
 //   brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY] [--access-token-seconds N]
-//                      [--allow-redirect URL]... [--apply-schema] [--test-mode] [--verbose]
+//                      [--allow-redirect URL]... [--site-url URL] [--apply-schema] [--test-mode] [--verbose]
 //
+// --site-url is the address mailed links point at (default: the loopback address it listens on).
+// --test-mode adds /_test/ (faults, request log, mails) and the local identity-provider page.
 // The JWT secret comes from BRINDLEWICK_JWT_SECRET (never the command line, where other users can
 // read it); without it every start makes a random one. The database password, when needed, comes
 // from PGPASSWORD. On start the server prints "listening: <address>" and "publishable_key: <key>".
@@ -28,8 +30,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY]\n"
-                 "                          [--access-token-seconds N] [--allow-redirect URL]... [--apply-schema]\n"
-                 "                          [--test-mode] [--verbose]\n");
+                 "                          [--access-token-seconds N] [--allow-redirect URL]... [--site-url URL]\n"
+                 "                          [--apply-schema] [--test-mode] [--verbose]\n");
     return 2;
 }
 } // namespace
@@ -53,6 +55,8 @@ int main(int argc, char **argv)
             config.accessTokenSeconds = std::atoi(argv[++i]);
         else if (arg == "--allow-redirect" && hasValue)
             config.allowedRedirects.push_back(argv[++i]);
+        else if (arg == "--site-url" && hasValue)
+            config.siteUrl = argv[++i];
         else if (arg == "--apply-schema")
             config.applySchema = true;
         else if (arg == "--test-mode")

@@ -82,9 +82,7 @@ void answerRows(httplib::Response &res, int status, const PgResult &result, bool
 std::optional<Caller> RestApi::admit(const httplib::Request &req, httplib::Response &res) const
 {
     if (!m_auth.hasValidApiKey(req)) {
-        httpreply::json(res, 401,
-                        QJsonObject{{"message", req.has_header("apikey") ? "Invalid API key" : "No API key found in request"},
-                                    {"hint", "Send the project's publishable key as the apikey header."}});
+        httpreply::missingApiKey(res, req);
         return std::nullopt;
     }
     std::string error;

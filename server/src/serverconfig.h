@@ -14,6 +14,19 @@ struct ServerConfig {
     bool applySchema = false;
     bool testMode = false;
     bool verbose = false;
+    // The address links in mails point at (recovery). Empty: the loopback address the server binds.
+    std::string siteUrl;
     // Where the identity-provider page and recovery links may send the browser back to.
     std::vector<std::string> allowedRedirects{"brindlewick://login-callback"};
+
+    // Safety limits. A client gets this long to deliver one request, head and body, once its
+    // first byte arrived; a trickling client is answered 408 and cut off.
+    int requestReadSeconds = 10;
+    // Connection threads grow on demand up to this many; long-lived sync streams hold one each.
+    int maxConnections = 512;
+    // Open sync streams per user and in all; one more is answered 429.
+    int maxStreamsPerUser = 8;
+    int maxStreams = 256;
+    // How often a sync stream tells its client how long the token has left, whatever else it sends.
+    int tokenNoticeSeconds = 20;
 };

@@ -2,6 +2,7 @@
 
 #include "bsonwriter.h"
 #include "httpreply.h"
+#include "httpserver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,6 @@
 #include <memory>
 
 namespace {
-constexpr auto kKeepAliveInterval = std::chrono::seconds(20);
 constexpr auto kWakeInterval = std::chrono::milliseconds(500);
 constexpr int kOpsPerDataLine = 1000;
 constexpr int kDefaultPriority = 3;
@@ -19,11 +19,7 @@ constexpr const char *kNdjsonType = "application/x-ndjson";
 
 void syncError(httplib::Response &res, int status, const char *code, const std::string &description, const char *name)
 {
-    httpreply::json(res, status,
-                    QJsonObject{{"error", QJsonObject{{"code", code},
-                                                      {"status", status},
-                                                      {"description", QString::fromStdString(description)},
-                                                      {"name", name}}}});
+    httpreply::syncError(res, status, code, description, name);
 }
 
 QString opText(long long op)
@@ -48,7 +44,8 @@ struct StreamState {
     uint64_t generation = 0;
     int linesSent = 0;
     std::optional<FaultInjector::Fault> fault;
-    std::chrono::steady_clock::time_point lastLine;
+    std::chrono::steady_clock::time_point lastTokenNotice;
+    std::shared_ptr<void> slot;
 };
 
 class StreamWriter {
@@ -70,7 +67,6 @@ public:
         QByteArray bytes = m_state.binary ? BsonWriter::document(object)
                                           : QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
         ++m_state.linesSent;
-        m_state.lastLine = std::chrono::steady_clock::now();
         return m_sink.write(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
 
@@ -79,8 +75,10 @@ private:
     httplib::DataSink &m_sink;
 };
 
-bool keepAlive(StreamWriter &writer, const StreamState &state)
+// Also the keep-alive: the schedule is shorter than any idle limit between the client and us.
+bool tokenNotice(StreamWriter &writer, StreamState &state)
 {
+    state.lastTokenNotice = std::chrono::steady_clock::now();
     const long long remaining = std::max(0LL, state.expiresAt - RequestAuth::nowSeconds());
     return writer.line(QJsonObject{{"token_expires_in", static_cast<double>(remaining)}});
 }
@@ -225,6 +223,11 @@ void SyncApi::stream(const httplib::Request &req, httplib::Response &res)
         if (bucket.value("name").toString().toStdString() == state->bucket)
             state->sentOp = bucket.value("after").toString().toLongLong();
     }
+    state->slot = m_slots.take(state->userId);
+    if (!state->slot) {
+        syncError(res, 429, "PSYNC_S2304", "Too many open sync streams; close one and retry", "ServiceError");
+        return;
+    }
     if (m_faults)
         state->fault = m_faults->takeStream(req.path);
 
@@ -236,23 +239,26 @@ void SyncApi::stream(const httplib::Request &req, httplib::Response &res)
             if (!state->started) {
                 state->started = true;
                 state->generation = m_notifier.generation();
-                return keepAlive(writer, *state) && sendChanges(m_pool, *state, writer);
+                return tokenNotice(writer, *state) && sendChanges(m_pool, *state, writer)
+                    && HttpServer::flushResponse();
             }
             if (m_notifier.isStopping() || state->expiresAt <= RequestAuth::nowSeconds()) {
                 // An expired token ends the stream; the client reconnects with a fresh one.
                 if (!m_notifier.isStopping())
-                    keepAlive(writer, *state);
+                    tokenNotice(writer, *state);
                 sink.done();
                 return true;
             }
+            // Before the changes, so a stream that always has changes still keeps the schedule.
+            if (std::chrono::steady_clock::now() - state->lastTokenNotice >= m_tokenNotice
+                && !tokenNotice(writer, *state))
+                return false;
             const uint64_t generation = m_notifier.generation();
             if (generation != state->generation) {
                 state->generation = generation;
-                return sendChanges(m_pool, *state, writer);
+                return sendChanges(m_pool, *state, writer) && HttpServer::flushResponse();
             }
-            if (std::chrono::steady_clock::now() - state->lastLine >= kKeepAliveInterval && !keepAlive(writer, *state))
-                return false;
-            if (!sink.is_writable())
+            if (!HttpServer::flushResponse() || !sink.is_writable())
                 return false;
             m_notifier.waitForChange(generation, kWakeInterval);
             return true;

@@ -7,18 +7,28 @@
 // One bucket per user, `user_data["<user id>"]`. A checkpoint's `last_op_id` is the bucket's
 // newest op; the bucket checksum is the wrapping 32-bit sum of its ops' checksums, which the op
 // log never compacts, so it always matches what the client accumulated.
+//
+// Every stream says how long its token has left (`token_expires_in`) when it opens and then on a
+// fixed schedule, whatever else it carries, so a client on a busy stream refreshes its token before
+// the stream ends at expiry. Streams are capped per user and in all (429 past the cap).
 
 #include "faultinjector.h"
 #include "oplognotifier.h"
 #include "pgpool.h"
 #include "requestauth.h"
+#include "serverconfig.h"
+#include "streamslots.h"
 
 #include <httplib.h>
 
+#include <chrono>
+
 class SyncApi {
 public:
-    SyncApi(PgPool &pool, const RequestAuth &auth, OplogNotifier &notifier, FaultInjector *faults)
-        : m_pool(pool), m_auth(auth), m_notifier(notifier), m_faults(faults)
+    SyncApi(const ServerConfig &config, PgPool &pool, const RequestAuth &auth, OplogNotifier &notifier,
+            FaultInjector *faults)
+        : m_pool(pool), m_auth(auth), m_notifier(notifier), m_faults(faults),
+          m_slots(config.maxStreamsPerUser, config.maxStreams), m_tokenNotice(config.tokenNoticeSeconds)
     {
     }
 
@@ -34,4 +44,6 @@ private:
     const RequestAuth &m_auth;
     OplogNotifier &m_notifier;
     FaultInjector *m_faults;
+    StreamSlots m_slots;
+    const std::chrono::seconds m_tokenNotice;
 };

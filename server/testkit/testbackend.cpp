@@ -26,7 +26,7 @@ QString jsonText(const QJsonValue &value)
 }
 } // namespace
 
-TestBackend::TestBackend(int accessTokenSeconds)
+TestBackend::TestBackend(int accessTokenSeconds, const std::function<void(ServerConfig &)> &adjust)
 {
     const char *state = std::getenv("BW_PG_STATE");
     if (state && QFile::exists(QString::fromUtf8(state) + "/port")) {
@@ -58,6 +58,8 @@ TestBackend::TestBackend(int accessTokenSeconds)
     config.accessTokenSeconds = accessTokenSeconds;
     config.applySchema = true;
     config.testMode = true;
+    if (adjust)
+        adjust(config);
     m_server = std::make_unique<BackendServer>(config);
     m_port = m_server->start(&m_error);
 }

@@ -11,6 +11,7 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ public:
         QJsonDocument json() const { return QJsonDocument::fromJson(QByteArray::fromStdString(body)); }
     };
 
-    explicit TestBackend(int accessTokenSeconds = 3600);
+    // `adjust` may change the server's settings (test mode, limits) before it starts.
+    explicit TestBackend(int accessTokenSeconds = 3600, const std::function<void(ServerConfig &)> &adjust = {});
     ~TestBackend();
     TestBackend(const TestBackend &) = delete;
     TestBackend &operator=(const TestBackend &) = delete;

@@ -1,6 +1,7 @@
 #include "data/statements.h"
 #include "data/storedtime.h"
 #include "data/tables.h"
+#include "data/tablewrites.h"
 
 #include <QTest>
 
@@ -21,11 +22,96 @@ SqlRow categoryRow(const QString &prefix = {}, SqlValue color = std::int64_t(160
     return rowOf(cols, {QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("c1"), name, color, std::int64_t(983627),
                         created, created, SqlValue(), sortOrder, QStringLiteral("d1")});
 }
+
+// One line a column of a table: name, type, then what else holds of it.
+template <class Table>
+QStringList describe()
+{
+    const QString table = Table::tableName();
+    QStringList out;
+    for (const GeneratedColumn &c : Table::columns()) {
+        QString line = c.name + QLatin1Char(' ') + c.sqlType;
+        if (c.nullable)
+            line += QStringLiteral(" null");
+        if (c.requiredOnInsert)
+            line += QStringLiteral(" required");
+        if (c.hasConverter)
+            line += QStringLiteral(" time");
+        if (c.hasClientDefault)
+            line += QStringLiteral(" default");
+        if (c.tableName != table)
+            line += QStringLiteral(" in ") + c.tableName;
+        out << line;
+    }
+    return out;
+}
+
+const QStringList kCategoryColumns{"id TEXT default",
+                                   "user_id TEXT required",
+                                   "origin_id TEXT required",
+                                   "name TEXT required",
+                                   "color INTEGER required",
+                                   "icon INTEGER required",
+                                   "created_at TEXT required time",
+                                   "updated_at TEXT required time",
+                                   "deleted_at TEXT null time",
+                                   "sort_order REAL required",
+                                   "last_modified_by TEXT null"};
+const QStringList kEntryColumns{"id TEXT default",
+                                "user_id TEXT required",
+                                "origin_id TEXT required",
+                                "category_id TEXT required",
+                                "title TEXT required",
+                                "prompt TEXT required",
+                                "created_at TEXT required time",
+                                "updated_at TEXT required time",
+                                "deleted_at TEXT null time",
+                                "sort_order REAL required",
+                                "last_modified_by TEXT null"};
 } // namespace
 
 class TestTables final : public QObject {
     Q_OBJECT
 private slots:
+    // The definitions the schema and the statements are built from.
+    void columnDefinitions_data()
+    {
+        QTest::addColumn<QStringList>("described");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("categories") << describe<PromptCategoriesTable>() << kCategoryColumns;
+        QTest::newRow("local categories") << describe<PromptCategoriesLocalTable>() << kCategoryColumns;
+        QTest::newRow("prompts") << describe<PromptEntriesTable>() << kEntryColumns;
+        QTest::newRow("local prompts") << describe<PromptEntriesLocalTable>() << kEntryColumns;
+    }
+    void columnDefinitions()
+    {
+        QFETCH(QStringList, described);
+        QFETCH(QStringList, expected);
+        QCOMPARE(described, expected);
+    }
+
+    // A prompt companion carries every column into its local twin, rowid left behind.
+    void localCopyCarriesEveryColumn()
+    {
+        PromptEntriesCompanion c;
+        c.id = QStringLiteral("p1");
+        c.userId = QStringLiteral("u1");
+        c.originId = QStringLiteral("o1");
+        c.categoryId = QStringLiteral("c1");
+        c.title = QStringLiteral("Title");
+        c.prompt = QStringLiteral("Body");
+        c.createdAt = *DateTime::parseIso(u"2025-01-31T12:34:56.789Z");
+        c.updatedAt = *DateTime::parseIso(u"2025-02-01T00:00:00.000Z");
+        c.deletedAt = std::optional<DateTime>();
+        c.sortOrder = 2.5;
+        c.lastModifiedBy = std::optional<QString>(QStringLiteral("d1"));
+        c.rowid = qint64(7);
+        const PromptEntriesLocalCompanion local = toLocalCompanion(c);
+        QCOMPARE(local.columnValues(), c.columnValues());
+        QCOMPARE(local.columnValues().size(), 11);
+        QVERIFY(!local.rowid.present());
+    }
+
     void readsAndPrintsARow()
     {
         const PromptCategory row = PromptCategoriesTable::readRow(categoryRow());

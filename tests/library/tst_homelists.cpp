@@ -63,7 +63,6 @@ private slots:
         for (int i = 0; i < promptCategories.size(); ++i)
             prompts << prompt(QStringLiteral("p%1").arg(i), promptCategories.at(i));
         lists.setPrompts(prompts);
-        QCOMPARE(lists.orderIds(), expected);
         QCOMPARE(idsOf(lists, lists.baseList({})), expected);
     }
 

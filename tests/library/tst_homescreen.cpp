@@ -6,6 +6,7 @@
 #include "library/homescreenstate.h"
 #include "core/preferencesservice.h"
 #include "root/appmain.h"
+#include "shell/messagebars.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
 #include "testsupport.h"
@@ -265,6 +266,17 @@ private slots:
         QVERIFY(!m_state->filter()->isSearchOpen());
     }
 
+    // The send page steps through the list it was opened from.
+    void sendPageStepsThroughTheShownList()
+    {
+        m_state->filter()->openCategory("e");
+        QCOMPARE(shownIds(), QStringList{"p2"});
+        QCOMPARE(m_state->orderIds(), shownIds());
+        m_state->filter()->chooseFilter(0);
+        QCOMPARE(m_state->orderIds(), shownIds());
+        QVERIFY(shownIds().size() > 1);
+    }
+
     void searchInAFilteredCategoryOffersAllPrompts()
     {
         m_state->filter()->chooseFilter(1);
@@ -293,6 +305,22 @@ private slots:
         QVERIFY(!m_state->handleBack()); // clears the filter kept on the prompts tab
         QVERIFY(m_state->filter()->selectedCategoryId().isEmpty());
         QVERIFY(m_state->handleBack());
+    }
+
+    // A bar shown without an offset of its own still clears the bottom bar.
+    void messageBarsStayAboveTheBottomBar()
+    {
+        MessageBars::instance()->showAppNotice(QStringLiteral("Moved to Trash"),
+                                               MessageAction{QStringLiteral("Open Trash"), [] {}});
+        QQuickItem *bar = item("messageBar");
+        QQuickItem *bottomBar = item("homeBottomBar");
+        QVERIFY(bar && bottomBar);
+        QTRY_VERIFY(bar->isVisible());
+        const qreal barBottom = bar->mapToScene(QPointF(0, bar->height())).y();
+        const qreal bottomBarTop = bottomBar->mapToScene(QPointF(0, 0)).y();
+        QVERIFY2(barBottom <= bottomBarTop - 8 + 0.5,
+                 qPrintable(QStringLiteral("bar ends at %1, bottom bar starts at %2").arg(barBottom).arg(bottomBarTop)));
+        MessageBars::instance()->hideCurrent();
     }
 
     void revealsANewPrompt()

@@ -7,6 +7,7 @@
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
+#include "shell/windowchannel.h"
 #include "shell/providers.h"
 #include "testsupport.h"
 
@@ -209,6 +210,38 @@ private slots:
         runTask(std::move(running));
         QVERIFY(!result.isValid()); // closed without a result
         QTRY_COMPARE(find("pageStack")->property("depth").toInt(), 1);
+    }
+
+    // With a sheet or dialog open, Escape closes it and leaves the page
+    // below; the quit key still quits.
+    void keysWhileAPopupIsOpen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("sheet") << "DeleteDataSheet.qml";
+        QTest::newRow("dialog") << "ImportLocalDataDialog.qml";
+    }
+    void keysWhileAPopupIsOpen()
+    {
+        QFETCH(QString, dialog);
+        Navigator &nav = *Navigator::instance();
+        nav.pushPage("qrc:/test/ResultPage.qml");
+        settle();
+        Dialogs::instance()->open(dialog);
+        settle();
+        QCOMPARE(Dialogs::instance()->openCount(), 1);
+        QStringList calls;
+        WindowChannel::instance().setHandler([&](const QString &method, const QVariant &) {
+            calls << method;
+            return ChannelReply::success(true);
+        });
+        QTest::keyClick(m_view.get(), Qt::Key_Q, Qt::ControlModifier);
+        WindowChannel::instance().setHandler({});
+        QCOMPARE(calls, QStringList{"terminateApp"});
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+        QCOMPARE(nav.depth(), 1);
+        nav.popPage();
+        settle();
     }
 
     void pushFromContextHidesTheBar()

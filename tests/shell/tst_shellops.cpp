@@ -1,8 +1,7 @@
-// The screens' kit: small shared operations, page transitions, colour
-// schemes, the category looks and the start-up gate the first-run pages hold.
+// The screens' kit: small shared operations, colour schemes, the category
+// looks and the start-up gate the first-run pages hold.
 #include "shell/categorystyle.h"
 #include "shell/colorscheme.h"
-#include "shell/pagetransition.h"
 #include "shell/pendingstartupwork.h"
 #include "shell/platformchecks.h"
 #include "shell/shelloperations.h"
@@ -27,19 +26,8 @@ private slots:
         trashed.whenDeleted = DateTime();
         QVERIFY(isOutsideTrash(live));
         QVERIFY(!isOutsideTrash(trashed));
-        QVERIFY(!hasLivePrompts({trashed}));
-        QVERIFY(hasLivePrompts({trashed, live}));
         QVERIFY(isDesktopPlatform());
         QVERIFY(!isMobilePlatform());
-    }
-
-    void slideOffsets()
-    {
-        QCOMPARE(slideStartOffset(3).y, 1.0);
-        QCOMPARE(slideStartOffset(3).x, 0.0);
-        QCOMPARE(slideStartOffset(0).x, 1.0);
-        QCOMPARE(slideStartOffset(1).x, -1.0);
-        QCOMPARE(slideStartOffset(2).y, -1.0);
     }
 
     // Tones are CIE L*: the roles land on their tones, inside sRGB, with the seed's hue.

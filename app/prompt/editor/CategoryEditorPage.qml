@@ -71,6 +71,8 @@ Page {
                 Layout.topMargin: 8
                 text: editor.name
                 placeholderText: Texts.categoryEditor.nameLabel
+                // The editor opens with the keyboard on its name.
+                focus: true
                 onTextChanged: editor.name = text
                 onAccepted: if (editor.canSave) editor.save()
             }

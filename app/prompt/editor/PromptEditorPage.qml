@@ -70,6 +70,9 @@ Page {
 
     header: ToolBar {
         implicitHeight: 64
+        // The bar and the scroller are focus scopes: the one holding the
+        // field that opens with the keyboard takes the page's focus.
+        focus: !editor.isNew
         background: TopBarBackdrop { screenHeight: root.height }
 
         RowLayout {
@@ -90,6 +93,9 @@ Page {
                 text: editor.title
                 placeholderText: Texts.editor.titleOptional
                 EnterKey.type: Qt.EnterKeyNext
+                // An existing prompt opens with the keyboard on its first
+                // field; a new one on its body.
+                focus: !editor.isNew
                 onTextChanged: editor.title = text
                 onAccepted: body.forceActiveFocus()
             }
@@ -102,6 +108,7 @@ Page {
 
     ScrollView {
         id: scroller
+        focus: editor.isNew
         anchors.fill: parent
         anchors.leftMargin: root.sideInset
         anchors.rightMargin: root.sideInset

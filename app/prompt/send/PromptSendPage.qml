@@ -12,6 +12,8 @@ FocusScope {
     property PageRequest request
     property string promptId
     property var promptIds: []
+    // The opener's delete callback (see PromptSendModel.deleteHandler).
+    property QtObject deleteHandler: null
     // The slide between prompts; a test may shorten it.
     property int stepDuration: 700
     readonly property alias model: sendModel
@@ -37,12 +39,22 @@ FocusScope {
         id: sendModel
         promptId: root.promptId
         promptIds: root.promptIds ? root.promptIds : []
+        deleteHandler: root.deleteHandler
         sendBarOffset: sendBar.offset
         textInputFocused: root.isTextInput(root.Window.activeFocusItem)
         onFocusPageRequested: root.focusPage()
         onDropFocusRequested: shortcutsFocus.forceActiveFocus()
         onCloseRequested: Navigator.popPage()
         onStepRequested: function(direction) { root.runStep(direction) }
+    }
+
+    // Message bars stay above the send bar while this page is shown.
+    Binding {
+        target: MessageBars
+        property: "reservedBottom"
+        value: sendBar.height
+        when: root.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
     }
 
     Component.onCompleted: {
@@ -53,18 +65,29 @@ FocusScope {
 
     property int pendingStep: 0
 
+    function isInside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+
     // The picture of the old page is taken after the current frame; when
     // none comes (no frame drawn in time), the step goes on without it.
     function runStep(direction) {
         root.pendingStep = direction
-        const started = pageArea.grabToImage(function(result) {
-            if (root.pendingStep !== 0)
-                root.continueStep(result.url)
-        })
-        if (!started)
+        if (!pageSnapshot.capture(pageArea))
             root.continueStep("")
         else
             snapshotTimeout.restart()
+    }
+    PageSnapshot {
+        id: pageSnapshot
+        onReady: function(url) {
+            if (root.pendingStep !== 0)
+                root.continueStep(url)
+        }
     }
     function continueStep(url) {
         const direction = root.pendingStep
@@ -90,6 +113,7 @@ FocusScope {
         root.stepDirection = 0
         root.stepProgress = 1
         snapshot.source = ""
+        pageSnapshot.release()
         sendModel.finishStep()
     }
 
@@ -117,6 +141,18 @@ FocusScope {
         objectName: "PromptSendPageShortcuts"
         anchors.fill: parent
         activeFocusOnTab: false
+        // From the page itself the first Tab goes to the first field, not
+        // to the header's buttons above it; Shift+Tab and later Tabs follow
+        // the focus chain.
+        Keys.onTabPressed: function(event) {
+            const first = form.nextItemInFocusChain(true)
+            if (first && root.isInside(first, form)) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            } else {
+                event.accepted = false
+            }
+        }
 
         Rectangle {
             anchors.fill: parent
@@ -204,6 +240,9 @@ FocusScope {
         Image {
             id: snapshot
             objectName: "stepSnapshot"
+            // The picture is freed after each step; a cached copy would
+            // outlive it.
+            cache: false
             width: pageArea.width
             height: pageArea.height
             visible: root.stepDirection !== 0 && source != ""

@@ -47,6 +47,21 @@ DialogCard {
     DayOfWeekRow {
         Layout.fillWidth: true
         locale: grid.locale
+        // The short names, or the narrow ones where those do not fit a
+        // column (in Arabic the short names are the full ones).
+        delegate: Label {
+            id: dayName
+            required property var model
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.weight: Font.Medium
+            text: shortWidth.advanceWidth <= dayName.width - 2 ? model.shortName : model.narrowName
+            TextMetrics {
+                id: shortWidth
+                font: dayName.font
+                text: dayName.model.shortName
+            }
+        }
     }
     MonthGrid {
         id: grid

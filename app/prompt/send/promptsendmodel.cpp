@@ -579,8 +579,12 @@ QCoro::Task<void> PromptSendModel::runDelete()
         if (!confirmed || !self || !self->isShown())
             co_return;
         send::SendPageLibrary *library = self->m_library;
+        // The opener trashes it and offers the way to the trash, as its own
+        // cards do; the page is gone by the time that notice shows.
+        QPointer<QObject> handler = self->m_deleteHandler;
         emit self->closeRequested();
-        library->moveToTrash(id);
+        if (!handler || !QMetaObject::invokeMethod(handler, "movePromptToTrash", Q_ARG(QString, id)))
+            library->moveToTrash(id);
     } catch (const std::exception &error) {
         log().warning(QStringLiteral("Deleting failed: %1").arg(QString::fromUtf8(error.what())));
     }

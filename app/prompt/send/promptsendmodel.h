@@ -53,6 +53,10 @@ class PromptSendModel : public QObject {
     Q_PROPERTY(bool stepping READ stepping NOTIFY steppingChanged)
     Q_PROPERTY(qreal sendBarOffset MEMBER m_sendBarOffset NOTIFY sendBarOffsetChanged)
     Q_PROPERTY(bool textInputFocused MEMBER m_textInputFocused NOTIFY textInputFocusedChanged)
+    // The opener's delete callback: an object with movePromptToTrash(QString)
+    // that trashes the prompt and tells the user; without one the page trashes
+    // it itself.
+    Q_PROPERTY(QObject *deleteHandler MEMBER m_deleteHandler NOTIFY deleteHandlerChanged)
 
 public:
     explicit PromptSendModel(QObject *parent = nullptr);
@@ -113,6 +117,7 @@ public:
     Q_INVOKABLE void prefetchNow();
 
 signals:
+    void deleteHandlerChanged();
     void promptChanged();
     void formChanged();
     void neighboursChanged();
@@ -166,6 +171,7 @@ private:
     QHash<int, templates::PrefetchEntry> m_cache;
     qreal m_sendBarOffset = 8;
     bool m_textInputFocused = false;
+    QPointer<QObject> m_deleteHandler;
     bool m_open = false;
     bool m_closed = false;
 };

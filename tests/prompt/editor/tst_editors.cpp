@@ -312,6 +312,32 @@ private slots:
         }));
     }
 
+    // Each editor opens with the keyboard on a field: an existing prompt on
+    // its title, a new one on its body, a category on its name.
+    void editorsOpenOnTheirField_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("existing prompt") << "PromptEditorPage.qml" << true << "promptTitleField";
+        QTest::newRow("new prompt") << "PromptEditorPage.qml" << false << "promptBodyField";
+        QTest::newRow("category") << "CategoryEditorPage.qml" << false << "categoryNameField";
+    }
+    void editorsOpenOnTheirField()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, existing);
+        QFETCH(QString, field);
+        QVERIFY(!livePrompts().isEmpty());
+        if (file == "CategoryEditorPage.qml")
+            push(file, {{"categoryId", ""}});
+        else
+            push(file, {{"promptId", existing ? livePrompts().first().id : QString()}, {"categoryId", ""}});
+        auto *expected = qobject_cast<QQuickItem *>(find(field));
+        QVERIFY(expected);
+        QTRY_VERIFY(expected->hasActiveFocus());
+    }
+
     void leaving_data()
     {
         QTest::addColumn<bool>("change");
@@ -399,6 +425,18 @@ private slots:
         QCOMPARE(body->property("activeFocus").toBool(), true);
         QCOMPARE(model("promptEditorModel")->property("body").toString(), body->property("text").toString());
         QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
+    }
+
+    // Escape closes the insert sheet whatever holds the keyboard.
+    void escapeClosesTheInsertSheet()
+    {
+        push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});
+        click("prompt_edit_insert_fab_new");
+        QTRY_VERIFY(findIn(m_view->contentItem(), "insertFieldDialog"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
+        QCOMPARE(page()->objectName(), QString("promptEditorPage"));
+        QCOMPARE(find("promptBodyField")->property("text").toString(), QString(kBody));
     }
 
     void dismissingTheMenuChangesNothing()

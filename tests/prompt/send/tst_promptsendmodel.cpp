@@ -58,6 +58,14 @@ QObject *findIn(QObject *root, const QString &name)
     return nullptr;
 }
 
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toDouble() * 4096 / (1024 * 1024);
+}
+
 } // namespace
 
 class TestPromptSendModel final : public QObject {
@@ -327,6 +335,62 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(m->promptId(), QString("p2"));
         QTRY_VERIFY(!m->stepping());
+        QVERIFY(Navigator::instance()->popPage());
+    }
+
+    // The first Tab from the page goes to the form's first field.
+    void firstTabReachesTheFirstField()
+    {
+        // The page an earlier case popped must be gone first.
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        Navigator::instance()->pushPage("PromptSendPage.qml",
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } }, { "stepDuration", 1 } });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        auto *form = qobject_cast<QQuickItem *>(findIn(page, "templateForm"));
+        QVERIFY(form);
+        QTRY_VERIFY(findIn(page, "field_Who"));
+        QTRY_COMPARE(m_view->activeFocusItem()->objectName(), QString("PromptSendPageShortcuts"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QQuickItem *focused = m_view->activeFocusItem();
+        QVERIFY(focused);
+        bool inForm = false;
+        for (QQuickItem *at = focused; at; at = at->parentItem())
+            inForm = inForm || at == form;
+        QVERIFY2(inForm, qPrintable(focused->objectName() + " " + focused->metaObject()->className()));
+        QVERIFY(Navigator::instance()->popPage());
+    }
+
+    // Each step takes a picture of the old page to slide it out; none may
+    // stay behind. Without care each step kept about a megabyte.
+    void stepsKeepMemoryBounded()
+    {
+        // The page an earlier case popped must be gone first.
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        // The offscreen platform draws in software and never showed the
+        // fault; ctest runs this case once more on a real X server.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("run on X (tst_sendpage_memory)");
+        Navigator::instance()->pushPage("PromptSendPage.qml",
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } }, { "stepDuration", 1 } });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        auto *m = page->property("model").value<PromptSendModel *>();
+        QVERIFY(m);
+        QTRY_VERIFY(findIn(page, "field_Who"));
+        auto step = [&](int i) {
+            const QString target = i % 2 ? QStringLiteral("p1") : QStringLiteral("p2");
+            m->stepToNeighbour(i % 2 ? -1 : 1);
+            QTRY_COMPARE(m->promptId(), target);
+            QTRY_VERIFY(!m->stepping());
+        };
+        for (int i = 0; i < 20; ++i)
+            step(i);
+        const double before = residentMiB();
+        for (int i = 0; i < 200; ++i)
+            step(i);
+        const double grown = residentMiB() - before;
+        QVERIFY2(grown < 40, qPrintable(QStringLiteral("grew by %1 MiB over 200 steps").arg(grown)));
         QVERIFY(Navigator::instance()->popPage());
     }
 };

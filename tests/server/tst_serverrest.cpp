@@ -32,6 +32,8 @@ class TestServerRest final : public QObject {
 private slots:
     void initTestCase();
     void rowsStayWithTheirOwner();
+    void anotherUsersIdAnswersAsMissing_data();
+    void anotherUsersIdAnswersAsMissing();
     void guardedUpsertAppliesNewerRows_data();
     void guardedUpsertAppliesNewerRows();
     void guardedPatchChangesOnlyNewer();
@@ -100,23 +102,74 @@ void TestServerRest::rowsStayWithTheirOwner()
     QCOMPARE(m_backend->call("DELETE", "/rest/v1/prompt_entries?id=in.(\"bob-1\")", std::nullopt, m_alice.token).status, 204);
 
     int status = 0;
-    // Alice's row claiming Bob, and Alice's row reusing Bob's id, are both refused outright.
+    // Alice's rows claiming Bob are refused outright.
     QCOMPARE(upsert(m_alice, {entry("alice-x", m_bob.id, "forged", "2030-01-01T00:00:00Z")}, &status), -1);
     QCOMPARE(status, 403);
-    const auto hijack = m_backend->call("POST", "/rest/v1/rpc/upsert_prompt_entries_guarded",
-                                        QJsonObject{{"rows", QJsonArray{entry("bob-1", m_alice.id, "mine", "2030-01-01T00:00:00Z")}}},
-                                        m_alice.token);
-    QCOMPARE(hijack.status, 403);
-    QCOMPARE(hijack.json().object().value("code").toString(), QString("42501"));
-    const auto direct = m_backend->call("POST", "/rest/v1/prompt_entries?on_conflict=id",
-                                        QJsonArray{entry("bob-1", m_alice.id, "mine", "2030-01-01T00:00:00Z")}, m_alice.token,
-                                        {{"Prefer", "resolution=merge-duplicates"}});
-    QCOMPARE(direct.status, 403);
     QCOMPARE(m_backend->call("POST", "/rest/v1/prompt_entries", QJsonArray{entry("alice-y", m_bob.id, "x", "2030-01-01T00:00:00Z")},
                              m_alice.token).status, 403);
+    QCOMPARE(m_backend->call("POST", "/rest/v1/prompt_entries?on_conflict=id",
+                             QJsonArray{entry("bob-1", m_bob.id, "mine", "2030-01-01T00:00:00Z")}, m_alice.token,
+                             {{"Prefer", "resolution=merge-duplicates"}}).status, 403);
 
     const auto kept = m_backend->call("GET", "/rest/v1/prompt_entries?select=title&id=eq.bob-1", std::nullopt, m_bob.token);
     QCOMPARE(kept.json().array().at(0).toObject().value("title").toString(), QString("Bob's"));
+}
+
+void TestServerRest::anotherUsersIdAnswersAsMissing_data()
+{
+    QTest::addColumn<std::string>("method");
+    QTest::addColumn<std::string>("path");
+    QTest::addColumn<std::string>("prefer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<std::string>("answer");
+    // Each row writes Alice's own row under an id Bob already holds; she must learn nothing of his
+    // row, and her upload must not be left failing for ever.
+    QTest::newRow("guarded upsert") << std::string("POST") << std::string("/rest/v1/rpc/upsert_prompt_entries_guarded")
+                                    << std::string() << 200 << std::string("0");
+    QTest::newRow("guarded patch") << std::string("POST") << std::string("/rest/v1/rpc/patch_prompt_entries_guarded")
+                                   << std::string() << 200 << std::string("0");
+    QTest::newRow("insert") << std::string("POST") << std::string("/rest/v1/prompt_entries") << std::string() << 201
+                            << std::string();
+    QTest::newRow("insert returning rows") << std::string("POST") << std::string("/rest/v1/prompt_entries")
+                                           << std::string("return=representation") << 201 << std::string("[]");
+    QTest::newRow("merging upsert") << std::string("POST") << std::string("/rest/v1/prompt_entries?on_conflict=id")
+                                    << std::string("resolution=merge-duplicates") << 201 << std::string();
+    QTest::newRow("renaming update") << std::string("PATCH") << std::string("/rest/v1/prompt_entries?id=eq.{own}")
+                                     << std::string() << 204 << std::string();
+}
+
+void TestServerRest::anotherUsersIdAnswersAsMissing()
+{
+    QFETCH(std::string, method);
+    QFETCH(std::string, path);
+    QFETCH(std::string, prefer);
+    QFETCH(int, status);
+    QFETCH(std::string, answer);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    const QString taken = "taken-" + tag;
+    const QString own = "own-" + tag;
+    QCOMPARE(upsert(m_bob, {entry(taken, m_bob.id, "Bob's", "2025-01-01T00:00:00Z")}), 1);
+    QCOMPARE(upsert(m_alice, {entry(own, m_alice.id, "Alice's", "2025-01-01T00:00:00Z")}), 1);
+
+    const QJsonObject row = entry(taken, m_alice.id, "Alice's copy", "2030-01-01T00:00:00Z");
+    QJsonValue body = QJsonArray{row};
+    if (path.find("/rpc/") != std::string::npos)
+        body = QJsonObject{{"rows", QJsonArray{row}}};
+    else if (method == "PATCH")
+        body = QJsonObject{{"id", taken}};
+    const auto pos = path.find("{own}");
+    if (pos != std::string::npos)
+        path.replace(pos, 5, own.toStdString());
+    const auto reply = m_backend->call(method, path, body, m_alice.token,
+                                       prefer.empty() ? httplib::Headers{} : httplib::Headers{{"Prefer", prefer}});
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.body, answer);
+
+    const auto bobs = m_backend->call("GET", "/rest/v1/prompt_entries?select=title,user_id&id=eq." + taken.toStdString(),
+                                      std::nullopt, m_bob.token);
+    QCOMPARE(bobs.json().array().at(0).toObject().value("title").toString(), QString("Bob's"));
+    QCOMPARE(bobs.json().array().at(0).toObject().value("user_id").toString(), m_bob.id);
+    QCOMPARE(ids(m_alice, "&id=in.(" + taken.toStdString() + "," + own.toStdString() + ")"), QStringList{own});
 }
 
 void TestServerRest::guardedUpsertAppliesNewerRows_data()
@@ -290,4 +343,4 @@ void TestServerRest::faultsAnswerInsteadOfTheHandler()
 }
 
 QTEST_GUILESS_MAIN(TestServerRest)
-#include "test_serverrest.moc"
+#include "tst_serverrest.moc"

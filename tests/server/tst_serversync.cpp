@@ -1,11 +1,16 @@
 // The server's sync stream fed into the real PowerSync core: rows written through the backend
 // appear in the core's tables over both BSON and NDJSON, and after a local write the downloads
 // apply again once the upload's write checkpoint comes back. Also the stream's faults.
+#include "rawconnection.h"
 #include "synccoreclient.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 QJsonObject entry(const QString &id, const QString &userId, const QString &title)
@@ -26,6 +31,7 @@ private slots:
     void downloadsApplyAfterWriteCheckpoint();
     void streamFaults_data();
     void streamFaults();
+    void busyStreamHearsOfTokenExpiry();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -182,5 +188,47 @@ void TestServerSync::streamFaults()
     }
 }
 
+void TestServerSync::busyStreamHearsOfTokenExpiry()
+{
+    constexpr int kTokenSeconds = 5;
+    TestBackend backend(kTokenSeconds, [](ServerConfig &config) { config.tokenNoticeSeconds = 1; });
+    QVERIFY2(backend.isRunning(), backend.error().c_str());
+    const QJsonObject session = backend.signUp("busy@example.org");
+    const std::string token = session.value("access_token").toString().toStdString();
+    const QString userId = session.value("user").toObject().value("id").toString();
+
+    // Another device of the user keeps changing rows, so the stream always has something to send.
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int i = 0; writing; ++i) {
+            backend.call("POST", "/rest/v1/rpc/upsert_prompt_entries_guarded",
+                         QJsonObject{{"rows", QJsonArray{entry("busy-" + QString::number(i), userId, "t")}}}, token);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    RawConnection stream(backend.port());
+    stream.send("POST /sync/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Token " + token
+                + "\r\nAccept: application/x-ndjson\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    // The server ends the stream when the token expires: a zero notice, then the last chunk.
+    const bool ended = stream.readUntil("{\"token_expires_in\":0}\n\r\n0\r\n\r\n");
+    writing = false;
+    writer.join();
+    const QString received = QString::fromStdString(stream.received());
+    QVERIFY2(ended, qPrintable(received.right(1000)));
+    QVERIFY(received.count("checkpoint_diff") >= 2);
+    QList<int> notices;
+    auto matches = QRegularExpression(R"("token_expires_in":(\d+))").globalMatch(received);
+    while (matches.hasNext())
+        notices << matches.next().captured(1).toInt();
+    // The first notice opens the stream and a zero one closes it; between them the client must
+    // have heard of the coming expiry while it still had time to refresh.
+    QVERIFY2(notices.size() >= 3, qPrintable(received.left(2000)));
+    QCOMPARE(notices.last(), 0);
+    int warned = 0;
+    for (int i = 1; i < notices.size() - 1; ++i)
+        warned += notices.at(i) > 0 && notices.at(i) < kTokenSeconds ? 1 : 0;
+    QVERIFY(warned >= 2);
+}
+
 QTEST_GUILESS_MAIN(TestServerSync)
-#include "test_serversync.moc"
+#include "tst_serversync.moc"

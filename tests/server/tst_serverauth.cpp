@@ -40,15 +40,24 @@ private slots:
     void pkceSignInThroughProviderPage();
     void recoveryLinkSignsIn();
     void logoutEndsSession();
+    void providerPageSignsInOnlyWhereAllowed_data();
+    void providerPageSignsInOnlyWhereAllowed();
+    void recoveryLinkPointsAtTheSite();
+    void userMetadataIsLimited_data();
+    void userMetadataIsLimited();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
+    // The same server without test mode, as developers run it.
+    std::unique_ptr<TestBackend> m_plain;
 };
 
 void TestServerAuth::initTestCase()
 {
     m_backend = std::make_unique<TestBackend>();
     QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
+    m_plain = std::make_unique<TestBackend>(3600, [](ServerConfig &config) { config.testMode = false; });
+    QVERIFY2(m_plain->isRunning(), m_plain->error().c_str());
 }
 
 void TestServerAuth::signUpAndSignIn()
@@ -229,5 +238,115 @@ void TestServerAuth::logoutEndsSession()
     QCOMPARE(m_backend->call("GET", "/auth/v1/user", std::nullopt, token).status, 403);
 }
 
+void TestServerAuth::providerPageSignsInOnlyWhereAllowed_data()
+{
+    QTest::addColumn<bool>("testMode");
+    QTest::addColumn<std::string>("email");
+    QTest::addColumn<bool>("signsIn");
+    QTest::newRow("test mode, new address") << true << std::string("provider-new@example.org") << true;
+    QTest::newRow("test mode, password account") << true << std::string("provider-password@example.org") << false;
+    QTest::newRow("without test mode, new address") << false << std::string("provider-plain@example.org") << false;
+    QTest::newRow("without test mode, password account") << false << std::string("provider-password@example.org") << false;
+}
+
+void TestServerAuth::providerPageSignsInOnlyWhereAllowed()
+{
+    QFETCH(bool, testMode);
+    QFETCH(std::string, email);
+    QFETCH(bool, signsIn);
+    TestBackend &backend = testMode ? *m_backend : *m_plain;
+    const std::string password = "password-of-" + email;
+    if (email.find("password") != std::string::npos) {
+        backend.signUp(email, password);
+        QCOMPARE(backend.call("POST", "/auth/v1/token?grant_type=password",
+                              QJsonObject{{"email", QString::fromStdString(email)},
+                                          {"password", QString::fromStdString(password)}}).status, 200);
+    }
+    const std::string verifier = cryptoutil::randomToken(32);
+    const std::string challenge = challengeFor(verifier);
+    const std::string query = "provider=google&redirect_to=brindlewick%3A%2F%2Flogin-callback&flow_type=pkce&code_challenge="
+        + challenge + "&code_challenge_method=s256";
+    const auto page = backend.raw("GET", "/auth/v1/authorize?" + query, "", {});
+    QCOMPARE(page.status == 200, testMode);
+
+    httplib::Client client("127.0.0.1", backend.port());
+    const std::string form = "provider=google&redirect_to=brindlewick%3A%2F%2Flogin-callback&code_challenge=" + challenge
+        + "&code_challenge_method=s256&email=" + QUrl::toPercentEncoding(QString::fromStdString(email)).toStdString();
+    const auto consent = client.Post("/auth/v1/authorize", form, "application/x-www-form-urlencoded");
+    QVERIFY(consent);
+    QCOMPARE(consent->status == 302, signsIn);
+    QCOMPARE(consent->has_header("Location"), signsIn);
+    if (!signsIn)
+        return;
+    const auto session = backend.call("POST", "/auth/v1/token?grant_type=pkce",
+                                      QJsonObject{{"auth_code", QString::fromStdString(codeFrom(consent->get_header_value("Location")))},
+                                                  {"code_verifier", QString::fromStdString(verifier)}});
+    QCOMPARE(session.status, 200);
+    QCOMPARE(text(session.json().object().value("user").toObject().value("email")), email);
+}
+
+void TestServerAuth::recoveryLinkPointsAtTheSite()
+{
+    m_backend->signUp("recover-host@example.org");
+    QCOMPARE(m_backend->call("POST", "/auth/v1/recover", QJsonObject{{"email", "recover-host@example.org"}}, std::string(),
+                             {{"Host", "attacker.example"}}).status, 200);
+    QString link;
+    for (const auto &mail : m_backend->raw("GET", "/_test/mail", "", {}).json().object().value("messages").toArray())
+        if (mail.toObject().value("to").toString() == QLatin1String("recover-host@example.org"))
+            link = mail.toObject().value("link").toString();
+    QVERIFY2(link.startsWith(QString::fromStdString(m_backend->baseUrl() + "/auth/v1/verify?")), qPrintable(link));
+}
+
+void TestServerAuth::userMetadataIsLimited_data()
+{
+    // Metadata sizes, in bytes of one text value, sent one after another; the first goes with the sign-up
+    // when `atSignUp`, the rest as updates of the user.
+    QTest::addColumn<bool>("atSignUp");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::newRow("small at sign-up") << true << QList<int>{1000} << QList<int>{200};
+    QTest::newRow("large at sign-up") << true << QList<int>{6000} << QList<int>{422};
+    QTest::newRow("huge at sign-up") << true << QList<int>{200000} << QList<int>{413};
+    QTest::newRow("small update") << false << QList<int>{1000} << QList<int>{200};
+    QTest::newRow("large update") << false << QList<int>{6000} << QList<int>{422};
+    QTest::newRow("huge update") << false << QList<int>{200000} << QList<int>{413};
+    QTest::newRow("updates adding up") << false << QList<int>{3000, 3000} << QList<int>{200, 422};
+}
+
+void TestServerAuth::userMetadataIsLimited()
+{
+    QFETCH(bool, atSignUp);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QList<int>, statuses);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    const QString email = "metadata-" + tag + "@example.org";
+    int key = 0;
+    const auto metadata = [&](int size) { return QJsonObject{{"k" + QString::number(key++), QString(size, 'm')}}; };
+    int first = 0;
+    if (atSignUp) {
+        const auto signedUp = m_backend->call("POST", "/auth/v1/signup",
+                                              QJsonObject{{"email", email}, {"password", "password-1"}, {"data", metadata(sizes.at(0))}});
+        QCOMPARE(signedUp.status, statuses.at(0));
+        first = 1;
+        if (signedUp.status != 200)
+            m_backend->signUp(email.toStdString());
+    } else {
+        m_backend->signUp(email.toStdString());
+    }
+    const auto signIn = [&] {
+        return text(m_backend->call("POST", "/auth/v1/token?grant_type=password",
+                                    QJsonObject{{"email", email}, {"password", "password-1"}}).json().object().value("access_token"));
+    };
+    for (int i = first; i < sizes.size(); ++i)
+        QCOMPARE(m_backend->call("PUT", "/auth/v1/user", QJsonObject{{"data", metadata(sizes.at(i))}}, signIn()).status,
+                 statuses.at(i));
+    // Whatever was refused, the account's tokens still pass every endpoint.
+    const std::string token = signIn();
+    QVERIFY(!token.empty());
+    QCOMPARE(m_backend->call("GET", "/rest/v1/prompt_entries?select=id", std::nullopt, token).status, 200);
+    QCOMPARE(m_backend->call("GET", "/auth/v1/user", std::nullopt, token).status, 200);
+    QCOMPARE(m_backend->raw("GET", "/write-checkpoint2.json?client_id=c", "", {{"Authorization", "Token " + token}}).status, 200);
+}
+
 QTEST_GUILESS_MAIN(TestServerAuth)
-#include "test_serverauth.moc"
+#include "tst_serverauth.moc"

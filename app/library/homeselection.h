@@ -1,0 +1,65 @@
+#pragma once
+// The home screen's selection (`HomeSelection`): the prompt ids (prompts
+// tab) or category ids (categories tab) the user picked, in the order they
+// were picked, and how the picking starts, changes and ends. A long press
+// starts it from view mode; a press in select mode toggles an item; removing
+// the last id, a tab switch or the end of an action ends it. The actions on
+// the chosen items are `SelectionActions`'.
+
+#include "data/orderedidset.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class HomeScreenState;
+
+class HomeSelection : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A part of HomeScreenState")
+    Q_PROPERTY(int count READ count NOTIFY selectionChanged)
+    Q_PROPERTY(QStringList ids READ ids NOTIFY selectionChanged)
+
+public:
+    explicit HomeSelection(HomeScreenState &home);
+
+    int count() const { return int(m_ids.size()); }
+    QStringList ids() const { return m_ids.toList(); }
+    bool contains(const QString &id) const { return m_ids.contains(id); }
+    bool isEmpty() const { return m_ids.isEmpty(); }
+
+    // Empties the set without leaving the mode (the home screen's mode changes
+    // clear it this way).
+    void clear();
+    // Puts exactly these ids in, in this order, without changing the mode.
+    void replace(const QStringList &ids);
+
+    // Closes search, enters select mode with only the id (none when empty) and
+    // brings the list back to its start.
+    Q_INVOKABLE void startSelection(const QString &id = QString());
+    Q_INVOKABLE void addToSelection(const QString &id);
+    // Removing the last id ends selection.
+    Q_INVOKABLE void removeFromSelection(const QString &id);
+    Q_INVOKABLE void endSelection();
+    // A long press on a card or tile: starts selection in view mode, adds an
+    // unselected item in select mode, nothing while reordering.
+    Q_INVOKABLE void longPress(const QString &id);
+    // A press in select mode: removes a selected item, adds an unselected one.
+    Q_INVOKABLE void toggle(const QString &id);
+    // The ids of every item on show: the active categories, or the prompts of
+    // the shown list (after filter and search).
+    Q_INVOKABLE void selectAll();
+    // Every shown item that was not selected; selected items not shown drop out.
+    Q_INVOKABLE void invertSelection();
+
+signals:
+    void selectionChanged();
+
+private:
+    QStringList shownIds() const;
+    void changed();
+
+    HomeScreenState &m_home;
+    OrderedIdSet m_ids;
+};

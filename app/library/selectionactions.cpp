@@ -1,0 +1,253 @@
+#include "library/selectionactions.h"
+
+#include "core/coro.h"
+#include "data/promptsprovider.h"
+#include "i18n/translationregistry.h"
+#include "library/homeitemactions.h"
+#include "library/homescreenstate.h"
+#include "shell/dialogs.h"
+#include "shell/messagebars.h"
+
+#include <QClipboard>
+#include <QCoro/QCoroTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+QCoro::Task<void> copyInsteadOfSharing(QString text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+    MessageBars::instance()->showAppNotice(currentTranslations().sending().copiedToClipboard());
+    co_return;
+}
+
+ShareTextHook &shareHook()
+{
+    static ShareTextHook hook = copyInsteadOfSharing;
+    return hook;
+}
+
+PromptsProvider::Test idIn(const QStringList &ids)
+{
+    return [set = QSet<QString>(ids.cbegin(), ids.cend())](const model::PromptEntry &p) { return set.contains(p.id); };
+}
+
+bool stillShown(const QPointer<HomeScreenState> &home)
+{
+    return home && home->shown();
+}
+
+} // namespace
+
+SelectionActions::SelectionActions(HomeScreenState &home) : QObject(&home), m_home(home) {}
+
+void SelectionActions::setShareHook(ShareTextHook hook)
+{
+    shareHook() = hook ? std::move(hook) : ShareTextHook(copyInsteadOfSharing);
+}
+
+QString SelectionActions::deleteCategoriesMessage(int livePrompts, int categories, bool anyWithoutLivePrompts)
+{
+    const TrashTexts &texts = currentTranslations().trash();
+    // A category without a live prompt is deleted for good with its trashed
+    // prompts, whatever happens to the others: the message must say so.
+    if (livePrompts == 0 || anyWithoutLivePrompts)
+        return texts.cannotBeUndone();
+    return livePrompts + categories == 1 ? texts.itemWillBeMoved() : texts.itemsWillBeMoved();
+}
+
+QString SelectionActions::deleteCategoriesTitle(const QStringList &names, int livePrompts)
+{
+    const Translations &t = currentTranslations();
+    if (names.size() == 1)
+        return t.trash().deleteCategory(livePrompts, names.first());
+    return t.trash().deleteCategoriesAndPrompts(t.counts().categoryCount(int(names.size())),
+                                                t.counts().promptCount(livePrompts));
+}
+
+void SelectionActions::shareSelected()
+{
+    detachTask(QStringLiteral("Share the selection"), shareSelectedTask());
+}
+
+void SelectionActions::moveSelectedToTrash()
+{
+    detachTask(QStringLiteral("Move the selection to the trash"), moveSelectedToTrashTask());
+}
+
+void SelectionActions::restoreSelected()
+{
+    detachTask(QStringLiteral("Restore the selection"), restoreSelectedTask());
+}
+
+void SelectionActions::deleteSelectedPermanently()
+{
+    detachTask(QStringLiteral("Delete the selection permanently"), deleteSelectedPermanentlyTask());
+}
+
+void SelectionActions::emptyTrash()
+{
+    detachTask(QStringLiteral("Empty the trash"), emptyTrashTask());
+}
+
+void SelectionActions::deleteSelectedCategories()
+{
+    detachTask(QStringLiteral("Delete the selected categories"), deleteSelectedCategoriesTask());
+}
+
+QCoro::Task<void> SelectionActions::shareSelectedTask()
+{
+    QPointer<HomeScreenState> home(&m_home);
+    QPointer<SelectionActions> self(this);
+    const HomeLists &lists = m_home.lists();
+    const QSet<QString> base(m_home.baseIds().cbegin(), m_home.baseIds().cend());
+    QStringList bodies;
+    for (const QString &id : m_home.selection()->ids()) {
+        const int i = lists.promptIndexOf(id);
+        if (i >= 0 && base.contains(id))
+            bodies.append(lists.prompts().at(i).prompt);
+    }
+    if (bodies.isEmpty()) {
+        m_home.selection()->endSelection();
+        co_return;
+    }
+    ++m_runningShares;
+    emit sharingChanged();
+    try {
+        auto sharing = shareHook()(bodies.join(QStringLiteral("\n\n")));
+        co_await std::move(sharing);
+        if (stillShown(home))
+            home->selection()->endSelection();
+    } catch (const std::exception &e) {
+        if (stillShown(home)) {
+            home->selection()->endSelection();
+            MessageBars::instance()->showAppMessage(QString::fromUtf8(e.what()));
+        }
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kShareSettleMs));
+    if (self) {
+        --self->m_runningShares;
+        emit self->sharingChanged();
+    }
+}
+
+QCoro::Task<void> SelectionActions::moveSelectedToTrashTask()
+{
+    PromptsProvider *prompts = m_home.promptsProvider();
+    const QStringList ids = m_home.selection()->ids();
+    if (!prompts || ids.isEmpty())
+        co_return;
+    QPointer<HomeScreenState> home(&m_home);
+    auto trashing = prompts->setPromptsDeletedAt(idIn(ids), DateTime::nowUtc());
+    co_await std::move(trashing);
+    if (!stillShown(home))
+        co_return;
+    const int n = int(ids.size());
+    HomeItemActions::showMovedToTrash(n == 1 ? currentTranslations().messages().movedToTrash()
+                                             : currentTranslations().trash().movedToTrash(n),
+                                      home);
+    home->selection()->endSelection();
+}
+
+QCoro::Task<void> SelectionActions::restoreSelectedTask()
+{
+    PromptsProvider *prompts = m_home.promptsProvider();
+    const QStringList ids = m_home.selection()->ids();
+    if (!prompts || ids.isEmpty())
+        co_return;
+    QPointer<HomeScreenState> home(&m_home);
+    // The store brings the prompts' trashed categories back with them, so that
+    // no prompt lands in a category still in the trash.
+    auto restoring = prompts->setPromptsDeletedAt(idIn(ids), std::nullopt);
+    co_await std::move(restoring);
+    if (!stillShown(home))
+        co_return;
+    const int n = int(ids.size());
+    MessageBars::instance()->showAppNotice(n == 1 ? currentTranslations().messages().restored()
+                                                  : currentTranslations().trash().restored(n));
+    home->selection()->endSelection();
+}
+
+QCoro::Task<void> SelectionActions::deleteSelectedPermanentlyTask()
+{
+    PromptsProvider *prompts = m_home.promptsProvider();
+    const QStringList ids = m_home.selection()->ids();
+    if (!prompts || ids.isEmpty())
+        co_return;
+    QPointer<HomeScreenState> home(&m_home);
+    const int n = int(ids.size());
+    const TrashTexts &texts = currentTranslations().trash();
+    auto asking = Dialogs::instance()->showConfirmationDialog(texts.deletePermanentlyQuestion(),
+                                                              texts.itemsWillBeDeleted(n));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !stillShown(home))
+        co_return;
+    auto purging = prompts->purgePrompts(idIn(ids));
+    co_await std::move(purging);
+    if (!stillShown(home))
+        co_return;
+    auto unused = HomeItemActions::purgeUnusedTrashedCategories(*prompts);
+    co_await std::move(unused);
+    if (!stillShown(home))
+        co_return;
+    MessageBars::instance()->showAppNotice(n == 1 ? currentTranslations().messages().deletedPermanently()
+                                                  : currentTranslations().trash().deletedPermanently(n));
+    home->selection()->endSelection();
+}
+
+QCoro::Task<void> SelectionActions::emptyTrashTask()
+{
+    if (!m_home.filter()->isTrashView() || m_home.baseIds().isEmpty())
+        co_return;
+    // The whole trash becomes the selection (the mode stays); a refusal leaves
+    // it there until the selection changes next.
+    m_home.selection()->replace(m_home.baseIds());
+    auto deleting = deleteSelectedPermanentlyTask();
+    co_await std::move(deleting);
+}
+
+QCoro::Task<void> SelectionActions::deleteSelectedCategoriesTask()
+{
+    PromptsProvider *prompts = m_home.promptsProvider();
+    if (!prompts)
+        co_return;
+    const HomeLists &lists = m_home.lists();
+    QStringList ids;
+    QStringList names;
+    int live = 0;
+    bool anyWithoutLive = false;
+    for (const QString &id : m_home.selection()->ids()) {
+        if (!lists.isActiveCategory(id))
+            continue;
+        ids.append(id);
+        names.append(lists.categoryById(id)->name);
+        const int count = lists.activeCount(id);
+        live += count;
+        anyWithoutLive = anyWithoutLive || count == 0;
+    }
+    if (ids.isEmpty()) {
+        m_home.selection()->endSelection();
+        co_return;
+    }
+    QPointer<HomeScreenState> home(&m_home);
+    const int k = int(ids.size());
+    auto asking = Dialogs::instance()->showConfirmationDialog(deleteCategoriesTitle(names, live),
+                                                              deleteCategoriesMessage(live, k, anyWithoutLive));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !stillShown(home))
+        co_return;
+    auto deleting = prompts->deleteCategories(ids, DateTime::nowUtc());
+    co_await std::move(deleting);
+    if (!stillShown(home))
+        co_return;
+    const Translations &t = currentTranslations();
+    if (live == 0)
+        MessageBars::instance()->showAppNotice(k == 1 ? t.messages().deletedPermanently()
+                                                      : t.trash().deletedPermanently(k));
+    else
+        HomeItemActions::showMovedToTrash(k == 1 ? t.messages().movedToTrash() : t.trash().movedToTrash(k), home);
+    home->selection()->endSelection();
+}

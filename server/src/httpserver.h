@@ -1,0 +1,34 @@
+#pragma once
+// cpp-httplib's routing and request parsing over connection handling of our own: every accepted
+// socket gets TCP_NODELAY and a ConnectionStream (one send per response, a deadline per request),
+// and connections get threads on demand (ConnectionThreads) rather than from a fixed pool. When
+// the threads run out, connections idle between requests close and give theirs to the waiting.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+
+class ConnectionThreads;
+
+class HttpServer final : public httplib::Server {
+public:
+    HttpServer(std::chrono::seconds requestReadLimit, size_t maxConnections);
+
+    // Ends the connection of the request being handled on this thread after its response. For
+    // answers given before a body was read: what is left of the body must not pass for the next request.
+    static void closeAfterResponse();
+    // Sends what the current response produced so far. Streaming responses call it after each
+    // batch of lines; everything else leaves when the response is complete.
+    static bool flushResponse();
+    // Call after binding: the library listens with a backlog of 5, so a burst of connections saw
+    // refused handshakes and waited out the client's retransmission delay of a second or more.
+    void widenBacklog();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    const std::chrono::seconds m_requestReadLimit;
+    // The task queue of the running listen; its threads are the only readers.
+    std::atomic<ConnectionThreads *> m_threads{nullptr};
+};
