@@ -112,11 +112,13 @@ int main(int argc, char **argv)
         { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
         PageTransition::fade());
     QObject *page = nullptr;
-    QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; });
+    if (!QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; }))
+        fail("the send page did not open");
     auto *model = page->property("model").value<PromptSendModel *>();
     auto stepOnce = [&](int direction) {
         QMetaObject::invokeMethod(model, "stepToNeighbour", Q_ARG(int, direction));
-        QTest::qWaitFor([&] { return !model->property("stepping").toBool(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !model->property("stepping").toBool(); }, 5000))
+            fail("a step did not settle within 5 s");
         QTest::qWait(5);
     };
     for (int i = 0; i < 10; ++i)
