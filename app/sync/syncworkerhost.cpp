@@ -165,7 +165,8 @@ void SyncWorkerHost::handle(const SyncMessage &message)
     } else if (verb == verbs::kGetCredentialsCached || verb == verbs::kPrefetchCredentials
                || verb == verbs::kUploadCrud) {
         if (m_workerPort)
-            detachTask(QStringLiteral("SyncWorkerHost.answer ") + verb, answer(m_connector, &m_db, m_workerPort, message));
+            detachTask(QStringLiteral("SyncWorkerHost.answer ") + verb,
+                       answer(m_connector, &m_db, m_workerPort, message));
     } else if (verb == verbs::kStatus) {
         if (message.status) {
             m_db.connectionManager()->setSyncStatus(*message.status);

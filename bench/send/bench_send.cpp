@@ -112,7 +112,8 @@ int main(int argc, char **argv)
         { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
         PageTransition::fade());
     QObject *page = nullptr;
-    if (!QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; }))
+    const auto pageShown = [&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; };
+    if (!QTest::qWaitFor(pageShown))
         fail("the send page did not open");
     auto *model = page->property("model").value<PromptSendModel *>();
     auto stepOnce = [&](int direction) {
