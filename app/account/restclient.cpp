@@ -28,6 +28,8 @@ QString encodeFilter(const RestFilter &f)
     requireIdentifier(f.column);
     if (f.op == RestFilter::Op::eq)
         return f.column + QStringLiteral("=eq.") + percent(f.values.value(0));
+    if (f.op == RestFilter::Op::isNull)
+        return f.column + QStringLiteral("=is.null");
     QStringList quoted;
     for (QString v : f.values) {
         v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));

@@ -37,12 +37,13 @@ private:
 };
 
 struct RestFilter {
-    enum class Op { eq, in };
+    enum class Op { eq, in, isNull };
     QString column;
     Op op = Op::eq;
     QStringList values;
     static RestFilter eq(QString column, QString value) { return {std::move(column), Op::eq, {std::move(value)}}; }
     static RestFilter in(QString column, QStringList values) { return {std::move(column), Op::in, std::move(values)}; }
+    static RestFilter isNull(QString column) { return {std::move(column), Op::isNull, {}}; }
 };
 
 // The query text of one filter, already percent-encoded.

@@ -52,3 +52,13 @@ QCoro::Task<std::optional<AuthSession>> refreshSessionIfNeeded(RefreshOptions op
     }
     co_return std::nullopt;
 }
+
+QCoro::Task<void> ensureAuthenticatedSession()
+{
+    auto refresh = refreshSessionIfNeeded();
+    const std::optional<AuthSession> session = co_await std::move(refresh);
+    if (session)
+        co_return;
+    log().warning(QStringLiteral("No active session for authenticated server call"));
+    throw AuthException(QStringLiteral("Session not found. Please sign in again."));
+}

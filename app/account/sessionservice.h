@@ -19,3 +19,7 @@ struct RefreshOptions {
 // refresh failed for good). Network errors reach the caller.
 QCoro::Task<std::optional<AuthSession>> refreshSessionIfNeeded(RefreshOptions options = {});
 bool hasAuthSession();
+// For calls that need a signed-in user: refreshes the session when it has
+// expired, and fails with the auth error "Session not found. Please sign in
+// again." when there is none.
+QCoro::Task<void> ensureAuthenticatedSession();

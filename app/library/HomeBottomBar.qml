@@ -15,6 +15,11 @@ Item {
 
     implicitHeight: 56
 
+    AccountStatusModel {
+        id: account
+        objectName: "homeAccountStatus"
+    }
+
     TopBarBackdrop {
         anchors.fill: parent
         screenHeight: root.screenHeight
@@ -80,6 +85,7 @@ Item {
             label: Texts.settings.settingsTitle
         }
         ItemDelegate {
+            id: accountEntry
             objectName: "homeAccountEntry"
             Layout.preferredWidth: root.entryWidth
             Layout.fillHeight: true
@@ -104,6 +110,30 @@ Item {
                     font.pixelSize: 12
                     color: Theme.withAlpha(Theme.onSurface, 0.64)
                     elide: Text.ElideRight
+                }
+            }
+            // Who is signed in, and the sync state, while someone is.
+            ToolTip {
+                objectName: "homeAccountTip"
+                visible: accountEntry.hovered && account.signedIn
+                contentItem: Column {
+                    spacing: 4
+                    Label {
+                        text: account.signedInText
+                        color: Theme.onInverseSurface
+                    }
+                    Row {
+                        spacing: 6
+                        IconLabel {
+                            code: account.syncStatusIcon
+                            size: 16
+                            color: Theme.onInverseSurface
+                        }
+                        Label {
+                            text: account.syncStatusText
+                            color: Theme.onInverseSurface
+                        }
+                    }
                 }
             }
             onClicked: root.homeState.accountAction()

@@ -19,7 +19,9 @@ ListView {
     readonly property QtObject scroller: root.homeState.bars.scroller
 
     clip: true
-    boundsBehavior: Flickable.StopAtBounds
+    // A pull at the start shows as overshoot only: the content stays put.
+    boundsBehavior: refresher.pullEnabled ? Flickable.DragOverBounds : Flickable.StopAtBounds
+    boundsMovement: Flickable.StopAtBounds
     header: Column {
         width: root.width
         Item {
@@ -44,6 +46,19 @@ ListView {
         }
     }
     ScrollBar.vertical: ScrollBar {}
+
+    AccountStatusModel {
+        id: account
+    }
+    // Pull to refresh runs the manual sync, in view mode with search closed.
+    PullRefreshIndicator {
+        id: refresher
+        parent: root
+        list: root
+        pullEnabled: root.active && root.homeState.mode === HomeScreenState.ViewMode && !root.homeState.isSearchOpen
+        refreshing: account.spinning
+        onTriggered: account.refresh()
+    }
 
     onContentYChanged: {
         if (!root.active)

@@ -1,6 +1,7 @@
 #include "library/homescreenstate.h"
 
 #include "account/powersyncservice.h"
+#include "account/screens/accountflows.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "data/categoriesprovider.h"
@@ -393,7 +394,5 @@ void HomeScreenState::toggleKeepOnTop()
 
 void HomeScreenState::accountAction()
 {
-    // Signing in and out belongs to the account screens; until they land there is
-    // nothing to open.
-    log().info(QStringLiteral("Account action"));
+    detachTask(QStringLiteral("accountAction"), ::accountAction(this));
 }

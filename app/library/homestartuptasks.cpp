@@ -52,6 +52,17 @@ void HomeStartupTasks::scheduleStartup()
 QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
 {
     QPointer<HomeStartupTasks> self(this);
+    // Work waiting on the gate must not wait for good when the onboarding never
+    // starts (the screen went, or the platform's start-up failed): unless the
+    // onboarding took the gate over, it completes on the way out.
+    struct CompleteUnlessHandedOver {
+        bool handedOver = false;
+        ~CompleteUnlessHandedOver()
+        {
+            if (!handedOver)
+                completePendingStartupWork();
+        }
+    } gate;
     if (startupFlags().firstLaunch)
         resetPendingCompleter();
     // The purge runs on its own: its failure is logged and does not stop the rest.
@@ -66,6 +77,7 @@ QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
     if (self && !self->m_welcomeShown && startupFlags().firstLaunch) {
         self->m_welcomeShown = true;
         emit self->startupChanged();
+        gate.handedOver = true;
         detachTask(QStringLiteral("Onboarding"), self->runOnboarding());
     }
     co_await QCoro::sleepFor(kBarsCheckDelay);
@@ -84,7 +96,11 @@ QCoro::Task<void> HomeStartupTasks::runOnboarding()
         co_return;
     auto welcome = Navigator::instance()->pushAndWait(homepages::kWelcome, {}, PageTransition::fade());
     const QVariant finished = co_await std::move(welcome);
-    if (!finished.toBool() || !self || !self->m_home.shown())
+    if (!finished.toBool())
+        co_return;
+    // Done with the welcome: nothing of the first launch is offered again in this run.
+    startupFlags().firstLaunch = false;
+    if (!self || !self->m_home.shown())
         co_return;
     auto checking = self->isLibraryEmpty();
     const bool empty = co_await std::move(checking);

@@ -1,6 +1,11 @@
 #include "appmain.h"
 
+#include "account/screens/accountflows.h"
+#include "account/serverlibrary.h"
+#include "account/useridentity.h"
 #include "core/errors.h"
+#include "library/homestartuptasks.h"
+#include "library/welcomepagemodel.h"
 #include "i18n/translationregistry.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
@@ -32,11 +37,32 @@ void showAppRoot(QQuickView &view, ServiceContainer &container)
     }
 }
 
+void installFirstRunHooks()
+{
+    HomeStartupHooks hooks;
+    hooks.currentUserId = [] {
+        const auto user = currentAuthUser();
+        return user ? user->id : QString();
+    };
+    hooks.serverHasActivePrompts = [](QString userId) { return serverHasActivePrompts(std::move(userId)); };
+    HomeStartupTasks::setStartupHooks(std::move(hooks));
+    // Finishing the welcome offers the sign-in sheet, with the way on
+    // without an account; going on needs a choice.
+    WelcomePageModel::setSignInSheet([](double height) -> QCoro::Task<bool> {
+        auto opening = openSignInSheet(true, height);
+        const std::optional<AuthSheetResult> result = co_await std::move(opening);
+        co_return result.has_value();
+    });
+}
+
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,
                                                       StartupPlatform platform)
 {
+    // The tray's texts follow a language picked on the welcome page.
+    WelcomePageModel::setLanguageFollowUp(platform.initTray);
     auto starting = runStartup(arguments, std::move(platform));
     std::unique_ptr<ServiceContainer> container = co_await std::move(starting);
+    installFirstRunHooks();
     showAppRoot(*view, *container);
     co_return container;
 }

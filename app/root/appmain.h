@@ -23,6 +23,10 @@ inline constexpr char kAppRootUrl[] = "qrc:/Brindlewick/AppRoot.qml";
 // app root into the view; throws AppException with the QML errors.
 void showAppRoot(QQuickView &view, ServiceContainer &container);
 
+// What the home screen's first frame asks of the rest of the app: who is
+// signed in and whether the backend holds their prompts.
+void installFirstRunHooks();
+
 // Runs start-up, then shows the app root; the container lives as long as
 // the returned pointer.
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,

@@ -130,8 +130,9 @@ QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDir
         auto switching = registry.useDeviceLocale();
         co_await std::move(switching);
     }
-    if (!prefs->getInt(QStringLiteral("version"))) {
-        startupFlags().firstLaunch = true;
+    // Set on every start, so that a second start in one process sees its own preferences.
+    startupFlags().firstLaunch = !prefs->getInt(QStringLiteral("version"));
+    if (startupFlags().firstLaunch) {
         prefs->setInt(QStringLiteral("version"), kPreferencesVersion);
         prefs->setInt(settingskeys::kPrimaryColor, kFirstRunPrimaryColor);
     }

@@ -14,6 +14,8 @@ Item {
     property string label
     property bool busy: false
     property bool actionEnabled: true
+    // Cross-fade a changed label over this many milliseconds; 0 swaps it at once.
+    property int labelFadeMs: 0
     readonly property real barHeight: Math.max(48, Math.ceil(metrics.height) + 32)
     readonly property real bottomGap: 16
 
@@ -47,6 +49,8 @@ Item {
         Material.foreground: Theme.onPrimary
         contentItem: Item {
             Label {
+                id: labelText
+                objectName: "bottomActionLabel"
                 anchors.fill: parent
                 visible: !root.busy
                 text: root.label
@@ -58,6 +62,14 @@ Item {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 color: button.enabled ? Theme.onPrimary : Theme.withAlpha(Theme.onSurface, 0.38)
+                Behavior on text {
+                    enabled: root.labelFadeMs > 0
+                    SequentialAnimation {
+                        NumberAnimation { target: labelText; property: "opacity"; to: 0; duration: root.labelFadeMs / 2 }
+                        PropertyAction {}
+                        NumberAnimation { target: labelText; property: "opacity"; to: 1; duration: root.labelFadeMs / 2 }
+                    }
+                }
             }
             BusyIndicator {
                 anchors.centerIn: parent

@@ -65,6 +65,10 @@ class AppIcons : public QObject {
     Q_PROPERTY(int paste MEMBER m_paste CONSTANT)
     Q_PROPERTY(int remove MEMBER m_remove CONSTANT)
 
+    // Material Icons: the welcome pages.
+    Q_PROPERTY(int welcomeIntro MEMBER m_welcomeIntro CONSTANT)     // toolkit 0xEEA9
+    Q_PROPERTY(int welcomeLibrary MEMBER m_welcomeLibrary CONSTANT) // toolkit 0xF414
+
     // Material Design Icons 7.
     Q_PROPERTY(int deleteData MEMBER m_deleteData CONSTANT)
     Q_PROPERTY(int mdiDeletePermanently MEMBER m_mdiDeletePermanently CONSTANT)
@@ -72,6 +76,10 @@ class AppIcons : public QObject {
     Q_PROPERTY(int mdiReorder MEMBER m_mdiReorder CONSTANT)
     Q_PROPERTY(int mdiMoveToTrash MEMBER m_mdiMoveToTrash CONSTANT)
     Q_PROPERTY(int mdiInsertField MEMBER m_mdiInsertField CONSTANT)
+    Q_PROPERTY(int mdiWelcomeTemplates MEMBER m_mdiWelcomeTemplates CONSTANT)
+    Q_PROPERTY(int mdiAllSelected MEMBER m_mdiAllSelected CONSTANT)
+    Q_PROPERTY(int mdiSomeSelected MEMBER m_mdiSomeSelected CONSTANT)
+    Q_PROPERTY(int mdiNoneSelected MEMBER m_mdiNoneSelected CONSTANT)
     Q_PROPERTY(int defaultCategory READ defaultCategory CONSTANT)
 
 public:
@@ -136,10 +144,17 @@ private:
     int m_paste = 0xE14F;          // content_paste
     int m_remove = 0xE15B;         // remove
 
+    int m_welcomeIntro = 0xE65F;   // auto_awesome
+    int m_welcomeLibrary = 0xE431; // collections_bookmark
+
     int m_deleteData = 0xF01BB;           // database-minus
     int m_mdiDeletePermanently = 0xF05E8; // delete-forever
     int m_mdiSelect = 0xF0134;            // checkbox-marked-circle-outline
     int m_mdiReorder = 0xF0603;           // priority-high
     int m_mdiMoveToTrash = 0xF0A7A;       // trash-can-outline
     int m_mdiInsertField = 0xF0412;       // playlist-plus
+    int m_mdiWelcomeTemplates = 0xF060E;  // form-textbox
+    int m_mdiAllSelected = 0xF05E0;       // check-circle
+    int m_mdiSomeSelected = 0xF05E1;      // check-circle-outline
+    int m_mdiNoneSelected = 0xF0766;      // circle-outline
 };

@@ -156,6 +156,8 @@ std::optional<RestQuery> RestQuery::parse(const TableInfo &table, const httplib:
             filter.column = key;
             if (value.rfind("eq.", 0) == 0) {
                 filter.values.push_back(value.substr(3));
+            } else if (value == "is.null") {
+                filter.isNull = true;
             } else if (value.rfind("in.", 0) == 0) {
                 auto list = parseInList(value.substr(3));
                 if (!list) {
@@ -166,7 +168,7 @@ std::optional<RestQuery> RestQuery::parse(const TableInfo &table, const httplib:
                 filter.values = std::move(*list);
             } else {
                 *error = {"PGRST100", "\"failed to parse filter (" + value + ")\"",
-                          "only the eq and in operators are supported"};
+                          "only the eq, in and is.null operators are supported"};
                 return std::nullopt;
             }
             query.m_filters.push_back(std::move(filter));
@@ -180,6 +182,10 @@ std::string RestQuery::whereClause(PgParams &params) const
     std::vector<std::string> terms;
     for (const auto &filter : m_filters) {
         const std::string column = "t." + quoteIdentifier(filter.column);
+        if (filter.isNull) {
+            terms.push_back(column + " IS NULL");
+            continue;
+        }
         if (!filter.isIn) {
             params.push_back(filter.values.front());
             terms.push_back(column + " = $" + std::to_string(params.size()));

@@ -18,6 +18,8 @@ public:
     struct Filter {
         std::string column;
         bool isIn = false;
+        // "is.null": no values.
+        bool isNull = false;
         std::vector<std::string> values;
     };
 

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(AppLocale)
 
 namespace {
@@ -96,13 +98,7 @@ void compareSection(const QJsonObject &english, const QJsonObject &locale, const
             } else {
                 if (params(it.value().toString()) != params(base.toString()))
                     problems.add(where, u"parameters differ from English"_qs);
-                QString body = it.value().toString();
-                // The one difference allowed: Russian's learning path preselects the second level.
-                if (tag == AppLocale::ru && where == u"samples.learning.learningPath.body"_qs) {
-                    if (const qsizetype at = body.indexOf(u"::#2]"_qs); at >= 0)
-                        body.remove(at, 4);
-                }
-                if (it.key() == u"body"_qs && templateShape(body) != templateShape(base.toString()))
+                if (it.key() == u"body"_qs && templateShape(it.value().toString()) != templateShape(base.toString()))
                     problems.add(where, u"template fields differ from English"_qs);
             }
         } else if (isPlural(base)) {
@@ -212,6 +208,87 @@ private slots:
         QCOMPARE(items, 72);
     }
 
+    // Where the language picks "many" for whole counts (ru, uk, pl, ar), a count text that inflects for "few"
+    // gives its "many" form too, rather than leaving it to the fraction form "other".
+    void countTextsGiveTheManyForm_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        for (AppLocale locale : allAppLocales()) {
+            const CardinalRule rule = builtInCardinalRule(pluralLanguageCode(locale));
+            bool picksMany = false;
+            for (qint64 n = 0; n <= 1000 && !picksMany; ++n)
+                picksMany = rule(n) == PluralCategory::many;
+            if (picksMany)
+                QTest::newRow(qPrintable(appLocaleTag(locale))) << locale;
+        }
+    }
+    void countTextsGiveTheManyForm()
+    {
+        QFETCH(AppLocale, locale);
+        QStringList missing;
+        const std::function<void(const QJsonObject &, const QString &)> visit = [&](const QJsonObject &section,
+                                                                                     const QString &path) {
+            for (auto it = section.begin(); it != section.end(); ++it) {
+                const QString where = path.isEmpty() ? it.key() : path + u'.' + it.key();
+                if (isPlural(it.value())) {
+                    const QJsonObject forms = it.value().toObject();
+                    if (forms.contains(u"few"_qs) && !forms.contains(u"many"_qs))
+                        missing.append(where);
+                } else if (it.value().isObject()) {
+                    visit(it.value().toObject(), where);
+                }
+            }
+        };
+        visit(catalogue(locale), QString());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_qs)));
+    }
+
+    // Two samples never share a name in one language.
+    void sampleTitlesAreDistinct_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        for (AppLocale locale : allAppLocales())
+            QTest::newRow(qPrintable(appLocaleTag(locale))) << locale;
+    }
+    void sampleTitlesAreDistinct()
+    {
+        QFETCH(AppLocale, locale);
+        QHash<QString, QString> seen;
+        const QJsonObject samples = catalogue(locale).value(u"samples"_qs).toObject();
+        for (auto group = samples.begin(); group != samples.end(); ++group) {
+            const QJsonObject items = group.value().toObject();
+            for (auto it = items.begin(); it != items.end(); ++it) {
+                const QString title = it.value().toObject().value(u"title"_qs).toString();
+                if (title.isEmpty())
+                    continue;
+                const QString where = group.key() + u'.' + it.key();
+                QVERIFY2(!seen.contains(title), qPrintable(title + u": "_qs + seen.value(title) + u" and "_qs + where));
+                seen.insert(title, where);
+            }
+        }
+    }
+
+    // Actions that do different things read differently in every language.
+    void distinctActionsReadDifferently_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("sign out, quit") << u"account.signOut"_qs << u"tray.quitAction"_qs;
+        QTest::newRow("show less, close") << u"library.showLess"_qs << u"common.close"_qs;
+        QTest::newRow("save, create") << u"common.save"_qs << u"common.create"_qs;
+    }
+    void distinctActionsReadDifferently()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        for (AppLocale locale : allAppLocales()) {
+            const QJsonObject own = catalogue(locale);
+            const QString a = at(own, first).toString();
+            QVERIFY2(!a.isEmpty(), qPrintable(appLocaleTag(locale)));
+            QVERIFY2(a != at(own, second).toString(), qPrintable(appLocaleTag(locale) + u": "_qs + a));
+        }
+    }
+
     void exactTexts_data()
     {
         QTest::addColumn<AppLocale>("locale");
@@ -232,7 +309,7 @@ private slots:
             "without explanations.\n\nTranslate to: [>Language|dropdown:Spanish|French|German|Italian|Portuguese|"
             "Chinese|Japanese|Korean|Arabic|Russian]\n[PASTE TEXT TO TRANSLATE]"_qs);
         row(AppLocale::en, "samples.productivity.lifeDashboard.title", u"Life Dashboard Design"_qs);
-        row(AppLocale::id, "languageName", u"Indonesian"_qs);
+        row(AppLocale::id, "languageName", u"Bahasa Indonesia"_qs);
         row(AppLocale::es, "editor.examples.exampleTopic", u"Tema"_qs);
         row(AppLocale::es, "settings.theme", u"Tema"_qs);
         row(AppLocale::el, "common.show", u"Εμφάνιση"_qs);
@@ -250,7 +327,11 @@ private slots:
         row(AppLocale::ru, "library.emptyPromptsHint",
             u"Создайте промпт с помощью «\uFF0B»\nили **добавьте примеры промптов**"_qs);
         row(AppLocale::de, "samples.email.name", u"E-Mail"_qs);
-        row(AppLocale::ja, "trash.movedToTrash", u"（{n}件）ゴミ箱に移動しました"_qs);
+        row(AppLocale::ja, "trash.movedToTrash.other", u"（{n}件）ゴミ箱に移動しました"_qs);
+        row(AppLocale::ja, "library.showLess", u"表示を減らす"_qs);
+        row(AppLocale::nl, "data.replaceQuestion", u"Prompts en categorieën vervangen?"_qs);
+        row(AppLocale::it, "signIn.haveAccountSignIn", u"Hai già un account? Accedi"_qs);
+        row(AppLocale::fr, "trash.restored.one", u"({n}) Restauré"_qs);
     }
     void exactTexts()
     {

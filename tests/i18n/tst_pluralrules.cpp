@@ -58,7 +58,9 @@ private slots:
         row(AppLocale::en, 1000, u"1000 prompts"_qs);
         row(AppLocale::ru, 21, u"21 промпт"_qs);
         row(AppLocale::ru, 2, u"2 промпта"_qs);
-        row(AppLocale::ru, 5, u"5 промптов"_qs); // no many form: the other form
+        row(AppLocale::ru, 5, u"5 промптов"_qs);
+        row(AppLocale::ru, 11, u"11 промптов"_qs);
+        row(AppLocale::ru, 111, u"111 промптов"_qs);
         row(AppLocale::uk, 22, u"22 промпти"_qs);
         row(AppLocale::uk, 11, u"11 промптів"_qs);
         row(AppLocale::pl, 22, u"22 prompty"_qs);
@@ -90,6 +92,37 @@ private slots:
         QCOMPARE(root.counts().promptCount(n), expected);
     }
 
+    // The counted trash notices agree with their count where the participle inflects.
+    void countedNotices_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<QString>("restored");
+        const auto row = [](AppLocale locale, int n, const QString &moved, const QString &restored) {
+            QTest::addRow("%s %d", qPrintable(appLocaleTag(locale)), n) << locale << n << moved << restored;
+        };
+        row(AppLocale::en, 3, u"(3) Moved to Trash"_qs, u"(3) Restored"_qs);
+        row(AppLocale::fr, 1, u"(1) Déplacé dans la Corbeille"_qs, u"(1) Restauré"_qs);
+        row(AppLocale::fr, 2, u"(2) Déplacés dans la Corbeille"_qs, u"(2) Restaurés"_qs);
+        row(AppLocale::es, 1, u"(1) Movido a la Papelera"_qs, u"(1) Restaurado"_qs);
+        row(AppLocale::it, 4, u"(4) Spostati nel Cestino"_qs, u"(4) Ripristinati"_qs);
+        row(AppLocale::pt, 1, u"(1) Movido para a Lixeira"_qs, u"(1) Restaurado"_qs);
+        row(AppLocale::ro, 1, u"(1) Mutat în Coș"_qs, u"(1) Restaurat"_qs);
+        row(AppLocale::ro, 7, u"(7) Mutate în Coș"_qs, u"(7) Restaurate"_qs);
+        row(AppLocale::ru, 5, u"(5) Перемещено в корзину"_qs, u"(5) Восстановлено"_qs);
+    }
+    void countedNotices()
+    {
+        QFETCH(AppLocale, locale);
+        QFETCH(int, n);
+        QFETCH(QString, moved);
+        QFETCH(QString, restored);
+        const Translations root(locale);
+        QCOMPARE(root.trash().movedToTrash(n), moved);
+        QCOMPARE(root.trash().restored(n), restored);
+    }
+
     void zeroFormComesFirst_data()
     {
         QTest::addColumn<AppLocale>("locale");
@@ -101,7 +134,7 @@ private slots:
         QTest::newRow("ja 0") << AppLocale::ja << 0 << u"「Work」を削除しますか？"_qs;
         QTest::newRow("ro 0") << AppLocale::ro << 0 << u"Ștergi „Work”?"_qs;
         QTest::newRow("ro 2") << AppLocale::ro << 2 << u"Ștergi „Work” și 2 prompturi din ea?"_qs;
-        QTest::newRow("ar 2 without count") << AppLocale::ar << 2 << u"حذف «Work» وموجّهين بداخله؟"_qs;
+        QTest::newRow("ar 2 without count") << AppLocale::ar << 2 << u"حذف «Work» وموجّهين بداخلها؟"_qs;
         QTest::newRow("pl 21") << AppLocale::pl << 21 << u"Usunąć „Work” i 21 promptów w środku?"_qs;
         QTest::newRow("uk 21") << AppLocale::uk << 21 << u"Видалити «Work» і 21 промпт у ній?"_qs;
     }

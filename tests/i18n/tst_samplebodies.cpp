@@ -89,11 +89,6 @@ private slots:
         for (auto it = m_english.cbegin(); it != m_english.cend(); ++it) {
             const QStringList english = shape(it.value());
             const QStringList local = shape(translated.value(it.key()));
-            // The one allowed difference: Russian's learning path preselects
-            // the second level.
-            if (AppLocale(locale) == AppLocale::ru && it.key().endsWith(QLatin1String("learning_path"))
-                && english.size() == local.size())
-                continue;
             QVERIFY2(english == local, qPrintable(it.key() + QStringLiteral(":\n  en: ") + english.join(QStringLiteral("\n      "))
                                                   + QStringLiteral("\n  ") + appLocaleTag(AppLocale(locale)) + QStringLiteral(": ")
                                                   + local.join(QStringLiteral("\n      "))));

@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(currentAppLocale(), AppLocale::en);
         QCOMPARE(currentTranslations().languageName(), u"English"_qs);
         QCoro::waitFor(TranslationRegistry::instance().setAppLocale(AppLocale::id));
-        QCOMPARE(currentTranslations().languageName(), u"Indonesian"_qs);
+        QCOMPARE(currentTranslations().languageName(), u"Bahasa Indonesia"_qs);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "account/authclient.h"
 #include "account/powersyncservice.h"
 #include "core/log.h"
 #include "data/categoriesprovider.h"
@@ -307,6 +308,25 @@ private slots:
         QVERIFY(m_state->handleBack());
     }
 
+    // A pull past the list's start, let go, asks for a sync; signed out,
+    // that offers the sign-in instead.
+    void pullToRefreshOffersSignIn()
+    {
+        ensureWindow();
+        QQuickItem *list = item("promptList");
+        QVERIFY(list);
+        QPoint at = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, at);
+        for (int step = 0; step < 30; ++step) {
+            at.ry() += 12;
+            QTest::mouseMove(m_view.get(), at, 16);
+        }
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE(MessageBars::instance()->text(), QStringLiteral("Sync is disabled"));
+        QCOMPARE(MessageBars::instance()->actionLabel(), QStringLiteral("Sign in"));
+        MessageBars::instance()->hideCurrent();
+    }
+
     // A bar shown without an offset of its own still clears the bottom bar.
     void messageBarsStayAboveTheBottomBar()
     {
@@ -380,6 +400,57 @@ private slots:
         runTask(m_state->startup()->runFirstFrameTasks());
         QTRY_COMPARE(m_state->trashTotal(), 1);
         QVERIFY(m_state->lists().promptIndexOf("recent") >= 0);
+    }
+
+    // Whether the samples are offered after the welcome: nobody signed in always counts as empty; a synced
+    // user's backend decides, a rejected session counts as not empty, other failures fall back to the list.
+    void libraryEmptyCheck_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("syncOn");
+        QTest::addColumn<QString>("backend"); // "has", "none", "auth", "down"
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("nobody signed in") << "" << false << "has" << true;
+        QTest::newRow("signed in, sync off: the local list") << "u1" << false << "none" << false;
+        QTest::newRow("synced, backend holds prompts") << "u1" << true << "has" << false;
+        QTest::newRow("synced, backend holds none") << "u1" << true << "none" << true;
+        QTest::newRow("synced, session rejected") << "u1" << true << "auth" << false;
+        QTest::newRow("synced, backend down: the synced list") << "u1" << true << "down" << true;
+    }
+    void libraryEmptyCheck()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, syncOn);
+        QFETCH(QString, backend);
+        QFETCH(bool, empty);
+        QVERIFY(m_state->lists().activeTotal() > 0);
+        HomeStartupHooks hooks;
+        hooks.currentUserId = [user] { return user; };
+        hooks.serverHasActivePrompts = [backend](QString) -> QCoro::Task<bool> {
+            if (backend == "auth")
+                throw AuthException("Session not found. Please sign in again.");
+            if (backend == "down")
+                throw AppException("Network error");
+            co_return backend == "has";
+        };
+        HomeStartupTasks::setStartupHooks(hooks);
+        PowerSyncService &sync = *m_container->read(powerSyncServiceProvider);
+        if (syncOn) {
+            m_prefs->setString("active_user_id", user);
+            sync.setSyncAllowed(true);
+            sync.setSignedIn(true);
+            // The synced tables of this user hold nothing.
+            QTRY_VERIFY(m_state->promptsLoaded() && m_state->lists().activeTotal() == 0);
+        }
+        const bool answer = runTask(m_state->startup()->isLibraryEmpty());
+        if (syncOn) {
+            sync.setSignedIn(false);
+            sync.setSyncAllowed(false);
+            m_prefs->remove("active_user_id");
+            QTRY_VERIFY(m_state->promptsLoaded() && m_state->lists().activeTotal() > 0);
+        }
+        HomeStartupTasks::setStartupHooks({});
+        QCOMPARE(answer, empty);
     }
 };
 

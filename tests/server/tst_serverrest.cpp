@@ -39,6 +39,7 @@ private slots:
     void guardedPatchChangesOnlyNewer();
     void filtersMatchExactValues_data();
     void filtersMatchExactValues();
+    void nullFilterLeavesTrashedRowsOut();
     void plainUpsertMergesDuplicates();
     void deleteUserDataAndAccount();
     void faultsAnswerInsteadOfTheHandler_data();
@@ -254,6 +255,19 @@ void TestServerRest::filtersMatchExactValues()
              (QStringList{tag + "|a", tag + "|b"}));
 }
 
+void TestServerRest::nullFilterLeavesTrashedRowsOut()
+{
+    const Account dave = account("dave@example.org");
+    QJsonObject trashed = entry("dave-trashed", dave.id, "t", "2025-01-01T00:00:00Z");
+    trashed.insert("deleted_at", "2025-01-02T00:00:00Z");
+    QCOMPARE(upsert(dave, {trashed}), 1);
+    QCOMPARE(ids(dave, "&deleted_at=is.null&limit=1"), QStringList());
+    QCOMPARE(upsert(dave, {entry("dave-live", dave.id, "l", "2025-01-01T00:00:00Z")}), 1);
+    QCOMPARE(ids(dave, "&user_id=eq." + dave.id.toStdString() + "&deleted_at=is.null&limit=1"), QStringList{"dave-live"});
+    QCOMPARE(m_backend->call("GET", "/rest/v1/prompt_entries?select=id&deleted_at=is.nothing", std::nullopt, dave.token).status,
+             400);
+}
+
 void TestServerRest::plainUpsertMergesDuplicates()
 {
     const QJsonArray rows{entry("plain-1", m_alice.id, "one", "bad-date"), entry("plain-2", m_alice.id, "two", "2025-01-01T00:00:00Z")};
@@ -333,8 +347,13 @@ void TestServerRest::faultsAnswerInsteadOfTheHandler()
     }
     const auto third = m_backend->call("POST", path, QJsonObject{{"rows", rows}}, m_alice.token);
     QCOMPARE(third.status, 200);
-    const QJsonArray log = m_backend->raw("GET", "/_test/requests", "", {}).json().object().value("requests").toArray();
-    QCOMPARE(log.size(), 3);
+    // The server logs a request's status once the answer is on its way, so the
+    // last entry may still be open for a moment after the reply arrived.
+    QJsonArray log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log = m_backend->raw("GET", "/_test/requests", "", {}).json().object().value("requests").toArray()).size() == 3
+            && log.at(2).toObject().value("status").toInt() != 0,
+        5000);
     QCOMPARE(log.at(0).toObject().value("status").toInt(), status);
     QCOMPARE(log.at(2).toObject().value("status").toInt(), 200);
     QCOMPARE(log.at(2).toObject().value("authorization").toString(), QString("Bearer"));

@@ -256,8 +256,9 @@ QCoro::Task<void> PromptEditorModel::leaveEditor()
     QPointer<PromptEditorModel> self(this);
     m_leaving = true;
     const auto &texts = currentTranslations().editor();
-    auto asking = Dialogs::instance()->showConfirmationDialog(texts.discardChangesQuestion(),
-                                                              texts.discardChangesBody(), true);
+    // The message names the button the page shows: "Create" for a new prompt, "Save" for an existing one.
+    auto asking = Dialogs::instance()->showConfirmationDialog(
+        texts.discardChangesQuestion(), isNew() ? texts.discardChangesBodyCreate() : texts.discardChangesBody(), true);
     const bool discard = co_await std::move(asking);
     if (!self)
         co_return;

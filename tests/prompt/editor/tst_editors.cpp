@@ -377,6 +377,28 @@ private slots:
         QCOMPARE(livePrompts().first(), original);
     }
 
+    // The discard question tells the user to press the button the page actually shows.
+    void discardQuestionNamesTheShownButton_data()
+    {
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("new prompt: Create") << true;
+        QTest::newRow("existing prompt: Save") << false;
+    }
+    void discardQuestionNamesTheShownButton()
+    {
+        QFETCH(bool, isNew);
+        push("PromptEditorPage.qml", {{"promptId", isNew ? QString() : livePrompts().first().id}});
+        const QString button = find("promptSaveBar")->property("label").toString();
+        QCOMPARE(button, isNew ? QString("Create") : QString("Save"));
+        setBody("Something to lose");
+        click("promptEditorClose");
+        QTRY_VERIFY(findIn(m_view->contentItem(), "confirmDialog"));
+        const QString message = findIn(m_view->contentItem(), "confirmDialog")->property("message").toString();
+        QVERIFY2(message.endsWith("click " + button + "."), qPrintable(message));
+        QVERIFY(QMetaObject::invokeMethod(findIn(m_view->contentItem(), "confirmDialogOk"), "clicked"));
+        QTRY_VERIFY(m_finished);
+    }
+
     void insertEachSnippetAtTheSelection_data()
     {
         QTest::addColumn<int>("index");
