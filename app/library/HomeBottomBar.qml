@@ -37,6 +37,10 @@ Item {
         Layout.preferredWidth: root.entryWidth
         Layout.fillHeight: true
         padding: 2
+        // Reached by Tab like every other control; the keyboard's mark is a
+        // ring, apart from the hover's shade.
+        focusPolicy: Qt.StrongFocus
+        FocusRing { visible: tab.visualFocus }
         contentItem: Column {
             spacing: 0
             IconLabel {

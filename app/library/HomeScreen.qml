@@ -165,8 +165,8 @@ FocusScope {
             root.forceActiveFocus()
         }
         function onHideWindowRequested() {
-            if (root.Window.window && AppShell.isDesktop)
-                root.Window.window.hide()
+            // Only where the tray, the hot key or the screen edge can bring the panel back.
+            Desktop.hideByEscape()
         }
     }
     Connections {

@@ -5,7 +5,7 @@ import Brindlewick
 
 // The app's root: the theme from the seed and the theme mode, right-to-left
 // mirroring, the page stack with its transitions, the dialogs, the message
-// bar and the app-wide shortcuts.
+// bar, the panel's resize edge and the app-wide shortcuts.
 Item {
     id: root
 
@@ -118,6 +118,8 @@ Item {
         anchors.fill: parent
     }
 
+    PanelResizeHandle {}
+
     // Whether the keyboard is in a popup, menu or dialog: those close on
     // Escape themselves.
     function inOverlay(item) {
@@ -144,7 +146,8 @@ Item {
         // is open too (a window shortcut is held back by them).
         context: Qt.ApplicationShortcut
         enabled: AppShell.isLinux
-        onActivated: AppShell.terminateAppGracefully()
+        // Disconnects sync before the process ends, like the tray's Quit.
+        onActivated: Desktop.quitApp()
     }
     Shortcut {
         sequence: "Select"

@@ -2,20 +2,30 @@
 
 #include "channelbridge.h"
 #include "linuxwindowmethods.h"
+#include "common/windowmethodcall.h"
 #include "singleinstance.h"
+#include "x11hotkeys.h"
+#include "x11pointerwatch.h"
 
-#include "core/coro.h"
 #include "core/errors.h"
+#include "core/coro.h"
 #include "core/log.h"
+#include "desktop/autostartentry.h"
+#include "desktop/desktopservices.h"
+#include "desktop/desktoptermination.h"
 #include "root/appmain.h"
 #include "root/applinks.h"
+#include "shell/appcontext.h"
 #include "shell/servicecontainer.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QIcon>
 #include <QQuickView>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace {
@@ -25,7 +35,14 @@ const logging::Logger &hostLog() { return logging::logger(QStringLiteral("Runner
 struct Host {
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
+    std::unique_ptr<DesktopServices> desktop;
 };
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 // A failed start-up, whatever failed, ends the program.
 QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform platform)
@@ -33,10 +50,9 @@ QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform pl
     try {
         auto starting = appMain(arguments, &host->view, std::move(platform));
         host->container = co_await std::move(starting);
-        if (startupFlags().showWindowOnStart) {
-            host->view.show();
-            host->view.requestActivate();
-        }
+        host->desktop->attach(*host->container);
+        // The panel shows itself once the lists are loaded, unless started with "/startup".
+        detachTask(QStringLiteral("Start-up tasks"), host->desktop->runStartupTasks(startupFlags().showWindowOnStart));
         // Links from the command line wait until start-up has a listener.
         for (const QUrl &link : AppLinks::instance().takePending()) {
             hostLog().info(QStringLiteral("Link from the command line: ") + link.scheme() + QStringLiteral(":…"));
@@ -59,9 +75,20 @@ QRect dockedPanelRect(const QRect &available, double width, bool onRight)
 
 int runLinuxHost(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // The panel places itself, grabs its hot key and watches the pointer through X11: in a Wayland session it
+    // runs through XWayland, unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Widgets only for the tray icon and its menu; the panel itself is Qt Quick.
+    QApplication app(argc, argv);
+    // The panel hides instead of closing, and the tray menu comes and goes: neither ends the app.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindlewick"));
+    QIcon icon;
+    for (int size : {64, 128, 256})
+        icon.addFile(QStringLiteral(":/img/app_icon_%1.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
     const QStringList arguments = app.arguments().mid(1);
 
     SingleInstance instance;
@@ -75,10 +102,26 @@ int runLinuxHost(int argc, char **argv)
     }
 
     auto host = std::make_unique<Host>();
+    // A frameless tool window: no title bar, no taskbar button.
+    host->view.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    X11PointerWatch edgeWatch(x11Connection());
+    X11Hotkeys hotkeys(x11Connection());
     LinuxWindowMethods methods(&host->view);
+    methods.setEdgeWatch(&edgeWatch);
     WindowChannel::instance().setHandler(windowChannelHandler(methods));
-    QObject::connect(&instance, &SingleInstance::showRequested, &app, [&methods](const QString &link) {
-        methods.showActivate();
+    QObject::connect(&edgeWatch, &X11PointerWatch::triggered, &app, [](bool onRight) {
+        WindowChannel::instance().deliverCall(QLatin1String(runner::kEdgeTriggerMethod),
+                                              QVariantMap{{QStringLiteral("onRight"), onRight}});
+    });
+
+    DesktopServices::Platform desktopPlatform;
+    desktopPlatform.window = &host->view;
+    desktopPlatform.hotkeys = x11Connection() ? &hotkeys : nullptr;
+    desktopPlatform.programPath = QCoreApplication::applicationFilePath();
+    desktopPlatform.autostartFolder = defaultAutostartFolder();
+    host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
+    QObject::connect(&instance, &SingleInstance::showRequested, &app, [desktop = host->desktop.get()](const QString &link) {
+        desktop->showOrFocusWindow();
         if (!link.isEmpty())
             AppLinks::instance().deliver(link);
     });
@@ -88,11 +131,19 @@ int runLinuxHost(int argc, char **argv)
         if (!QGuiApplication::primaryScreen())
             throw AppException(QStringLiteral("No screen to show the window on"));
     };
-    platform.dockWindow = [view = &host->view](double width, bool onRight) {
-        view->setGeometry(dockedPanelRect(QGuiApplication::primaryScreen()->availableGeometry(), width, onRight));
+    platform.initTray = [desktop = host->desktop.get()] { desktop->tray().initTray(); };
+    platform.dockWindow = [desktop = host->desktop.get()](double width, bool onRight) {
+        desktop->panel().dockWindowToEdge(width, onRight);
     };
     detachTask(QStringLiteral("Runner.startApp"), startApp(host.get(), arguments, std::move(platform)));
     const int code = app.exec();
+    hostLog().info(QStringLiteral("Event loop ended; stopping sync before exit"));
+    host->desktop->detach();
+    AppContext::setContainer(nullptr);
+    if (!releaseAppServices(std::move(host->container))) {
+        // Ending here keeps the worker's database open until the process is gone.
+        std::_Exit(code);
+    }
     WindowChannel::instance().setHandler({});
     host.reset();
     return code;

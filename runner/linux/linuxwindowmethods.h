@@ -1,17 +1,22 @@
 #pragma once
 // The window channel's methods served with Qt on X11, over the runner's
 // window. Linux has no invisible frame and no DWM: the frame insets are 0 and
-// the border colour cannot be set. The pointer watch of the screen edge is
-// not served yet: startEdgeMonitor answers false.
+// the border colour cannot be set. The screen-edge monitor is the X11
+// pointer watch the host hands over; without one startEdgeMonitor answers
+// false. Showing marks the window as one the taskbar and pager skip.
 
 #include "common/windowchannelmethods.h"
 
 #include <QPointer>
 #include <QWindow>
 
+class X11PointerWatch;
+
 class LinuxWindowMethods : public runner::WindowChannelMethods {
 public:
     explicit LinuxWindowMethods(QWindow *window) : m_window(window) {}
+
+    void setEdgeWatch(X11PointerWatch *watch) { m_edgeWatch = watch; }
 
     bool centerWindow() override;
     std::int32_t getDwmBounds() override { return 0; }
@@ -21,9 +26,10 @@ public:
     bool setDmwBorderColor(std::int32_t) override { return false; }
     bool showActivate() override;
     bool terminateApp() override;
-    bool startEdgeMonitor(const runner::EdgeMonitorSettings &) override { return false; }
-    bool stopEdgeMonitor() override { return true; }
+    bool startEdgeMonitor(const runner::EdgeMonitorSettings &settings) override;
+    bool stopEdgeMonitor() override;
 
 private:
     QPointer<QWindow> m_window;
+    X11PointerWatch *m_edgeWatch = nullptr;
 };

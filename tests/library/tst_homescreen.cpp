@@ -327,6 +327,29 @@ private slots:
         MessageBars::instance()->hideCurrent();
     }
 
+    // Tab reaches the add button and every tab of the bottom bar.
+    void tabReachesTheBars()
+    {
+        ensureWindow();
+        QSet<QString> reached;
+        QQuickItem *first = nullptr;
+        // Round the whole chain once, however many cards the list holds.
+        for (int i = 0; i < 2000; ++i) {
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+            QQuickItem *focused = m_view->activeFocusItem();
+            if (i > 0 && focused == first)
+                break;
+            if (i == 0)
+                first = focused;
+            for (QQuickItem *at = focused; at; at = at->parentItem())
+                if (!at->objectName().isEmpty())
+                    reached.insert(at->objectName());
+        }
+        for (const char *name : {"mainButton", "homeTab0", "homeTab1", "homeTab2", "homeAccountSwitch"})
+            QVERIFY2(reached.contains(QLatin1String(name)), name);
+        ensureWindow();
+    }
+
     // A bar shown without an offset of its own still clears the bottom bar.
     void messageBarsStayAboveTheBottomBar()
     {

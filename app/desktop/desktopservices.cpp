@@ -1,0 +1,269 @@
+#include "desktop/desktopservices.h"
+
+#include "core/asyncevent.h"
+#include "core/coro.h"
+#include "core/log.h"
+#include "data/categoriesprovider.h"
+#include "data/promptsprovider.h"
+#include "desktop/autostartentry.h"
+#include "desktop/desktoptermination.h"
+#include "desktop/windowwatcher.h"
+#include "i18n/translationregistry.h"
+#include "core/busycounter.h"
+#include "core/preferencesservice.h"
+#include "settings/settingsnotifier.h"
+#include "settings/settingsstore.h"
+#include "shell/apptheme.h"
+#include "shell/dialogs.h"
+#include "shell/messagebars.h"
+#include "shell/providers.h"
+#include "shell/windowchannel.h"
+
+#include <QTimer>
+
+namespace {
+
+DesktopServices *g_instance = nullptr;
+
+const logging::Logger &watcherLog() { return logging::logger(QStringLiteral("WindowWatcher")); }
+const logging::Logger &initLog() { return logging::logger(QStringLiteral("Init")); }
+const logging::Logger &autostartLog() { return logging::logger(QStringLiteral("AutoStartHelper")); }
+
+} // namespace
+
+DesktopServices::DesktopServices(Platform platform, QObject *parent)
+    : QObject(parent),
+      m_platform(std::move(platform)),
+      m_window(m_platform.window),
+      m_hotkeys(m_platform.hotkeys),
+      m_tray(TrayService::Hooks{[this] { toggleWindow(); }, [this] { showOrFocusWindow(); }, [this] { quitApp(); },
+                                [this] { return m_panel->animating(); },
+                                [] {
+                                    const ChannelReply r =
+                                        WindowChannel::instance().invokeMethod(QStringLiteral("isDarkTaskbar"));
+                                    return r.isSuccess() && r.value.toBool();
+                                }})
+{
+    g_instance = this;
+    PanelController::Settings settings;
+    settings.slideAnimation = [this] { return !m_settings || m_settings->current().slideAnimation; };
+    settings.onRight = [this] { return onRightSetting(); };
+    settings.storedOnRight = [this] { return storedOnRight(); };
+    m_panel = std::make_unique<PanelController>(m_window, WindowChannel::instance(), std::move(settings));
+    m_hotkeys.setKeyDownHandler([this] { toggleWindow(); });
+    connect(&m_hotkeys, &HotkeyService::currentHotkeyChanged, this, &DesktopServices::canHideByEscapeChanged);
+    connect(&m_hotkeys, &HotkeyService::problemReported, this, &DesktopServices::problemReported);
+    connect(&m_tray, &TrayService::shownChanged, this, &DesktopServices::canHideByEscapeChanged);
+    // The tray is built before the app root exists: its absence is told once the screen can show it.
+    connect(&m_tray, &TrayService::trayUnavailable, this, [this](const QString &message) {
+        if (m_container)
+            emit problemReported(message);
+        else
+            m_pendingNotice = message;
+    });
+    // The menu's labels follow the interface language.
+    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, [this] {
+        if (m_tray.icon())
+            m_tray.initTray();
+    });
+    connect(this, &DesktopServices::problemReported, this, [](const QString &message) {
+        MessageBars::instance()->showAppMessage(message);
+    });
+}
+
+DesktopServices::~DesktopServices()
+{
+    detach();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+DesktopServices *DesktopServices::instance() { return g_instance; }
+
+bool DesktopServices::onRightSetting() const { return !m_settings || m_settings->current().windowOnRight; }
+
+bool DesktopServices::storedOnRight() const
+{
+    if (!m_settings)
+        return true;
+    return readWindowOnRight(m_settings->preferences(), currentAppLocale());
+}
+
+void DesktopServices::attach(ServiceContainer &container)
+{
+    m_container = &container;
+    m_settings = container.read(settingsProvider).get();
+    connect(m_settings, &SettingsSource::settingsChanged, this, &DesktopServices::onSettings);
+    WindowWatcher::Hooks hooks;
+    hooks.animating = [this] { return m_panel->animating(); };
+    hooks.keepOnTop = [this] { return m_settings && m_settings->current().keepOnTop; };
+    hooks.busyCount = [] { return BusyCounter::instance().count(); };
+    hooks.hideWindow = [this] { hideWindow(); };
+    m_watcher = std::make_unique<WindowWatcher>(m_platform.window, m_settings->preferences(), std::move(hooks));
+    applyKeepOnTop(m_settings->current().keepOnTop);
+    // The side now comes from the stored preference.
+    emit dockSideChanged();
+}
+
+void DesktopServices::detach()
+{
+    // The edge watch belongs to the root view that set it up.
+    if (m_container)
+        m_panel->setEdgeTriggerMonitor(false, onRightSetting());
+    m_watcher.reset();
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = nullptr;
+    m_container = nullptr;
+}
+
+void DesktopServices::run(const QString &what, QCoro::Task<void> task)
+{
+    detachTask(what, [](QCoro::Task<void> t, QString name) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            watcherLog().warning(name, QString::fromUtf8(e.what()));
+        }
+    }(std::move(task), what));
+}
+
+void DesktopServices::showOrFocusWindow() { run(QStringLiteral("Failed to show window"), m_panel->showOrFocusWindow()); }
+void DesktopServices::hideWindow() { run(QStringLiteral("Failed to close window"), m_panel->hideWindow()); }
+void DesktopServices::toggleWindow() { run(QStringLiteral("Failed to toggle window"), m_panel->toggleWindow()); }
+
+void DesktopServices::quitApp()
+{
+    detachTask(QStringLiteral("Quit"), ::quitApp([this] { m_tray.removeTray(); }));
+}
+
+void DesktopServices::resizeFromInnerEdge(double globalX)
+{
+    if (m_panel->animating() || !m_window.isVisible())
+        return;
+    try {
+        const panel::Rect bounds = m_window.bounds();
+        const bool onRight = storedOnRight();
+        const double width = onRight ? bounds.right - globalX : globalX - bounds.left;
+        m_panel->dockWindowToEdge(panel::clampWidth(width), onRight);
+    } catch (const std::exception &e) {
+        watcherLog().warning(QStringLiteral("Failed to resize window"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool DesktopServices::canHideByEscape() const
+{
+    return panel::escapeMayHide(m_tray.isShown(), m_hotkeys.currentHotkey().has_value(), m_panel->edgeMonitorActive());
+}
+
+void DesktopServices::applyKeepOnTop(bool keepOnTop)
+{
+    if (QWindow *w = m_platform.window) {
+        if (w->flags().testFlag(Qt::WindowStaysOnTopHint) != keepOnTop)
+            w->setFlag(Qt::WindowStaysOnTopHint, keepOnTop);
+    }
+}
+
+bool DesktopServices::applyAutoStart(bool enabled)
+{
+    if (m_platform.programPath.isEmpty() || m_platform.autostartFolder.isEmpty())
+        return false;
+    try {
+        applyAutostartEntry(m_platform.autostartFolder, m_platform.programPath, enabled);
+        return true;
+    } catch (const std::exception &e) {
+        autostartLog().warning(QStringLiteral("Could not init auto start"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void DesktopServices::onSettings(const SettingsState &previous, const SettingsState &next)
+{
+    if (previous.keepOnTop != next.keepOnTop)
+        applyKeepOnTop(next.keepOnTop);
+    if (previous.edgeTrigger != next.edgeTrigger || previous.windowOnRight != next.windowOnRight) {
+        m_panel->setEdgeTriggerMonitor(next.edgeTrigger, next.windowOnRight);
+        emit canHideByEscapeChanged();
+    }
+    if (previous.windowOnRight != next.windowOnRight) {
+        emit dockSideChanged();
+        try {
+            m_panel->dockWindowToEdge();
+        } catch (const std::exception &e) {
+            watcherLog().warning(QStringLiteral("Failed to dock window"), QString::fromUtf8(e.what()));
+        }
+    }
+    if (previous.showHideHotkey != next.showHideHotkey)
+        m_hotkeys.initHotkeys(next.showHideHotkey);
+    if (previous.autostart != next.autostart && !applyAutoStart(next.autostart))
+        emit problemReported(currentTranslations().desktop().failedToUpdateStartup());
+}
+
+QCoro::Task<void> DesktopServices::waitForLibraryLoaded()
+{
+    if (!m_container)
+        co_return;
+    PromptsProvider *prompts = m_container->read(promptsProvider).get();
+    CategoriesProvider *categories = m_container->read(categoriesProvider).get();
+    auto loaded = [prompts, categories] { return prompts->state().loaded && categories->state().loaded; };
+    if (loaded())
+        co_return;
+    auto done = std::make_shared<AsyncEvent>();
+    QObject context;
+    connect(prompts, &PromptsProvider::stateChanged, &context, [=] {
+        if (loaded())
+            done->set();
+    });
+    connect(categories, &CategoriesProvider::stateChanged, &context, [=] {
+        if (loaded())
+            done->set();
+    });
+    QTimer::singleShot(kLibraryWaitMs, &context, [done] { done->set(); });
+    co_await done->wait();
+}
+
+QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
+{
+    const bool dark = AppTheme::instance()->dark();
+    WindowChannel::instance().invokeMethod(QStringLiteral("setDmwBorderColor"),
+                                           QVariantMap{{QStringLiteral("color"), dark ? 6381921 : 11776947}});
+    if (!m_settings)
+        co_return;
+    const SettingsState settings = m_settings->current();
+    if (!m_hotkeys.initHotkeys(settings.showHideHotkey))
+        initLog().warning(QStringLiteral("Initializing hotkeys failed: ") +
+                          hotkeyDisplayText(parseHotkeyJson(settings.showHideHotkey, defaultShowHideHotkey())));
+    m_panel->setEdgeTriggerMonitor(settings.edgeTrigger, settings.windowOnRight);
+    emit canHideByEscapeChanged();
+    if (!m_pendingNotice.isEmpty())
+        emit problemReported(std::exchange(m_pendingNotice, QString()));
+    if (showWindowAtStart) {
+        run(QStringLiteral("Failed to show window"), [](QPointer<DesktopServices> self) -> QCoro::Task<void> {
+            auto waiting = self->waitForLibraryLoaded();
+            co_await std::move(waiting);
+            if (!self)
+                co_return;
+            auto showing = self->m_panel->showOrFocusWindow();
+            co_await std::move(showing);
+        }(this));
+    }
+    const bool autostart = settings.autostart;
+    QTimer::singleShot(kAutostartDelayMs, this, [this, autostart] { applyAutoStart(autostart); });
+}
+
+QCoro::Task<void> DesktopServices::editHotkey(QString title)
+{
+    if (!m_settings)
+        co_return;
+    const QVariantMap properties{{QStringLiteral("title"), title},
+                                 {QStringLiteral("initialHotkey"), m_settings->current().showHideHotkey}};
+    auto asking = Dialogs::instance()->openAndWait(QStringLiteral("HotkeyDialog.qml"), properties);
+    const QVariant recorded = co_await std::move(asking);
+    const QString json = recorded.toString();
+    if (json.isEmpty() || !m_settings)
+        co_return;
+    SettingsState next = m_settings->current();
+    next.showHideHotkey = json;
+    // Publishing the record re-registers the key (onSettings).
+    m_settings->changeSetting(settingskeys::kShowHideHotkey, json, next);
+}

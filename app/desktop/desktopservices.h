@@ -1,0 +1,100 @@
+#pragma once
+// The desktop services of one app run: the docked panel, the show/hide hot
+// key, the tray, start at login, the window's events and quitting. The host
+// makes one over its window and its hot-key facility before start-up,
+// attaches it to the service container when start-up is done, and then runs
+// the start-up tasks: hot key, edge monitor, the first show (unless started
+// with "/startup"), and start at login a second later. Setting changes of
+// the desktop fields are applied as they are published.
+
+#include "desktop/hotkeyservice.h"
+#include "desktop/panelcontroller.h"
+#include "desktop/qwindowpanel.h"
+#include "desktop/trayservice.h"
+
+#include <QObject>
+#include <QPointer>
+
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+#include <memory>
+
+class HotkeyFacility;
+class ServiceContainer;
+class SettingsNotifier;
+class WindowWatcher;
+struct SettingsState;
+
+class DesktopServices : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kAutostartDelayMs = 1000;
+    static constexpr int kLibraryWaitMs = 2000;
+
+    struct Platform {
+        QWindow *window = nullptr;
+        // None: no global hot keys on this desktop.
+        HotkeyFacility *hotkeys = nullptr;
+        // The program that start at login runs, and where its entry goes.
+        QString programPath;
+        QString autostartFolder;
+    };
+
+    explicit DesktopServices(Platform platform, QObject *parent = nullptr);
+    ~DesktopServices() override;
+
+    // The services of this run; none when the host made none (tests, mobile).
+    static DesktopServices *instance();
+
+    PanelController &panel() { return *m_panel; }
+    HotkeyService &hotkeys() { return m_hotkeys; }
+    TrayService &tray() { return m_tray; }
+    WindowWatcher *watcher() const { return m_watcher.get(); }
+
+    // Reads settings and preferences from the container from now on.
+    void attach(ServiceContainer &container);
+    void detach();
+    QCoro::Task<void> runStartupTasks(bool showWindowAtStart);
+    // Makes start at login follow the setting; false when the entry could not be written.
+    bool applyAutoStart(bool enabled);
+    void applyKeepOnTop(bool keepOnTop);
+
+    // Escape hides only while a way back exists: the tray, the hot key or the screen edge.
+    bool canHideByEscape() const;
+    void showOrFocusWindow();
+    void hideWindow();
+    void toggleWindow();
+    void quitApp();
+    // The side the panel docks at, as docking reads it.
+    bool dockedOnRight() const { return storedOnRight(); }
+    // The inner edge dragged to a screen position: the panel keeps its edge and takes the width between,
+    // within the width limits. A frameless window has no frame of the window manager to drag.
+    void resizeFromInnerEdge(double globalX);
+    // The hot-key tile: records a new combination in the dialog, stores it, and the key follows.
+    QCoro::Task<void> editHotkey(QString title);
+
+signals:
+    void canHideByEscapeChanged();
+    void dockSideChanged();
+    // A problem the user should read on the current screen.
+    void problemReported(const QString &message);
+
+private:
+    void onSettings(const SettingsState &previous, const SettingsState &next);
+    void run(const QString &what, QCoro::Task<void> task);
+    bool onRightSetting() const;
+    bool storedOnRight() const;
+    QCoro::Task<void> waitForLibraryLoaded();
+
+    Platform m_platform;
+    QWindowPanel m_window;
+    std::unique_ptr<PanelController> m_panel;
+    HotkeyService m_hotkeys;
+    TrayService m_tray;
+    std::unique_ptr<WindowWatcher> m_watcher;
+    QPointer<SettingsNotifier> m_settings;
+    ServiceContainer *m_container = nullptr;
+    QString m_pendingNotice;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The panel window's events: a resize is remembered as the panel width
+// (written 220 ms after the last change, so a drag writes once); losing the
+// focus hides the panel unless it is pinned, a slide runs or a system dialog
+// of the app is open; a close request hides instead of closing, after
+// writing the width at once. A close request never ends the app.
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
+
+class PreferencesService;
+
+class WindowWatcher : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDebounceMs = 220;
+
+    struct Hooks {
+        std::function<bool()> animating;
+        std::function<bool()> keepOnTop;
+        std::function<int()> busyCount;
+        // Hides the panel (slides it out).
+        std::function<void()> hideWindow;
+    };
+
+    WindowWatcher(QWindow *window, PreferencesService &preferences, Hooks hooks, QObject *parent = nullptr);
+    ~WindowWatcher() override;
+
+    // Writes a pending width now.
+    void flushWindowGeometry();
+
+signals:
+    void widthSaved(double width);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onBlur();
+    void onClose();
+    void restartDebounceTimer();
+
+    QPointer<QWindow> m_window;
+    PreferencesService &m_preferences;
+    Hooks m_hooks;
+    QTimer m_debounce;
+    std::optional<QSize> m_pendingSize;
+    bool m_resized = false;
+};

@@ -1,0 +1,123 @@
+// The program itself under a real X server: started as a user starts it
+// (or as the login starts it, with "/startup"), toggled with the global hot
+// key, and quit with Ctrl+Q, which must end it with code 0 after the sync
+// client was disconnected.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 900;
+constexpr int kDefaultWidth = 480;
+constexpr int kStartMs = 20000;
+
+QString xdotool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The id of the panel while it is mapped, else empty.
+QString visiblePanel() { return xdotool({"search", "--onlyvisible", "--name", "^Brindlewick$"}).section(u'\n', 0, 0); }
+
+QRect geometryOf(const QString &window)
+{
+    const QString text = xdotool({"getwindowgeometry", window});
+    const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(text);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+    if (!position.hasMatch() || !size.hasMatch())
+        return {};
+    return QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+                 size.captured(2).toInt());
+}
+
+const QRect kDocked(kScreenWidth - kDefaultWidth, 0, kDefaultWidth, kScreenHeight);
+
+} // namespace
+
+class TestPanelApp final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under an X server");
+        QVERIFY2(QFileInfo::exists(qEnvironmentVariable("BW_APP_BINARY")), "BW_APP_BINARY names the program");
+    }
+
+    void togglesAndQuits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("shownAtStart");
+        QTest::addColumn<bool>("waylandSession");
+        QTest::newRow("started by the user") << QStringList{} << true << false;
+        QTest::newRow("started at login") << QStringList{"/startup"} << false << false;
+        QTest::newRow("in a Wayland session") << QStringList{} << true << true;
+    }
+    void togglesAndQuits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, shownAtStart);
+        QFETCH(bool, waylandSession);
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")));
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_DATA_HOME");
+        if (waylandSession) {
+            // No platform chosen: the program picks X11 (here XWayland's place is taken by the X server).
+            env.remove("QT_QPA_PLATFORM");
+            env.insert("XDG_SESSION_TYPE", "wayland");
+            env.insert("WAYLAND_DISPLAY", "wayland-brindlewick-test");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+        }
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(qEnvironmentVariable("BW_APP_BINARY"), arguments);
+        QVERIFY(app.waitForStarted());
+
+        if (shownAtStart) {
+            QTRY_VERIFY_WITH_TIMEOUT(!visiblePanel().isEmpty(), kStartMs);
+        } else {
+            // Started at login: everything is set up (the log says the lists loaded), the panel stays hidden.
+            QTRY_VERIFY_WITH_TIMEOUT(app.bytesAvailable() > 0 && app.peek(1 << 20).contains("Prompt rows update"),
+                                     kStartMs);
+            QTest::qWait(2500);
+            QVERIFY(visiblePanel().isEmpty());
+            xdotool({"key", "ctrl+shift+p"});
+            QTRY_VERIFY_WITH_TIMEOUT(!visiblePanel().isEmpty(), 5000);
+        }
+        const QString panel = visiblePanel();
+        QTRY_COMPARE_WITH_TIMEOUT(geometryOf(panel), kDocked, 5000);
+
+        xdotool({"key", "ctrl+shift+p"});
+        QTRY_VERIFY_WITH_TIMEOUT(visiblePanel().isEmpty(), 5000);
+        xdotool({"key", "ctrl+shift+p"});
+        QTRY_VERIFY_WITH_TIMEOUT(!visiblePanel().isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(geometryOf(visiblePanel()), kDocked, 5000);
+
+        xdotool({"mousemove", QString::number(kDocked.center().x()), QString::number(kDocked.center().y())});
+        QTest::qWait(300);
+        xdotool({"key", "ctrl+q"});
+        const bool ended = app.waitForFinished(10000);
+        const QString log = QString::fromUtf8(app.readAll());
+        QVERIFY2(ended, qPrintable(log));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(app.exitCode() == 0, qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String("Desktop termination requested; disconnecting PowerSync before exit")),
+                 qPrintable(log));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPanelApp)
+#include "tst_panelapp.moc"
