@@ -1,5 +1,6 @@
 #include "startupfailure.h"
 
+#include "data/tables.h"
 #include "i18n/translationregistry.h"
 #include "settings/settingsstore.h"
 #include "sync/sqliteconnection.h"
@@ -73,6 +74,14 @@ void checkLibraryFile(const QString &path, int supportedVersion)
         if (version > supportedVersion)
             throw StartupFailure(StartupProblem::newerVersion, path,
                                  QStringLiteral("No migration exists for the stored schema version %1").arg(version));
+        // The sync core shows the library's tables as views over its own
+        // tables; a real table of that name belongs to another program.
+        for (const QString &name : db::allTableNames()) {
+            if (connection->queryOne(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                     {name}))
+                throw StartupFailure(StartupProblem::notALibrary, path,
+                                     QStringLiteral("the file holds a table \"%1\" of another program").arg(name));
+        }
     } catch (const SqliteException &e) {
         // SQLITE_CORRUPT and SQLITE_NOTADB (and their extended codes) mean a damaged file.
         const int primary = e.resultCode() & 0xff;
@@ -102,7 +111,8 @@ StartupFailureText describeStartupFailure(std::exception_ptr error, const QStrin
     text.quit = texts.quit();
     text.rightToLeft = isRightToLeftLanguage(TranslationRegistry::instance().currentLocaleTag());
     text.dark = startupThemeMode() == QLatin1String("dark");
-    const QString shown = QDir::toNativeSeparators(path);
+    // Isolated left to right, so that a right-to-left text keeps the path's slashes in place.
+    const QString shown = QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069);
     switch (problem) {
     case StartupProblem::folderInPlace:
         text.problem = texts.folderInPlace(shown);

@@ -3,10 +3,11 @@
 //
 // Before the sync core touches the library file, checkLibraryFile() looks at
 // it read-only: a folder where the file belongs, a file that is not SQLite,
-// a damaged file or one written by a newer schema version end start-up with
+// a damaged file, one written by a newer schema version or one whose tables
+// of another program stand where the library's belong end start-up with
 // a StartupFailure and leave the file exactly as it was. A failure while
-// opening or writing it later (a read-only folder, a full disk, a table of
-// another program in the way) is reported the same way.
+// opening or writing it later (a read-only folder, a full disk) is reported
+// the same way.
 
 #include "core/errors.h"
 

@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("a folder in its place") << "folder" << int(StartupProblem::folderInPlace);
         QTest::newRow("written by a newer schema version") << "newer" << int(StartupProblem::newerVersion);
         QTest::newRow("a garbled page") << "garbled" << int(StartupProblem::damaged);
+        QTest::newRow("another program's table in the way") << "foreign" << int(StartupProblem::notALibrary);
     }
     void aLibraryThatCannotBeOpenedEndsStartupAndStaysAsItWas()
     {
@@ -136,6 +137,8 @@ private slots:
             writeFile(QDir(path).filePath("inside.txt"), "kept");
         } else if (fixture == "newer") {
             writeSqliteFile(path, db::AppDatabase::kSchemaVersion + 1);
+        } else if (fixture == "foreign") {
+            writeSqliteFile(path, 0, "CREATE TABLE prompt_entries(id TEXT PRIMARY KEY, title TEXT)");
         } else if (fixture == "garbled") {
             writeSqliteFile(path, db::AppDatabase::kSchemaVersion);
             QFile file(path);
