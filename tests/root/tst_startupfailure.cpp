@@ -162,6 +162,11 @@ private slots:
         QFile::remove(path);
         writeSqliteFile(path, db::AppDatabase::kSchemaVersion);
         checkLibraryFile(path, db::AppDatabase::kSchemaVersion);
+        // A library the app closed: WAL mode, no journal files beside it.
+        QFile::remove(path);
+        SqliteConnection::open(path)->executeScript(QStringLiteral("CREATE TABLE t(x); PRAGMA user_version = 3"));
+        QVERIFY(!QFile::exists(path + "-wal"));
+        checkLibraryFile(path, db::AppDatabase::kSchemaVersion);
     }
 
     void aReadOnlyFolderEndsStartup()
