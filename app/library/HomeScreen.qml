@@ -75,10 +75,13 @@ FocusScope {
         homeState: screenState
     }
     // The settings list is a screen of its own; the tab keeps its place.
-    Item {
+    Loader {
         objectName: "settingsTabContent"
         anchors.fill: parent
         visible: screenState.currentTab === HomeScreenState.SettingsTab
+        active: visible || status === Loader.Ready
+        source: "SettingsScreen.qml"
+        onLoaded: item.bottomSpace = Qt.binding(() => root.listBottomSpace + 8)
     }
 
     Rectangle {

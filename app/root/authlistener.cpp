@@ -2,6 +2,7 @@
 
 #include "account/authclient.h"
 #include "account/sessionservice.h"
+#include "account/syncedcache.h"
 #include "account/uploadconnector.h"
 #include "account/powersyncservice.h"
 #include "core/asyncevent.h"
@@ -226,19 +227,6 @@ QCoro::Task<void> AuthListener::handleSignedOut()
 
 QCoro::Task<void> AuthListener::clearSyncedCache(QString reason)
 {
-    const UploadQueueStats stats = m_service.database().uploadQueueStats();
-    log().info(QStringLiteral("Clearing PowerSync synced cache: ")
-               + formatLogDetails({{QStringLiteral("reason"), reason},
-                                   {QStringLiteral("pendingCrud"), stats.count},
-                                   {QStringLiteral("pendingCrudBytes"), stats.size}}));
-    auto stop = m_service.disconnectSync();
-    co_await std::move(stop);
-    auto clear = m_service.database().pool().writeTransaction(
-        [](SqliteConnection &c) { c.query(QStringLiteral("select powersync_clear(?)"), {0}); });
+    auto clear = ::clearSyncedCache(m_service, std::move(reason));
     co_await std::move(clear);
-    SyncStatus cleared;
-    cleared.hasSynced = false;
-    m_service.database().connectionManager()->setSyncStatus(cleared);
-    m_service.dropConnector();
-    m_service.updateSyncEnabled();
 }

@@ -82,6 +82,35 @@ class AppIcons : public QObject {
     Q_PROPERTY(int mdiNoneSelected MEMBER m_mdiNoneSelected CONSTANT)
     Q_PROPERTY(int defaultCategory READ defaultCategory CONSTANT)
 
+    // The settings screen and its dialogs (Material Icons, by the toolkit's role).
+    Q_PROPERTY(int rememberInputs MEMBER m_rememberInputs CONSTANT) // toolkit 0xE314
+    Q_PROPERTY(int expandByDefault MEMBER m_expandByDefault CONSTANT) // toolkit 0xE244
+    Q_PROPERTY(int samplePrompts MEMBER m_samplePrompts CONSTANT)   // toolkit 0xF2B6
+    Q_PROPERTY(int deleteAllData MEMBER m_deleteAllData CONSTANT)   // toolkit 0xE1BA
+    Q_PROPERTY(int language MEMBER m_language CONSTANT)             // toolkit 0xE67B
+    Q_PROPERTY(int theme MEMBER m_theme CONSTANT)                   // toolkit 0xE108
+    Q_PROPERTY(int themeLight MEMBER m_themeLight CONSTANT)         // toolkit 0xE37A
+    Q_PROPERTY(int themeDark MEMBER m_themeDark CONSTANT)           // toolkit 0xE1B0
+    Q_PROPERTY(int accentColor MEMBER m_accentColor CONSTANT)       // toolkit 0xE46B
+    Q_PROPERTY(int hideTopBar MEMBER m_hideTopBar CONSTANT)         // toolkit 0xE69D
+    Q_PROPERTY(int hideBottomBar MEMBER m_hideBottomBar CONSTANT)   // toolkit 0xE69B
+    Q_PROPERTY(int hotkey MEMBER m_hotkey CONSTANT)                 // toolkit 0xE45C
+    Q_PROPERTY(int startAtLogin MEMBER m_startAtLogin CONSTANT)     // toolkit 0xF0787
+    Q_PROPERTY(int about MEMBER m_about CONSTANT)                   // toolkit 0xE33D
+    Q_PROPERTY(int exportTranslation MEMBER m_exportTranslation CONSTANT)
+    Q_PROPERTY(int dynamicColor MEMBER m_dynamicColor CONSTANT)
+    // Material Design Icons 7: the settings screen.
+    Q_PROPERTY(int mdiNewOnTop MEMBER m_mdiNewOnTop CONSTANT)
+    Q_PROPERTY(int mdiThemeSystem MEMBER m_mdiThemeSystem CONSTANT)
+    Q_PROPERTY(int mdiDockRight MEMBER m_mdiDockRight CONSTANT)
+    Q_PROPERTY(int mdiDockLeft MEMBER m_mdiDockLeft CONSTANT)
+    Q_PROPERTY(int mdiEdgeLeft MEMBER m_mdiEdgeLeft CONSTANT)
+    Q_PROPERTY(int mdiEdgeRight MEMBER m_mdiEdgeRight CONSTANT)
+    Q_PROPERTY(int mdiSlide MEMBER m_mdiSlide CONSTANT)
+    Q_PROPERTY(int mdiEdgeTrigger MEMBER m_mdiEdgeTrigger CONSTANT)
+    Q_PROPERTY(int mdiFeedback MEMBER m_mdiFeedback CONSTANT)
+    Q_PROPERTY(int mdiHomepage MEMBER m_mdiHomepage CONSTANT)
+
 public:
     // The message bars' icons (Material Icons): info (toolkit 0xF02A0) for
     // refusals and errors, check_circle for notices.
@@ -157,4 +186,31 @@ private:
     int m_mdiAllSelected = 0xF05E0;       // check-circle
     int m_mdiSomeSelected = 0xF05E1;      // check-circle-outline
     int m_mdiNoneSelected = 0xF0766;      // circle-outline
+
+    int m_rememberInputs = 0xE889;    // history
+    int m_expandByDefault = 0xE5D7;   // unfold_more
+    int m_samplePrompts = 0xE02E;     // library_add
+    int m_deleteAllData = 0xE92B;     // delete_forever
+    int m_language = 0xE894;          // language
+    int m_theme = 0xE3AB;             // brightness_6
+    int m_themeLight = 0xE518;        // light_mode
+    int m_themeDark = 0xE51C;         // dark_mode
+    int m_accentColor = 0xE40A;       // palette
+    int m_hideTopBar = 0xE25A;        // vertical_align_top
+    int m_hideBottomBar = 0xE258;     // vertical_align_bottom
+    int m_hotkey = 0xE312;            // keyboard
+    int m_startAtLogin = 0xE8AC;      // power_settings_new
+    int m_about = 0xE88E;             // info
+    int m_exportTranslation = 0xE8E2; // translate
+    int m_dynamicColor = 0xE65F;      // auto_awesome
+    int m_mdiNewOnTop = 0xF0603;      // priority-high
+    int m_mdiThemeSystem = 0xF050E;   // theme-light-dark
+    int m_mdiDockRight = 0xF10AB;     // dock-right
+    int m_mdiDockLeft = 0xF10AA;      // dock-left
+    int m_mdiEdgeLeft = 0xF0733;      // border-left-variant
+    int m_mdiEdgeRight = 0xF0736;     // border-right-variant
+    int m_mdiSlide = 0xF04E1;         // swap-horizontal-bold
+    int m_mdiEdgeTrigger = 0xF01C0;   // cursor-default-click
+    int m_mdiFeedback = 0xF0369;      // message-draw
+    int m_mdiHomepage = 0xF059F;      // web
 };

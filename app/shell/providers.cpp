@@ -6,6 +6,7 @@
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "core/preferencesservice.h"
+#include "settings/settingscontroller.h"
 #include "settings/settingsnotifier.h"
 
 const Provider<PreferencesService> persistenceProvider(
@@ -35,6 +36,13 @@ const Provider<SettingsNotifier> settingsProvider(QStringLiteral("settingsProvid
     return std::shared_ptr<SettingsNotifier>(new SettingsNotifier(*prefs, currentAppLocale()),
                                              [prefs](SettingsNotifier *n) { delete n; });
 });
+
+const Provider<SettingsController> settingsControllerProvider(
+    QStringLiteral("settingsControllerProvider"), [](ServiceContainer &c) {
+        const std::shared_ptr<SettingsNotifier> settings = c.read(settingsProvider);
+        return std::shared_ptr<SettingsController>(new SettingsController(*settings, TranslationRegistry::instance()),
+                                                   [settings](SettingsController *s) { delete s; });
+    });
 
 namespace {
 // The lists hold on to what they read from: the preferences, the database,

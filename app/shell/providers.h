@@ -11,6 +11,7 @@
 class PreferencesService;
 class PowerSyncService;
 class SettingsNotifier;
+class SettingsController;
 class PromptsProvider;
 class CategoriesProvider;
 namespace db {
@@ -24,6 +25,9 @@ extern const Provider<QColor> accentColorProvider;
 extern const Provider<db::AppDatabase> databaseProvider;
 // The settings record's holder, loaded from the preferences on first read.
 extern const Provider<SettingsNotifier> settingsProvider;
+// The setters over that holder, with the desktop's effects once the desktop
+// attaches them (SettingsController::setEffects).
+extern const Provider<SettingsController> settingsControllerProvider;
 // The current category and prompt lists, following the table in force.
 extern const Provider<CategoriesProvider> categoriesProvider;
 extern const Provider<PromptsProvider> promptsProvider;

@@ -1,6 +1,6 @@
 // Shows the send page for a prompt whose template uses every field kind and
 // saves a picture of the window: send_screenshots <file.png> [light|dark]
-// [locale] [date|time|services], the last opening one of the page's dialogs
+// [locale] [date|time|color|services], the last opening one of the page's dialogs
 // over it. Run it under Xvfb for the Material shadows.
 
 #include "i18n/translationregistry.h"
@@ -52,7 +52,10 @@ int main(int argc, char **argv)
     next.themeMode = args.size() > 2 && args.at(2) == QLatin1String("dark") ? ThemeMode::dark : ThemeMode::light;
     settings.changeSetting("theme_mode", themeModeName(next.themeMode), next);
     harness.view.show();
-    QTest::qWaitForWindowExposed(&harness.view);
+    if (!QTest::qWaitForWindowExposed(&harness.view)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
         { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } } }, PageTransition::fade());
     QTest::qWait(1200);
@@ -61,6 +64,8 @@ int main(int argc, char **argv)
         Dialogs::instance()->open(QStringLiteral("TemplateDateDialog.qml"), { { "selected", QDateTime(QDate(2024, 5, 1), QTime(9, 30)) } });
     } else if (dialog == QLatin1String("time")) {
         Dialogs::instance()->open(QStringLiteral("TemplateTimeDialog.qml"), { { "hour", 7 }, { "minute", 5 } });
+    } else if (dialog == QLatin1String("color")) {
+        Dialogs::instance()->open(QStringLiteral("TemplateColorDialog.qml"), { { "withAlpha", true } });
     } else if (dialog == QLatin1String("services")) {
         QObject *page = findNamed(harness.view.rootObject(), QStringLiteral("promptSendPage"));
         Dialogs::instance()->open(QStringLiteral("AiServicesDialog.qml"),

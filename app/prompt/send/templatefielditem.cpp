@@ -505,7 +505,11 @@ bool TemplateFieldItem::colorPickerAllowsAlpha() const
     return current && qAlpha(*current) < 255;
 }
 
-QColor TemplateFieldItem::colorPickerStart() const { return swatch(); }
+QColor TemplateFieldItem::colorPickerStart() const
+{
+    const QColor current = swatch();
+    return current.isValid() ? current : QColor::fromRgba(kEmptyColorPickerStart);
+}
 
 void TemplateFieldItem::pickColor(const QColor &color)
 {

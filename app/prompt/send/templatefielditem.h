@@ -123,7 +123,9 @@ public:
     Q_INVOKABLE void pasteText(const QString &clipboardText);
     // Colour.
     Q_INVOKABLE bool colorPickerAllowsAlpha() const;
+    // The field's colour; opaque red (0xFFF44336) while the field is empty.
     Q_INVOKABLE QColor colorPickerStart() const;
+    static constexpr QRgb kEmptyColorPickerStart = 0xFFF44336;
     Q_INVOKABLE void pickColor(const QColor &color);
     // Date and time: the picker's start, and a picked value.
     Q_INVOKABLE QDateTime pickerStart() const;

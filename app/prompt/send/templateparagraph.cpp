@@ -123,14 +123,41 @@ void TemplateParagraph::geometryChange(const QRectF &newGeometry, const QRectF &
 
 void TemplateParagraph::updatePolish() { relayout(); }
 
+namespace {
+
+// A paragraph runs in the direction of its own first strong letter (an
+// English template in an Arabic interface reads left to right); one with
+// no letters at all, only fields and punctuation, follows the interface.
+bool paragraphRunsRightToLeft(const QVariantList &runs, bool interfaceRightToLeft)
+{
+    for (const QVariant &run : runs) {
+        const QString text = run.toMap().value(QStringLiteral("text")).toString();
+        for (const QChar c : text) {
+            switch (c.direction()) {
+            case QChar::DirL:
+                return false;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return interfaceRightToLeft;
+}
+
+} // namespace
+
 void TemplateParagraph::relayout()
 {
+    const bool rightToLeft = paragraphRunsRightToLeft(m_runs, m_rightToLeft);
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);
     document->setDefaultFont(m_font);
     document->setUndoRedoEnabled(false);
     QTextOption option;
-    option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Leading alignment: the layout mirrors it for right-to-left text.
     option.setAlignment(Qt::AlignLeft);
@@ -139,7 +166,7 @@ void TemplateParagraph::relayout()
 
     QTextCursor cursor(document.get());
     QTextBlockFormat block;
-    block.setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    block.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(block);
     QTextCharFormat plain;

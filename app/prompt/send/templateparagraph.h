@@ -26,6 +26,8 @@ class TemplateParagraph : public QQuickPaintedItem {
     Q_PROPERTY(QVariantList runs READ runs WRITE setRuns NOTIFY runsChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    // The interface's direction. A paragraph runs in the direction of its
+    // own first strong letter; this one holds for a paragraph without any.
     Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY rightToLeftChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
 

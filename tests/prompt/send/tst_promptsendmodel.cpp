@@ -1,5 +1,6 @@
 #include "prompt/send/promptsendmodel.h"
 #include "prompt/send/preferencesinputstore.h"
+#include "prompt/send/templateparagraph.h"
 #include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "root/appmain.h"
@@ -335,6 +336,39 @@ private slots:
         QTRY_COMPARE(m->promptId(), QString("p2"));
         QTRY_VERIFY(!m->stepping());
         QVERIFY(Navigator::instance()->popPage());
+    }
+
+    // A paragraph runs in its own text's direction; one without letters
+    // follows the interface.
+    void paragraphsRunInTheirTextsDirection_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("interfaceRtl");
+        QTest::addColumn<bool>("runsRtl");
+        QTest::newRow("English in an Arabic interface") << "Write about " << true << false;
+        QTest::newRow("Arabic in an English interface") << QString::fromUtf8("اكتب عن ") << false << true;
+        QTest::newRow("English in an English interface") << "Write about " << false << false;
+        QTest::newRow("no letters in an Arabic interface") << "1. " << true << true;
+        QTest::newRow("no letters in an English interface") << "1. " << false << false;
+    }
+    void paragraphsRunInTheirTextsDirection()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, interfaceRtl);
+        QFETCH(bool, runsRtl);
+        TemplateParagraph paragraph(m_view->contentItem());
+        paragraph.setWidth(400);
+        paragraph.setRightToLeft(interfaceRtl);
+        QQuickItem field(&paragraph);
+        field.setProperty("paragraphSlot", 0);
+        field.setProperty("implicitWidth", 60);
+        field.setProperty("implicitHeight", 20);
+        QSignalSpy laidOut(&paragraph, &TemplateParagraph::laidOut);
+        paragraph.setRuns({QVariantMap{{"text", before}, {"field", -1}}, QVariantMap{{"field", 0}}});
+        QTRY_VERIFY(laidOut.count() > 0);
+        // The short text starts at the leading edge and the field follows
+        // it: near the left left to right, near the right right to left.
+        QCOMPARE(field.x() > 200, runsRtl);
     }
 
     // The first Tab from the page goes to the form's first field.

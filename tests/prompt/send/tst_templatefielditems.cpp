@@ -247,16 +247,19 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("alpha");
-        QTest::newRow("hex never") << "[c|color(hex)]" << "#80FF0000" << false;
-        QTest::newRow("rgba always") << "[c|color(rgba)]" << "" << true;
-        QTest::newRow("auto half transparent") << "[c|color]" << "#80FF0000" << true;
-        QTest::newRow("auto opaque") << "[c|color]" << "#FF0000" << false;
-        QTest::newRow("auto empty") << "[c|color]" << "" << false;
+        // The picker starts at the field's colour, at opaque red while it is empty.
+        QTest::addColumn<QColor>("start");
+        QTest::newRow("hex never") << "[c|color(hex)]" << "#80FF0000" << false << QColor::fromRgba(0xFFFF0000);
+        QTest::newRow("rgba always") << "[c|color(rgba)]" << "" << true << QColor::fromRgba(0xFFF44336);
+        QTest::newRow("auto half transparent") << "[c|color]" << "#80FF0000" << true << QColor::fromRgba(0x80FF0000);
+        QTest::newRow("auto opaque") << "[c|color]" << "#FF0000" << false << QColor::fromRgba(0xFFFF0000);
+        QTest::newRow("auto empty") << "[c|color]" << "" << false << QColor::fromRgba(0xFFF44336);
     }
     void colourPicker()
     {
         Form form(FETCHED(QString, body), { FETCHED(QString, text) });
         QCOMPARE(form[0].colorPickerAllowsAlpha(), FETCHED(bool, alpha));
+        QCOMPARE(form[0].colorPickerStart().rgba(), FETCHED(QColor, start).rgba());
     }
 
     void dateTimePicking()

@@ -1,0 +1,239 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The settings: one scrolling column of titled sections. Every row shows the
+// published settings and changes them through the screen's state.
+Flickable {
+    id: root
+
+    property real topSpace: 64
+    property real bottomSpace: 64
+    readonly property SettingsScreenState screenState: state
+
+    signal libraryChanged()
+
+    objectName: "settingsScreen"
+    contentHeight: column.implicitHeight + root.topSpace + root.bottomSpace
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    SettingsScreenState {
+        id: state
+        onLibraryChanged: root.libraryChanged()
+    }
+
+    ColumnLayout {
+        id: column
+        y: root.topSpace
+        x: 8
+        width: Math.min(root.width - 16, 640)
+        spacing: 8
+
+        // The account and sync rows come with the sign-in screens, title and all.
+        SettingsSectionCard {
+            Layout.fillWidth: true
+            visible: accountLoader.active
+            Loader {
+                id: accountLoader
+                objectName: "settingsAccountSection"
+                Layout.fillWidth: true
+                active: state.accountSection.toString().length > 0
+                source: state.accountSection
+                onLoaded: item.screenState = state
+            }
+        }
+
+        SettingsSectionCard {
+            Layout.fillWidth: true
+            title: Texts.settings.promptsSection
+            SettingsSwitchRow {
+                objectName: "rememberInputs"
+                iconCode: Icons.rememberInputs
+                title: Texts.settings.rememberInputs
+                isOn: state.rememberInputs
+                onFlipped: (value) => state.setRememberInputs(value)
+            }
+            SettingsSwitchRow {
+                objectName: "newOnTop"
+                iconCode: Icons.mdiNewOnTop
+                mdiIcon: true
+                title: Texts.settings.newItemsAtTop
+                isOn: state.newOnTop
+                onFlipped: (value) => state.setNewOnTop(value)
+            }
+            SettingsSwitchRow {
+                objectName: "expandDef"
+                iconCode: Icons.expandByDefault
+                title: Texts.settings.expandByDefault
+                isOn: state.expandDef
+                onFlipped: (value) => state.setExpandDef(value)
+            }
+            SettingsTile {
+                objectName: "addSamplePrompts"
+                visible: state.samplesAvailable
+                iconCode: Icons.samplePrompts
+                mirrorIcon: true
+                minimumHeight: 60
+                title: Texts.sampleLibrary.addSamplePrompts
+                onClicked: state.openSampleChooser()
+            }
+        }
+
+        SettingsSectionCard {
+            Layout.fillWidth: true
+            title: Texts.data.backupAndRestore
+            SettingsTile {
+                objectName: "deleteAllData"
+                iconCode: Icons.deleteAllData
+                minimumHeight: 60
+                tint: Theme.error
+                title: Texts.deleteData.deleteAllData
+                enabled: !state.busy
+                onClicked: state.deleteData()
+            }
+        }
+
+        SettingsSectionCard {
+            Layout.fillWidth: true
+            title: Texts.settings.colorsAndUiSection
+            SettingsTile {
+                objectName: "languageTile"
+                iconCode: Icons.language
+                title: Texts.settings.language
+                subtitle: state.languageName
+                onClicked: state.openLanguageDialog()
+            }
+            ThemeModeRow {
+                objectName: "themeTile"
+                screenState: state
+            }
+            SettingsTile {
+                objectName: "accentTile"
+                iconCode: Icons.accentColor
+                title: Texts.settings.accentColor
+                subtitle: state.accentScheme === "dynamic" ? Texts.settings.colorScheme.colorSchemeDynamic
+                          : state.accentScheme === "default" ? Texts.settings.colorScheme.colorSchemeDefault
+                          : Texts.settings.colorScheme.colorSchemeCustom
+                onClicked: state.openAccentDialog()
+                Rectangle {
+                    objectName: "accentSwatch"
+                    width: 40
+                    height: 40
+                    radius: 20
+                    color: state.accentInEffect
+                    border.width: 1
+                    border.color: Theme.withAlpha(Theme.outline, 0.2)
+                    IconLabel {
+                        anchors.centerIn: parent
+                        code: Icons.check
+                        size: 20
+                        color: Theme.onPrimary
+                    }
+                }
+            }
+        }
+
+        SettingsSectionCard {
+            Layout.fillWidth: true
+            title: Texts.settings.appearanceSection
+            PanelSideRow {
+                objectName: "panelSide"
+                visible: state.isDesktop
+                screenState: state
+            }
+            SettingsSwitchRow {
+                objectName: "slideAnimation"
+                visible: state.isDesktop
+                iconCode: Icons.mdiSlide
+                mdiIcon: true
+                title: Texts.desktop.animateSliding
+                isOn: state.slideAnimation
+                onFlipped: (value) => state.setSlideAnimation(value)
+            }
+            SettingsSwitchRow {
+                objectName: "edgeTrigger"
+                visible: state.isDesktop
+                iconCode: Icons.mdiEdgeTrigger
+                mdiIcon: true
+                title: Texts.desktop.showAtScreenEdge
+                isOn: state.edgeTrigger
+                onFlipped: (value) => state.setEdgeTrigger(value)
+            }
+            SettingsSwitchRow {
+                objectName: "hideTopBar"
+                iconCode: Icons.hideTopBar
+                title: Texts.settings.hideTopBarOnScroll
+                isOn: state.hideTopBarOnScroll
+                onFlipped: (value) => state.setHideTopBarOnScroll(value)
+            }
+            SettingsSwitchRow {
+                objectName: "hideBottomBar"
+                iconCode: Icons.hideBottomBar
+                title: Texts.settings.hideBottomBarOnScroll
+                isOn: state.hideBottomBarOnScroll
+                onFlipped: (value) => state.setHideBottomBarOnScroll(value)
+            }
+        }
+
+        SettingsSectionCard {
+            objectName: "hotkeysSection"
+            Layout.fillWidth: true
+            visible: state.isDesktop
+            title: Texts.settings.hotkeysSection
+            SettingsTile {
+                id: hotkeyTile
+                objectName: "hotkeyTile"
+                iconCode: Icons.hotkey
+                minimumHeight: 60
+                title: Texts.tray.showApp
+                onClicked: state.editHotkey(hotkeyTile.title)
+                KeyCaps {
+                    objectName: "hotkeyCaps"
+                    caps: state.hotkeyCaps
+                }
+            }
+        }
+
+        SettingsSectionCard {
+            Layout.fillWidth: true
+            title: Texts.settings.applicationSection
+            SettingsSwitchRow {
+                objectName: "autostart"
+                visible: state.isDesktop
+                iconCode: Icons.startAtLogin
+                title: Texts.desktop.startAutomatically
+                isOn: state.autostart
+                onFlipped: (value) => state.setAutostart(value)
+            }
+            SettingsTile {
+                objectName: "sendFeedback"
+                iconCode: Icons.mdiFeedback
+                mdiIcon: true
+                title: Texts.about.sendFeedback
+                onClicked: Qt.openUrlExternally(state.storePageUrl)
+            }
+            SettingsTile {
+                objectName: "homepage"
+                iconCode: Icons.mdiHomepage
+                mdiIcon: true
+                title: Texts.about.homepage
+                onClicked: Qt.openUrlExternally(state.homepageUrl)
+            }
+            SettingsTile {
+                objectName: "aboutTile"
+                iconCode: Icons.about
+                minimumHeight: 60
+                title: Texts.about.aboutSection
+                onClicked: state.openAboutPage(Screen.devicePixelRatio)
+                Label {
+                    objectName: "versionLabel"
+                    text: state.versionText
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+    }
+}

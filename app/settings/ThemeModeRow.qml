@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brindlewick
+
+// The theme: three toggles in the order light, system, dark; a press on the
+// row moves to the next mode.
+SettingsTile {
+    id: root
+
+    required property SettingsScreenState screenState
+    readonly property var labels: [Texts.settings.themeMode.themeModeSystem, Texts.settings.themeMode.themeModeLight,
+                                   Texts.settings.themeMode.themeModeDark]
+
+    iconCode: Icons.theme
+    title: Texts.settings.theme
+    subtitle: root.labels[root.screenState.themeMode]
+    onClicked: root.screenState.cycleThemeMode()
+
+    Row {
+        spacing: 4
+        SegmentButton {
+            objectName: "themeLight"
+            iconCode: Icons.themeLight
+            tip: Texts.settings.themeMode.themeModeLight
+            selected: root.screenState.themeMode === SettingsScreenState.LightTheme
+            onClicked: root.screenState.setThemeMode(SettingsScreenState.LightTheme)
+        }
+        SegmentButton {
+            objectName: "themeSystem"
+            iconCode: Icons.mdiThemeSystem
+            mdiIcon: true
+            tip: Texts.settings.themeMode.themeModeSystem
+            selected: root.screenState.themeMode === SettingsScreenState.SystemTheme
+            onClicked: root.screenState.setThemeMode(SettingsScreenState.SystemTheme)
+        }
+        SegmentButton {
+            objectName: "themeDark"
+            iconCode: Icons.themeDark
+            tip: Texts.settings.themeMode.themeModeDark
+            selected: root.screenState.themeMode === SettingsScreenState.DarkTheme
+            onClicked: root.screenState.setThemeMode(SettingsScreenState.DarkTheme)
+        }
+    }
+}

@@ -1,0 +1,311 @@
+// The settings screen inside the running app root, offscreen: rows store and
+// show settings, a store that cannot be written says so, the language switch
+// re-translates what is open, the dialogs apply their choices, and deleting
+// the local data empties the library.
+#include "account/powersyncservice.h"
+#include "core/log.h"
+#include "core/preferencesservice.h"
+#include "data/promptsprovider.h"
+#include "i18n/translationregistry.h"
+#include "library/homescreenstate.h"
+#include "library/homestartuptasks.h"
+#include "root/appmain.h"
+#include "settings/settingsscreenstate.h"
+#include "shell/dialogs.h"
+#include "shell/messagebars.h"
+#include "shell/navigator.h"
+#include "shell/providers.h"
+#include "sync/syncdatabase.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> noStartupTasks()
+{
+    co_return;
+}
+
+} // namespace
+
+class TestSettingsScreen final : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::shared_ptr<PreferencesService> m_prefs;
+    std::unique_ptr<SyncDatabase> m_syncDb;
+    std::unique_ptr<ServiceContainer> m_container;
+    std::unique_ptr<QQuickView> m_view;
+    SettingsScreenState *m_state = nullptr;
+
+    QString prefsFolder() const { return m_dir.filePath("prefs"); }
+    // Searches the whole window: dialogs live in the overlay, not under the app root.
+    QQuickItem *item(const QString &name) { return findItem(m_view->contentItem(), name); }
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        QVERIFY(QMetaObject::invokeMethod(target, "clicked"));
+    }
+    QString text(const QString &name) { return item(name) ? item(name)->property("text").toString() : QString(); }
+
+private slots:
+    void initTestCase()
+    {
+        HomeStartupHooks hooks;
+        hooks.runStartupTasks = noStartupTasks;
+        HomeStartupTasks::setStartupHooks(hooks);
+        QVERIFY(QDir().mkpath(prefsFolder()));
+        m_prefs = std::make_shared<PreferencesService>(QDir(prefsFolder()).filePath("prefs.json"));
+        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
+        m_container = std::make_unique<ServiceContainer>();
+        m_container->override(persistenceProvider, m_prefs);
+        m_container->override(powerSyncServiceProvider, std::make_shared<PowerSyncService>(*m_syncDb, *m_prefs));
+        m_container->override(accentColorProvider, std::make_shared<QColor>());
+        m_view = std::make_unique<QQuickView>();
+        showAppRoot(*m_view, *m_container);
+        m_view->resize(480, 900);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        auto *home = item("homeScreen")->property("homeState").value<HomeScreenState *>();
+        QVERIFY(home);
+        home->selectHomeTab(HomeScreenState::SettingsTab);
+        QTRY_VERIFY(item("settingsScreen"));
+        m_state = item("settingsScreen")->property("screenState").value<SettingsScreenState *>();
+        QVERIFY(m_state);
+    }
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        m_container.reset();
+    }
+    void cleanup()
+    {
+        MessageBars::instance()->hideCurrent();
+        while (Navigator::instance()->depth() > 0)
+            Navigator::instance()->popPage();
+    }
+
+    void rowsShowAndStoreTheSettings()
+    {
+        QCOMPARE(item("rememberInputsSwitch")->property("checked").toBool(), true);
+        click("rememberInputs");
+        QTRY_COMPARE(m_prefs->getBool("remember_inputs"), std::optional<bool>(false));
+        QTRY_COMPARE(item("rememberInputsSwitch")->property("checked").toBool(), false);
+        // The theme row cycles light, system, dark.
+        click("themeLight");
+        QTRY_COMPARE(m_prefs->getString("theme_mode"), std::optional<QString>("light"));
+        click("themeTile");
+        QTRY_COMPARE(m_prefs->getString("theme_mode"), std::optional<QString>("system"));
+        click("themeTile");
+        QTRY_COMPARE(m_prefs->getString("theme_mode"), std::optional<QString>("dark"));
+        click("themeTile");
+        QTRY_COMPARE(m_prefs->getString("theme_mode"), std::optional<QString>("light"));
+        // The desktop rows are here, with the hot key as caps.
+        QVERIFY(item("hotkeysSection"));
+        QCOMPARE(item("hotkeyCaps")->property("caps").toStringList(), QStringList({"Ctrl", "Shift", "P"}));
+        QVERIFY(!text("versionLabel").isEmpty());
+        // Without a stored colour the swatch shows the fallback teal.
+        QCOMPARE(m_state->accentScheme(), QString("dynamic"));
+        QCOMPARE(item("accentSwatch")->property("color").value<QColor>(), QColor(0xFF0097A7));
+    }
+
+    void anUnwritableStoreChangesNothingAndSaysSo()
+    {
+        const bool before = m_prefs->getBool("new_on_top").value_or(true);
+        // The store's folder gives way to a plain file: every write fails.
+        const QString aside = m_dir.filePath("prefs-aside");
+        QVERIFY(QDir().rename(prefsFolder(), aside));
+        QFile blocker(prefsFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        click("newOnTop");
+        QTRY_VERIFY(MessageBars::instance()->shown());
+        QCOMPARE(MessageBars::instance()->text(), currentTranslations().settings().saveFailed());
+        QCOMPARE(item("newOnTopSwitch")->property("checked").toBool(), before);
+        QCOMPARE(m_state->newOnTop(), before);
+        QVERIFY(QFile::remove(prefsFolder()));
+        QVERIFY(QDir().rename(aside, prefsFolder()));
+    }
+
+    void theLanguageSwitchRetranslatesOpenScreens()
+    {
+        QCOMPARE(text("homeTabTitle"), QString("Settings"));
+        click("languageTile");
+        QTRY_VERIFY(item("language_system"));
+        // Each language is listed under its own name once the texts are loaded.
+        QTRY_COMPARE(text("language_de"), QString("Deutsch"));
+        QCOMPARE(text("language_zh-Hant"), QString("繁體中文"));
+        click("language_de");
+        QTRY_COMPARE(TranslationRegistry::instance().currentLocale(), AppLocale::de);
+        QCOMPARE(m_prefs->getString("locale"), std::optional<QString>("de"));
+        QTRY_COMPARE(text("homeTabTitle"), QString("Einstellungen"));
+        QTRY_VERIFY(!item("language_system"));
+        QCOMPARE(m_state->languageName(), QString("Deutsch"));
+        // Back to the device's language: the key goes.
+        m_state->chooseLanguage(QString());
+        QTRY_VERIFY(!m_prefs->containsKey("locale"));
+        QTRY_COMPARE(m_state->languageName(), currentTranslations().settings().systemDefault());
+    }
+
+    void theLanguageFileIsSavedWhereChosen()
+    {
+        QCOMPARE(m_state->languageFileName(), QString("Brindlewick Data Export (en).json"));
+        const QString target = m_dir.filePath("texts.json");
+        QVERIFY(m_state->savePackagedLocaleFile(QUrl::fromLocalFile(target)));
+        QVERIFY(QFileInfo(target).size() > 1000);
+        QVERIFY(!m_state->savePackagedLocaleFile(QUrl::fromLocalFile(target + "/below.json")));
+        QTRY_VERIFY(MessageBars::instance()->shown());
+    }
+
+    void theAccentDialogAppliesAtOnceAndCancelRestores()
+    {
+        QVERIFY(!m_prefs->containsKey("primary_color"));
+        click("accentTile");
+        QTRY_VERIFY(item("accentPicker"));
+        QQuickItem *red = item("swatch_0");
+        QVERIFY(red);
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, red->mapToScene({16, 16}).toPoint());
+        QTRY_COMPARE(m_prefs->getInt("primary_color"), std::optional<qint64>(0xFFF44336));
+        QCOMPARE(m_state->accentScheme(), QString("custom"));
+        // "Dynamic color" removes the choice; pressing it again chooses the default teal.
+        click("dynamicColor");
+        QTRY_VERIFY(!m_prefs->containsKey("primary_color"));
+        click("dynamicColor");
+        QTRY_COMPARE(m_prefs->getInt("primary_color"), std::optional<qint64>(0xFF0097A7));
+        QCOMPARE(m_state->accentScheme(), QString("default"));
+        click("accentCancel");
+        QTRY_VERIFY(!m_prefs->containsKey("primary_color"));
+        QTRY_VERIFY(!item("accentPicker"));
+    }
+
+    void theTemplateColourDialogUsesTheSamePicker()
+    {
+        PageRequest *request = Dialogs::instance()->open("TemplateColorDialog.qml", {{"withAlpha", true}});
+        QVariant result;
+        connect(request, &PageRequest::finished, this, [&] { result = request->result(); });
+        QTRY_VERIFY(item("templateColorPicker"));
+        // Nothing given: the picker starts at opaque red, the code with its opacity.
+        QCOMPARE(text("colorCode"), QString("FFF44336"));
+        QQuickItem *blue = item("swatch_5");
+        QVERIFY(blue);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, blue->mapToScene({16, 16}).toPoint());
+        QTRY_COMPARE(text("colorCode"), QString("FF2196F3"));
+        click("colorOk");
+        QTRY_VERIFY(result.isValid());
+        QCOMPARE(result.value<QColor>().rgba(), 0xFF2196F3u);
+    }
+
+    void theHotkeyDialogRecordsACombination()
+    {
+        m_state->editHotkey(QStringLiteral("Show Brindlewick"));
+        QTRY_VERIFY(item("hotkeyRecorderField"));
+        item("hotkeyRecorderField")->forceActiveFocus();
+        QTRY_VERIFY(item("hotkeyRecorderField")->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        click("hotkeyDialogOk");
+        QTRY_VERIFY(!item("hotkeyRecorderField"));
+        QTRY_COMPARE(m_prefs->getString("show_hide_hotkey"),
+                     std::optional<QString>(R"({"usageCode":458766,"modifiers":["alt","control"]})"));
+        const QStringList caps = item("hotkeyCaps")->property("caps").toStringList();
+        QCOMPARE(caps.size(), 3);
+        QCOMPARE(caps.last(), QString("K"));
+    }
+
+    void aboutPicksTheIconForThePixelRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("1") << 1.0 << "qrc:/img/app_icon-256.png";
+        QTest::newRow("1.5") << 1.5 << "qrc:/img/app_icon-512.png";
+        QTest::newRow("2") << 2.0 << "qrc:/img/app_icon-512.png";
+        QTest::newRow("2.5") << 2.5 << "qrc:/img/app_icon-1024.png";
+        QTest::newRow("3") << 3.0 << "qrc:/img/app_icon-1024.png";
+    }
+    void aboutPicksTheIconForThePixelRatio()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QString, icon);
+        QCOMPARE(SettingsScreenState::aboutIconFor(ratio), icon);
+        m_state->openAboutPage(ratio);
+        QTRY_VERIFY(item("aboutPage"));
+        QCOMPARE(item("aboutLogo")->property("source").toUrl(), QUrl(icon));
+        QTRY_COMPARE(item("aboutLogo")->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(text("aboutVersion").contains(m_state->versionText()));
+        QVERIFY(text("aboutCopyright").contains(QString::number(QDate::currentDate().year())));
+        Navigator::instance()->popPage();
+        QTRY_VERIFY(!item("aboutPage"));
+    }
+
+    void theAboutTileOpensTheAboutPage()
+    {
+        click("aboutTile");
+        QTRY_VERIFY(item("aboutPage"));
+        QCOMPARE(item("aboutLogo")->property("source").toUrl(),
+                 QUrl(SettingsScreenState::aboutIconFor(m_view->devicePixelRatio())));
+        click("aboutLicenses");
+        QTRY_VERIFY(item("licensesPage"));
+        Navigator::instance()->popPage();
+        Navigator::instance()->popPage();
+        QTRY_VERIFY(!item("aboutPage"));
+    }
+
+    void addSamplePromptsOpensTheSampleLibrary()
+    {
+        QVERIFY(m_state->samplesAvailable());
+        click("addSamplePrompts");
+        QTRY_VERIFY(item("sampleLibraryPage"));
+        click("sampleLibraryClose");
+        QTRY_VERIFY(!item("sampleLibraryPage"));
+        QCOMPARE(Navigator::instance()->depth(), 0);
+    }
+
+    void deletingTheLocalDataEmptiesTheLibrary()
+    {
+        PromptsProvider &prompts = *m_container->read(promptsProvider);
+        runTask(prompts.upsertPrompts({{"p1", "p1", "Kept?", "Body", "c1", DateTime::nowUtc(), std::nullopt}}, false,
+                                      false, true));
+        QTRY_COMPARE(prompts.state().prompts.size(), 1);
+        click("deleteAllData");
+        QTRY_VERIFY(item("deleteDataOnly"));
+        click("deleteDataOnly");
+        QTRY_VERIFY(item("confirmDialogOk"));
+        click("confirmDialogOk");
+        QTRY_COMPARE(MessageBars::instance()->text(), currentTranslations().deleteData().localDataDeleted());
+        QTRY_COMPARE(prompts.state().prompts.size(), 0);
+    }
+
+    void declinedDeletionKeepsTheLibrary()
+    {
+        PromptsProvider &prompts = *m_container->read(promptsProvider);
+        runTask(prompts.upsertPrompts({{"p2", "p2", "Kept", "Body", "c1", DateTime::nowUtc(), std::nullopt}}, false,
+                                      false, true));
+        QTRY_COMPARE(prompts.state().prompts.size(), 1);
+        click("deleteAllData");
+        QTRY_VERIFY(item("deleteDataOnly"));
+        click("deleteDataOnly");
+        QTRY_VERIFY(item("confirmDialogCancel"));
+        click("confirmDialogCancel");
+        QTRY_VERIFY(!m_state->busy());
+        QCOMPARE(prompts.state().prompts.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settingsscreen.moc"
