@@ -2,6 +2,30 @@
 
 set(BW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# CI turns this on so that a new warning fails the build instead of
+# scrolling by; left off by default so a newer compiler's new warnings do not
+# stop a developer's build.
+option(BW_WERROR "Treat compiler warnings as errors" OFF)
+if(BW_WERROR)
+  list(APPEND BW_WARNINGS -Werror)
+endif()
+
+# Instrumented builds for the sanitizer runs (scripts/test-sanitizers):
+# "address" (AddressSanitizer with UndefinedBehaviorSanitizer) or "thread".
+# Applied to every target, SQLite included, so that its locks and memory are
+# seen too.
+set(BW_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
+set_property(CACHE BW_SANITIZE PROPERTY STRINGS "" address thread)
+if(BW_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(BW_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT BW_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "BW_SANITIZE must be empty, address or thread, not ${BW_SANITIZE}")
+endif()
+
 # bw_library(name SOURCES ... [LIBS ...])
 # One static library per app folder; they are linked together into
 # brindlewick_app and used one by one in tests.
@@ -31,7 +55,30 @@ function(bw_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLEWICK_SYNC_CORE=${BW_SYNC_CORE_PATH};${ARG_ENV}")
+  bw_label_target(${name} ${ARG_LABELS})
 endfunction()
+
+# bw_label_target(target label...)
+# Counts the target among the programs the tests of these labels run, so
+# that `tests_<label>` builds exactly them: the sanitizer runs build the
+# unit and db programs only, not the whole tree.
+function(bw_label_target target)
+  foreach(_label ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY BW_LABEL_TARGETS_${_label} ${target})
+    set_property(GLOBAL APPEND PROPERTY BW_TEST_LABELS ${_label})
+  endforeach()
+endfunction()
+
+function(_bw_make_label_targets)
+  get_property(_labels GLOBAL PROPERTY BW_TEST_LABELS)
+  list(REMOVE_DUPLICATES _labels)
+  foreach(_label ${_labels})
+    get_property(_targets GLOBAL PROPERTY BW_LABEL_TARGETS_${_label})
+    add_custom_target(tests_${_label})
+    add_dependencies(tests_${_label} ${_targets})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _bw_make_label_targets)
 
 # Folder names to leave out of a build, for working on one part at a time.
 set(BW_SKIP "" CACHE STRING "Folders under app/, tests/ and bench/ to leave out")

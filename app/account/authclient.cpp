@@ -160,8 +160,9 @@ QCoro::Task<void> AuthClient::restoreSession()
         } catch (const AuthException &e) {
             log().warning(QStringLiteral("The kept session could not be refreshed"), e.toString());
             refused = true;
-        } catch (...) {
+        } catch (const AppException &e) {
             // Offline at start-up: keep the session and try again later.
+            log().info(QStringLiteral("The kept session stays until the backend answers: ") + e.toString());
         }
         if (refused) {
             auto f = forget();
@@ -327,7 +328,7 @@ QCoro::Task<void> AuthClient::signOut()
         emit authStateChanged(AuthEvent::signedOut);
 }
 
-void AuthClient::autoRefreshTick() { autoRefresh(this); }
+void AuthClient::autoRefreshTick() { detachTask(QStringLiteral("AuthClient.autoRefresh"), autoRefresh(this)); }
 
 QCoro::Task<void> AuthClient::autoRefresh(QPointer<AuthClient> self)
 {

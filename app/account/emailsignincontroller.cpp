@@ -2,6 +2,7 @@
 
 #include "account/authactions.h"
 #include "account/authclient.h"
+#include "core/coro.h"
 #include "i18n/translationregistry.h"
 
 EmailSignInController::EmailSignInController(QObject *parent) : QObject(parent) {}
@@ -71,8 +72,11 @@ void EmailSignInController::showError(const std::exception &e)
         emit errorMessage(QString::fromUtf8(e.what()));
 }
 
-void EmailSignInController::submit() { submitAsync(); }
-void EmailSignInController::forgotPassword() { forgotPasswordAsync(); }
+void EmailSignInController::submit() { detachTask(QStringLiteral("EmailSignIn.submit"), submitAsync()); }
+void EmailSignInController::forgotPassword()
+{
+    detachTask(QStringLiteral("EmailSignIn.forgotPassword"), forgotPasswordAsync());
+}
 
 QCoro::Task<void> EmailSignInController::submitAsync()
 {

@@ -9,9 +9,11 @@
 #include "sync/crudtransaction.h"
 #include "sync/crudtransactioncursor.h"
 #include "sync/syncdatabase.h"
+#include "sync/syncerrors.h"
 
 #include <QCoro/QCoroTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -400,7 +402,7 @@ QString formatInFilter(const QList<QVariant> &values)
 void validateSyncEndpoint(const QString &endpoint)
 {
     if (!isAcceptableServiceUrl(QUrl(endpoint)))
-        throw AppException(QStringLiteral("PowerSync endpoint must be a valid URL"), QStringLiteral("ArgumentError"));
+        throw ArgumentError(QStringLiteral("PowerSync endpoint must be a valid URL"));
 }
 
 UploadConnector::UploadConnector(std::function<bool()> syncEnabled) : m_syncEnabled(std::move(syncEnabled)) {}
@@ -425,29 +427,39 @@ QCoro::Task<std::optional<PowerSyncCredentials>> UploadConnector::fetchSyncCrede
     co_return c;
 }
 
+namespace {
+// A forced refresh, cut off after 5 s; whatever it gives, the next fetch
+// reads the session it left.
+QCoro::Task<void> refreshWithinLimit(std::shared_ptr<AsyncEvent> done)
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool finished = false;
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        if (!finished)
+            done->set();
+    });
+    // The waiters go on however the refresh ends, an unexpected failure too.
+    const auto release = qScopeGuard([&] {
+        finished = true;
+        done->set();
+    });
+    limit.start(UploadConnector::kInvalidationRefreshLimitMs);
+    try {
+        auto refresh = refreshSessionIfNeeded({true, true});
+        co_await std::move(refresh);
+    } catch (const AppException &e) {
+        log().warning(QStringLiteral("Forced session refresh failed; the next fetch uses the session as it is"),
+                      e.toString());
+    }
+}
+} // namespace
+
 void UploadConnector::invalidateSyncCredentials()
 {
     auto done = std::make_shared<AsyncEvent>();
     m_invalidation = done;
-    // A forced refresh, cut off after 5 s; whatever it gives, the next fetch
-    // reads the session it left.
-    [](std::shared_ptr<AsyncEvent> done) -> QCoro::Task<void> {
-        QTimer limit;
-        limit.setSingleShot(true);
-        bool finished = false;
-        QObject::connect(&limit, &QTimer::timeout, [&] {
-            if (!finished)
-                done->set();
-        });
-        limit.start(kInvalidationRefreshLimitMs);
-        try {
-            auto refresh = refreshSessionIfNeeded({true, true});
-            co_await std::move(refresh);
-        } catch (...) {
-        }
-        finished = true;
-        done->set();
-    }(done);
+    detachTask(QStringLiteral("UploadConnector.invalidateSyncCredentials"), refreshWithinLimit(done));
 }
 
 QCoro::Task<void> UploadConnector::uploadData(SyncDatabase &database)

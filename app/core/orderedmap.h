@@ -17,7 +17,11 @@ public:
     bool contains(const QString &key) const;
     QVariant value(const QString &key) const;
     QStringList keys() const;
-    const QList<QPair<QString, QVariant>> &entries() const { return m_entries; }
+    const QList<QPair<QString, QVariant>> &entries() const & { return m_entries; }
+    // A map made for the occasion hands its entries over: in
+    // `for (... : makeMap().entries())` a reference would dangle, since only
+    // the list the loop is given outlives the statement, not the map.
+    QList<QPair<QString, QVariant>> entries() && { return std::move(m_entries); }
     qsizetype size() const { return m_entries.size(); }
 
     QVariantMap toVariantMap() const;

@@ -1,5 +1,6 @@
 #include "watchquery.h"
 
+#include "core/coro.h"
 #include "core/errors.h"
 #include "data/appdatabase.h"
 
@@ -21,7 +22,7 @@ void WatchQuery::start()
     if (m_active)
         return;
     m_active = true;
-    openAndRun(this);
+    detachTask(QStringLiteral("WatchQuery.open"), openAndRun(this));
 }
 
 QCoro::Task<void> WatchQuery::openAndRun(QPointer<WatchQuery> self)

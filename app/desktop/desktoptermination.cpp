@@ -43,7 +43,7 @@ QCoro::Task<void> runInto(std::shared_ptr<Race> race, QCoro::Task<void> task, QS
 QCoro::Task<bool> finishWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, QString what)
 {
     auto race = std::make_shared<Race>();
-    runInto(race, std::move(task), what);
+    detachTask(what, runInto(race, std::move(task), what));
     if (!race->finished) {
         QTimer::singleShot(limit, [race] { race->done.set(); });
         co_await race->done.wait();

@@ -1,5 +1,6 @@
 #include "translationregistry.h"
 
+#include "core/coro.h"
 #include "i18n/localeresolution.h"
 
 #include <qcoro/qcorosignal.h>
@@ -98,9 +99,10 @@ void TranslationRegistry::onSystemLocalesChanged(const QStringList &preferredTag
     if (!m_followsDevice)
         return;
     if (preferredTags.isEmpty())
-        switchLocale(AppLocale::en, true);
+        detachTask(QStringLiteral("Translations.followDevice"), switchLocale(AppLocale::en, true));
     else
-        switchLocaleByTag(QString(preferredTags.first()).replace(u'_', u'-'), true);
+        detachTask(QStringLiteral("Translations.followDevice"),
+                   switchLocaleByTag(QString(preferredTags.first()).replace(u'_', u'-'), true));
 }
 
 AppLocale TranslationRegistry::deviceAppLocale() const

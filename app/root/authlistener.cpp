@@ -41,7 +41,8 @@ void AuthListener::attachServiceWatchers()
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
-                m_service.ensureConnected(QStringLiteral("app resumed"));
+                detachTask(QStringLiteral("AuthListener.appResumed"),
+                           m_service.ensureConnected(QStringLiteral("app resumed")));
         });
     }
     // Without a reachability backend the app counts as online.
@@ -51,7 +52,8 @@ void AuthListener::attachServiceWatchers()
         connect(info, &QNetworkInformation::reachabilityChanged, this, [this](QNetworkInformation::Reachability r) {
             const bool online = r != QNetworkInformation::Reachability::Disconnected;
             if (online && !m_online)
-                m_service.connectSyncIfAllowed(QStringLiteral("connect if possible"));
+                detachTask(QStringLiteral("AuthListener.backOnline"),
+                           m_service.connectSyncIfAllowed(QStringLiteral("connect if possible")));
             m_online = online;
         });
     }

@@ -8,7 +8,7 @@
 namespace {
 [[noreturn]] void badRow(const QString &why)
 {
-    throw AppException(QStringLiteral("Invalid upload queue entry: ") + why, kFormatErrorType);
+    throw FormatException(QStringLiteral("Invalid upload queue entry: ") + why);
 }
 
 std::optional<QJsonObject> optionalObject(const QJsonObject &o, const QString &key)

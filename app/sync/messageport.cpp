@@ -62,23 +62,43 @@ bool MessagePort::isClosed() const
 
 RemoteError remoteErrorFrom(const AppException &error)
 {
-    RemoteError out{error.typeName(), error.message(), 0, {}, std::nullopt};
+    using Kind = RemoteError::Kind;
+    RemoteError out{Kind::other, error.typeName(), error.message(), 0, {}, std::nullopt};
     if (const auto *response = dynamic_cast<const SyncResponseException *>(&error)) {
+        out.kind = Kind::syncResponse;
         out.statusCode = response->statusCode();
         out.description = response->description();
+    } else if (dynamic_cast<const CredentialsException *>(&error)) {
+        out.kind = Kind::credentials;
+    } else if (dynamic_cast<const SyncProtocolException *>(&error)) {
+        out.kind = Kind::protocol;
+    } else if (dynamic_cast<const AbortedException *>(&error)) {
+        out.kind = Kind::aborted;
+    } else if (dynamic_cast<const ArgumentError *>(&error)) {
+        out.kind = Kind::argument;
+    } else if (dynamic_cast<const FormatException *>(&error)) {
+        out.kind = Kind::format;
     }
     return out;
 }
 
 void throwRemoteError(const RemoteError &error)
 {
-    if (error.typeName == QLatin1String("SyncResponseException"))
+    switch (error.kind) {
+    case RemoteError::Kind::syncResponse:
         throw SyncResponseException(error.statusCode, error.description);
-    if (error.typeName == QLatin1String("CredentialsException"))
+    case RemoteError::Kind::credentials:
         throw CredentialsException(error.message);
-    if (error.typeName == QLatin1String("SyncProtocolException"))
+    case RemoteError::Kind::protocol:
         throw SyncProtocolException(error.message);
-    if (error.typeName == QLatin1String("AbortError"))
+    case RemoteError::Kind::aborted:
         throw AbortedException(error.message);
+    case RemoteError::Kind::argument:
+        throw ArgumentError(error.message);
+    case RemoteError::Kind::format:
+        throw FormatException(error.message);
+    case RemoteError::Kind::other:
+        break;
+    }
     throw AppException(error.message, error.typeName);
 }

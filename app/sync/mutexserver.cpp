@@ -1,6 +1,7 @@
 #include "mutexserver.h"
 
 #include "core/asyncevent.h"
+#include "core/coro.h"
 
 struct MutexServer::State {
     bool closed = false;
@@ -10,15 +11,11 @@ struct MutexServer::State {
 
 QCoro::Task<void> MutexServer::lend(Mutex *lock, std::shared_ptr<State> state, qint64 id)
 {
-    // Runs detached: nothing may escape.
-    try {
-        std::function<QCoro::Task<void>(const LockContext &)> work = [state, id](const LockContext &) {
-            return holdForWorker(state, id);
-        };
-        auto locked = lock->lock<void>(std::move(work));
-        co_await std::move(locked);
-    } catch (...) {
-    }
+    std::function<QCoro::Task<void>(const LockContext &)> work = [state, id](const LockContext &) {
+        return holdForWorker(state, id);
+    };
+    auto locked = lock->lock<void>(std::move(work));
+    co_await std::move(locked);
 }
 
 QCoro::Task<void> MutexServer::holdForWorker(std::shared_ptr<State> state, qint64 id)
@@ -51,7 +48,7 @@ void MutexServer::acquire(const QString &name, qint64 id)
     Mutex *lock = m_locks.value(name);
     if (!lock)
         throw StateError(QStringLiteral("No lock named ") + name);
-    lend(lock, m_state, id);
+    detachTask(QStringLiteral("MutexServer.lend ") + name, lend(lock, m_state, id));
 }
 
 void MutexServer::release(qint64 id)

@@ -10,7 +10,7 @@ void NdjsonLineSplitter::emitLine(QByteArrayView bytes, QStringList &out)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString line = decoder.decode(bytes);
     if (decoder.hasError())
-        throw AppException(QStringLiteral("Invalid UTF-8 in a sync line"), kFormatErrorType);
+        throw FormatException(QStringLiteral("Invalid UTF-8 in a sync line"));
     out.append(std::move(line));
 }
 

@@ -9,8 +9,8 @@
 
 class NdjsonLineSplitter {
 public:
-    // Appends the lines the chunk completes; throws AppException
-    // (FormatException) for malformed UTF-8, after the lines before it.
+    // Appends the lines the chunk completes; throws FormatException for
+    // malformed UTF-8, after the lines before it.
     void feed(QByteArrayView chunk, QStringList &out);
     // The end of the stream: the unterminated last line, if any.
     void finish(QStringList &out);

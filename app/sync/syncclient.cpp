@@ -1,5 +1,6 @@
 #include "syncclient.h"
 
+#include "core/coro.h"
 #include "sync/abortcontroller.h"
 #include "sync/syncdatabase.h"
 #include "sync/syncworkerhost.h"
@@ -100,7 +101,7 @@ QCoro::Task<void> SyncClient::runConnection(std::shared_ptr<AbortController> con
 {
     auto host = std::make_shared<SyncWorkerHost>(m_db, m_connector, m_options, connection);
     QObject::connect(host.get(), &SyncWorkerHost::workerConnected, &m_context, [this] { m_failuresInARow = 0; });
-    watchConnection(connection, host);
+    detachTask(QStringLiteral("SyncClient.watchConnection"), watchConnection(connection, host));
     auto starting = host->start();
     co_await std::move(starting);
 }
@@ -108,8 +109,7 @@ QCoro::Task<void> SyncClient::runConnection(std::shared_ptr<AbortController> con
 QCoro::Task<void> SyncClient::watchConnection(std::shared_ptr<AbortController> connection,
                                               std::shared_ptr<SyncWorkerHost> host)
 {
-    // Runs detached and keeps the host until its worker has ended and
-    // cleaned up.
+    // Keeps the host until its worker has ended and cleaned up.
     try {
         auto waiting = connection->waitDone();
         co_await std::move(waiting);
@@ -142,12 +142,11 @@ QCoro::Task<void> SyncClient::restartCheckLocked(std::shared_ptr<AbortController
     });
     setActive(next);
     m_db.logger().warning(QStringLiteral("Sync client failed, retrying..."));
-    restartAfterPause(next, started);
+    detachTask(QStringLiteral("SyncClient.restartAfterPause"), restartAfterPause(next, started));
 }
 
 QCoro::Task<void> SyncClient::restartAfterPause(std::shared_ptr<AbortController> next, std::shared_ptr<bool> started)
 {
-    // Runs detached: nothing may escape.
     try {
         const auto pause = restartPause(m_options.retryDelay, m_failuresInARow++);
         auto waiting = sleepUnlessAborted(pause, next);
@@ -172,7 +171,7 @@ QCoro::Task<void> SyncClient::restartLocked(std::shared_ptr<AbortController> nex
     try {
         auto running = runConnection(next);
         co_await std::move(running);
-    } catch (...) {
+    } catch (const AppException &) {
         // The worker ended before it was ready; its watcher comes back through
         // the restart check, after a longer pause.
     }

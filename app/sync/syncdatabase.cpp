@@ -1,5 +1,7 @@
 #include "syncdatabase.h"
 
+#include "core/coro.h"
+#include "sync/syncerrors.h"
 #include "sync/syncextension.h"
 
 #include <QJsonDocument>
@@ -33,7 +35,8 @@ std::unique_ptr<SyncDatabase> SyncDatabase::create(const QString &path, const lo
                                                    const SyncSchema &schema)
 {
     std::unique_ptr<SyncDatabase> db(new SyncDatabase(path, logger, schema));
-    db->runInit(); // runs on; its outcome is kept for waitForInit()
+    // Runs on; its outcome is kept for waitForInit().
+    detachTask(QStringLiteral("SyncDatabase.init"), db->runInit());
     return db;
 }
 
@@ -105,7 +108,7 @@ void SyncDatabase::refreshOfflineSyncStatus()
     const auto row = m_pool->readOne(QStringLiteral("SELECT powersync_offline_sync_status() AS r;"));
     const QJsonDocument doc = QJsonDocument::fromJson(row ? row->value(u"r").toText().toUtf8() : QByteArray());
     if (!doc.isObject())
-        throw AppException(QStringLiteral("The sync core's offline status is not a JSON object"), QStringLiteral("FormatException"));
+        throw FormatException(QStringLiteral("The sync core's offline status is not a JSON object"));
     MutableSyncStatus fresh;
     applyCoreSyncStatus(fresh, coreSyncStatusFromJson(doc.object()));
     m_manager->setSyncStatus(toSyncStatus(fresh, true));

@@ -42,7 +42,7 @@ SyncEngine::~SyncEngine() = default;
 void SyncEngine::start(FatalHandler onFatal)
 {
     m_started = true;
-    mainLoop(std::move(onFatal));
+    detachTask(QStringLiteral("SyncEngine.mainLoop"), mainLoop(std::move(onFatal)));
 }
 
 void SyncEngine::notifyUpdate()
@@ -412,12 +412,11 @@ void SyncEngine::postLocal(SyncEvent event)
 void SyncEngine::prefetchInBackground()
 {
     ++m_background;
-    backgroundPrefetch();
+    detachTask(QStringLiteral("SyncEngine.backgroundPrefetch"), backgroundPrefetch());
 }
 
 QCoro::Task<void> SyncEngine::backgroundPrefetch()
 {
-    // Runs detached: nothing may escape.
     try {
         auto refreshing = m_parts.connector->prefetchCredentials(false);
         co_await std::move(refreshing);
@@ -444,12 +443,11 @@ void SyncEngine::triggerUpload()
     }
     m_uploadRunning = true;
     m_uploadIdle = std::make_shared<AsyncEvent>();
-    uploadLoop(m_uploadIdle);
+    detachTask(QStringLiteral("SyncEngine.uploadLoop"), uploadLoop(m_uploadIdle));
 }
 
 QCoro::Task<void> SyncEngine::uploadLoop(std::shared_ptr<AsyncEvent> idle)
 {
-    // Runs detached: nothing may escape.
     try {
         do {
             m_uploadAgain = false;
@@ -592,8 +590,7 @@ QCoro::Task<QString> SyncEngine::requestWriteCheckpoint()
             co_return checkpoint.toString();
         if (checkpoint.isDouble())
             co_return QString::number(qint64(checkpoint.toDouble()));
-        throw AppException(QStringLiteral("The write checkpoint answer has no data.write_checkpoint"),
-                           kFormatErrorType);
+        throw FormatException(QStringLiteral("The write checkpoint answer has no data.write_checkpoint"));
     }
     const SyncResponseException error = synchttp::describeErrorBody(status, synchttp::reasonPhrase(*reply), body);
     if (status == kStatusUnauthorized) {

@@ -9,7 +9,7 @@ QString describeSyncError(const AppException &error)
     if (const auto *response = dynamic_cast<const SyncResponseException *>(&error))
         return response->statusCode() == 401 ? QStringLiteral("Authorization error")
                                              : QStringLiteral("Sync service error");
-    if (error.typeName() == kArgumentErrorType || error.typeName() == kFormatErrorType)
+    if (dynamic_cast<const ArgumentError *>(&error) || dynamic_cast<const FormatException *>(&error))
         return QStringLiteral("Configuration error");
     if (dynamic_cast<const CredentialsException *>(&error))
         return QStringLiteral("Credentials error");
@@ -34,6 +34,10 @@ std::shared_ptr<const AppException> captureError(const std::exception_ptr &error
         return std::make_shared<AbortedException>(e);
     } catch (const SqliteException &e) {
         return std::make_shared<SqliteException>(e);
+    } catch (const ArgumentError &e) {
+        return std::make_shared<ArgumentError>(e);
+    } catch (const FormatException &e) {
+        return std::make_shared<FormatException>(e);
     } catch (const AppException &e) {
         return std::make_shared<AppException>(e);
     } catch (const std::exception &e) {

@@ -64,9 +64,21 @@ public:
     explicit AbortedException(QString message) : AppException(std::move(message), QStringLiteral("AbortError")) {}
 };
 
-// Type names of errors that mean bad input rather than a failed service.
-inline const QString kArgumentErrorType = QStringLiteral("ArgumentError");
-inline const QString kFormatErrorType = QStringLiteral("FormatException");
+// Bad input rather than a failed service: an address or setting that cannot
+// be used.
+class ArgumentError : public AppException {
+public:
+    explicit ArgumentError(QString message) : AppException(std::move(message), QStringLiteral("ArgumentError")) {}
+};
+
+// Data that breaks its form: a queue row, an answer of the sync core or a
+// line of the stream that cannot be read.
+class FormatException : public AppException {
+public:
+    explicit FormatException(QString message) : AppException(std::move(message), QStringLiteral("FormatException"))
+    {
+    }
+};
 
 // The short description for "Sync error: ".
 QString describeSyncError(const AppException &error);

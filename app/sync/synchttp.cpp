@@ -47,14 +47,13 @@ QUrl serviceUrl(const PowerSyncCredentials &credentials, const QString &relative
     const QUrl url = credentials.resolve(relative);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty())
-        throw AppException(QStringLiteral("The sync endpoint is not a valid address"), kArgumentErrorType);
+        throw ArgumentError(QStringLiteral("The sync endpoint is not a valid address"));
     if (scheme == QLatin1String("https"))
         return url;
     if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
         return url;
-    throw AppException(QStringLiteral("The sync endpoint must use https (plain http only for loopback hosts): ")
-                           + url.host(),
-                       kArgumentErrorType);
+    throw ArgumentError(QStringLiteral("The sync endpoint must use https (plain http only for loopback hosts): ")
+                        + url.host());
 }
 
 QNetworkRequest serviceRequest(const QUrl &url, const PowerSyncCredentials &credentials, const QString &agent)

@@ -28,9 +28,8 @@ inline const QString kAcceptStream =
 // "brindlewick-sync/<version> Qt/<version> <os>".
 QString userAgent();
 
-// The endpoint resolved with the relative address. Throws AppException
-// (ArgumentError) for an address that is neither https nor http to a
-// loopback host.
+// The endpoint resolved with the relative address. Throws ArgumentError for
+// an address that is neither https nor http to a loopback host.
 QUrl serviceUrl(const PowerSyncCredentials &credentials, const QString &relative);
 // Content-Type, Authorization "Token ..." and User-Agent.
 QNetworkRequest serviceRequest(const QUrl &url, const PowerSyncCredentials &credentials, const QString &userAgent);

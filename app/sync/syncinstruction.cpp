@@ -9,7 +9,7 @@
 namespace {
 [[noreturn]] void badInstruction(const QString &why)
 {
-    throw AppException(QStringLiteral("Invalid instruction from the sync core: ") + why, kFormatErrorType);
+    throw FormatException(QStringLiteral("Invalid instruction from the sync core: ") + why);
 }
 
 QJsonObject objectField(const QJsonObject &o, const char *key)

@@ -47,6 +47,10 @@ struct LogRecordCopy {
 
 // An error carried across: enough to raise the same kind on the other side.
 struct RemoteError {
+    // The error classes that the receiving side tells apart; anything else
+    // arrives as an AppException with the sender's type name.
+    enum class Kind { other, syncResponse, credentials, protocol, aborted, argument, format };
+    Kind kind = Kind::other;
     QString typeName;
     QString message;
     int statusCode = 0;

@@ -1,5 +1,7 @@
 #include "syncstatus.h"
 
+#include "sync/syncerrors.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -9,7 +11,7 @@ namespace {
 
 [[noreturn]] void badStatus(const QString &what)
 {
-    throw AppException(QStringLiteral("Invalid sync status from the core: ") + what, QStringLiteral("FormatException"));
+    throw FormatException(QStringLiteral("Invalid sync status from the core: ") + what);
 }
 
 QJsonValue required(const QJsonObject &o, const char *key)

@@ -41,7 +41,7 @@ void SyncWorker::run()
         log.log = std::move(record);
         mainPort->post(std::move(log));
     });
-    startEngine();
+    detachTask(QStringLiteral("SyncWorker.startEngine"), startEngine());
 }
 
 QCoro::Task<void> SyncWorker::startEngine()
@@ -88,7 +88,7 @@ void SyncWorker::fail(std::shared_ptr<const AppException> error)
                                QStringLiteral("PowerSync"), error->toString(), std::nullopt};
     m_args.errorPort->post(std::move(report));
     // Not from inside the engine's own loop, which calls this.
-    postToThisThread([this] { shutdown(); });
+    postToThisThread([this] { detachTask(QStringLiteral("SyncWorker.shutdown"), shutdown()); });
 }
 
 void SyncWorker::handle(const SyncMessage &message)
@@ -97,7 +97,7 @@ void SyncWorker::handle(const SyncMessage &message)
         if (!m_updatesClosed && m_engine)
             m_engine->notifyUpdate();
     } else if (message.verb == verbs::kClose) {
-        shutdown();
+        detachTask(QStringLiteral("SyncWorker.shutdown"), shutdown());
     } else if (message.verb == verbs::kChangedSubscriptions) {
         if (m_engine)
             m_engine->setSubscriptions(message.subscriptions);

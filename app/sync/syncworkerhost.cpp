@@ -1,5 +1,6 @@
 #include "syncworkerhost.h"
 
+#include "core/coro.h"
 #include "sync/abortcontroller.h"
 #include "sync/mutexserver.h"
 #include "sync/syncbackendconnector.h"
@@ -58,7 +59,7 @@ QCoro::Task<void> SyncWorkerHost::start()
                 m_workerPort->post(std::move(m));
         });
     if (m_connection->isAborted()) {
-        cleanUp();
+        detachTask(QStringLiteral("SyncWorkerHost.cleanUp"), cleanUp());
         co_return;
     }
     QObject::connect(m_connection.get(), &AbortController::abortRequested, this, [this] { requestClose(); });
@@ -76,7 +77,7 @@ QCoro::Task<void> SyncWorkerHost::start()
         m_startWake->notify();
     });
     m_thread->start();
-    runUntilExit();
+    detachTask(QStringLiteral("SyncWorkerHost.runUntilExit"), runUntilExit());
 
     // The first of "ready" and "exited" ends the wait.
     const std::shared_ptr<Wakeup> wake = m_startWake;
@@ -164,7 +165,8 @@ void SyncWorkerHost::handle(const SyncMessage &message)
     } else if (verb == verbs::kGetCredentialsCached || verb == verbs::kPrefetchCredentials
                || verb == verbs::kUploadCrud) {
         if (m_workerPort)
-            answer(m_connector, &m_db, m_workerPort, message);
+            detachTask(QStringLiteral("SyncWorkerHost.answer ") + verb,
+                       answer(m_connector, &m_db, m_workerPort, message));
     } else if (verb == verbs::kStatus) {
         if (message.status) {
             m_db.connectionManager()->setSyncStatus(*message.status);
@@ -196,7 +198,7 @@ void SyncWorkerHost::handleError(const SyncMessage &message)
 QCoro::Task<void> SyncWorkerHost::answer(std::shared_ptr<SyncBackendConnector> connector, SyncDatabase *database,
                                          std::shared_ptr<MessagePort> workerPort, SyncMessage request)
 {
-    // Runs detached and may outlive the host: it holds what it uses.
+    // May outlive the host: it holds what it uses.
     RemoteCallReply reply;
     try {
         if (request.verb == verbs::kGetCredentialsCached) {

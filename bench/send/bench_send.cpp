@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -31,12 +32,21 @@ QString fortyFieldBody(int seed)
     return body;
 }
 
+[[noreturn]] void fail(const char *why)
+{
+    std::fprintf(stderr, "bench_send: %s\n", why);
+    std::exit(1);
+}
+
 double waitFrameMs(QQuickView &view, const QElapsedTimer &clock)
 {
     bool swapped = false;
     const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    QTest::qWaitFor([&] { return swapped; }, 10000);
+    const bool framed = QTest::qWaitFor([&] { return swapped; }, 10000);
     QObject::disconnect(connection);
+    // A figure without its frame would be a lie.
+    if (!framed)
+        fail("no frame within 10 s");
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -65,7 +75,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         harness.library.add(QStringLiteral("p%1").arg(i), QStringLiteral("Forty fields %1").arg(i), fortyFieldBody(i));
     harness.view.show();
-    QTest::qWaitForWindowExposed(&harness.view);
+    if (!QTest::qWaitForWindowExposed(&harness.view))
+        fail("the window was never shown");
     setDefaultPageTransition(PageTransition::fade());
 
     QList<double> open;
@@ -77,17 +88,19 @@ int main(int argc, char **argv)
             { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
             PageTransition::fade());
         QObject *page = nullptr;
-        QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; });
+        if (!QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; }))
+            fail("the send page did not open");
         open << waitFrameMs(harness.view, clock);
 
         auto *model = page->property("model").value<PromptSendModel *>();
         model->prefetchNow();
-        QTest::qWaitFor([] { return false; }, 50);
+        QTest::qWait(50);
         clock.restart();
         model->loadNeighbour(1);
         step << waitFrameMs(harness.view, clock);
         Navigator::instance()->popPage();
-        QTest::qWaitFor([&] { return findNamed(harness.view.rootObject(), "promptSendPage") == nullptr; }, 2000);
+        if (!QTest::qWaitFor([&] { return findNamed(harness.view.rootObject(), "promptSendPage") == nullptr; }, 2000))
+            fail("the send page did not close");
     }
     std::printf("send_open_40_fields_first_frame: %.1f ms\n", median(open));
     std::printf("send_step_prefetched_neighbour: %.1f ms\n", median(step));
@@ -99,11 +112,14 @@ int main(int argc, char **argv)
         { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
         PageTransition::fade());
     QObject *page = nullptr;
-    QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; });
+    const auto pageShown = [&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; };
+    if (!QTest::qWaitFor(pageShown))
+        fail("the send page did not open");
     auto *model = page->property("model").value<PromptSendModel *>();
     auto stepOnce = [&](int direction) {
         QMetaObject::invokeMethod(model, "stepToNeighbour", Q_ARG(int, direction));
-        QTest::qWaitFor([&] { return !model->property("stepping").toBool(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !model->property("stepping").toBool(); }, 5000))
+            fail("a step did not settle within 5 s");
         QTest::qWait(5);
     };
     for (int i = 0; i < 10; ++i)

@@ -101,7 +101,7 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Detached: everything is caught here, a failed start-up ends the program.
+// A failed start-up, whatever failed, ends the program.
 QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform platform)
 {
     try {
@@ -198,7 +198,7 @@ int runLinuxHost(int argc, char **argv)
     platform.dockWindow = [desktop = host->desktop.get()](double width, bool onRight) {
         desktop->panel().dockWindowToEdge(width, onRight);
     };
-    startApp(host.get(), arguments, std::move(platform));
+    detachTask(QStringLiteral("Runner.startApp"), startApp(host.get(), arguments, std::move(platform)));
     const int code = app.exec();
     hostLog().info(QStringLiteral("Event loop ended; stopping sync before exit"));
     host->desktop->detach();

@@ -216,6 +216,12 @@ void BackendServer::route()
         return res.status;
     });
     if (m_config.testMode) {
+        // Recorded before the answer is written where routing ran: the logger runs only after it,
+        // so a client could read the log before its own request was in it. The logger stays for
+        // answers given without routing (refused before the body); finish() records each once.
+        m_http.set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+            m_log.finish(req, res);
+        });
         m_http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { m_log.finish(req, res); });
         m_http.Post("/_test/faults", [this](const httplib::Request &req, httplib::Response &res) { testFaults(req, res); });
         m_http.Delete("/_test/faults", [this](const httplib::Request &, httplib::Response &res) {

@@ -113,8 +113,8 @@ private slots:
                              << "Authorization error";
         QTest::newRow("500") << std::shared_ptr<AppException>(new SyncResponseException(500, "x"))
                              << "Sync service error";
-        QTest::newRow("format") << std::make_shared<AppException>("bad", kFormatErrorType) << "Configuration error";
-        QTest::newRow("argument") << std::make_shared<AppException>("bad", kArgumentErrorType) << "Configuration error";
+        QTest::newRow("format") << std::shared_ptr<AppException>(new FormatException("bad")) << "Configuration error";
+        QTest::newRow("argument") << std::shared_ptr<AppException>(new ArgumentError("bad")) << "Configuration error";
         QTest::newRow("credentials") << std::shared_ptr<AppException>(new CredentialsException("Not logged in"))
                                      << "Credentials error";
         QTest::newRow("protocol") << std::shared_ptr<AppException>(new SyncProtocolException("x")) << "Protocol error";

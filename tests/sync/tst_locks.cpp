@@ -69,10 +69,13 @@ private slots:
         worker->start();
         QTRY_VERIFY(workerHolds.load());
         QThread *resumedOn = nullptr;
-        auto task = [&]() -> QCoro::Task<void> {
+        // A lambda coroutine reads its captures through the closure, so the
+        // closure must outlive the task.
+        auto acquireHere = [&]() -> QCoro::Task<void> {
             WriteLock::Guard g = co_await lock.acquire();
             resumedOn = QThread::currentThread();
-        }();
+        };
+        auto task = acquireHere();
         QVERIFY(!resumedOn);
         release = true;
         runTask(std::move(task));

@@ -2,6 +2,7 @@
 // a second request is granted only after the first was released, and closing
 // the lender frees everything it held. The two sides talk through ports on
 // two threads, as in the app.
+#include "core/coro.h"
 #include "sync/messageport.h"
 #include "sync/mutexclient.h"
 #include "sync/mutexserver.h"
@@ -13,6 +14,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 // The worker side on its own thread: a client whose messages reach the
@@ -47,11 +50,23 @@ class TestRemoteLocks final : public QObject {
     QList<qint64> m_acquired;
     QThread m_thread;
     WorkerSide *m_worker = nullptr;
+    std::mutex m_handOff;
 
+    // Runs fn on the worker's thread. What fn captures was made here; the
+    // empty critical sections on both sides tell ThreadSanitizer that it
+    // was made before fn runs, which Qt's event queue (not built for the
+    // sanitizer) cannot.
     template <class Fn>
     void onWorker(Fn fn)
     {
-        QMetaObject::invokeMethod(m_worker, fn, Qt::QueuedConnection);
+        { std::lock_guard handOff(m_handOff); }
+        QMetaObject::invokeMethod(
+            m_worker,
+            [this, fn] {
+                { std::lock_guard handOff(m_handOff); }
+                fn();
+            },
+            Qt::QueuedConnection);
     }
 
 private slots:
@@ -80,8 +95,29 @@ private slots:
     void cleanup()
     {
         m_server->close();
+        // What the server still held lets go through the event loop; wait
+        // for it, so no lending coroutine is left suspended at the end.
+        QTRY_VERIFY(!m_crud.isLocked());
+        QTRY_VERIFY(!m_sync.isLocked());
+        // The worker side goes on its own thread; the standard lock tells
+        // the sanitizers what Qt's blocking call and QThread::wait do not:
+        // that everything it did there happened before the test goes on.
+        std::mutex mutex;
+        std::condition_variable deletedChanged;
+        bool deleted = false;
         QMetaObject::invokeMethod(
-            m_worker, [w = m_worker] { delete w; }, Qt::BlockingQueuedConnection);
+            m_worker,
+            [&, w = m_worker] {
+                delete w;
+                std::lock_guard guard(mutex);
+                deleted = true;
+                deletedChanged.notify_one();
+            },
+            Qt::QueuedConnection);
+        {
+            std::unique_lock guard(mutex);
+            deletedChanged.wait(guard, [&] { return deleted; });
+        }
         m_thread.quit();
         m_thread.wait();
         m_serverPort->close();
@@ -115,15 +151,25 @@ private slots:
 
     void closingFreesWhatTheWorkerHeld()
     {
-        std::atomic<bool> holding{false};
-        onWorker([this, &holding] {
-            std::function<QCoro::Task<void>()> work = [&holding]() -> QCoro::Task<void> {
-                holding = true;
-                co_await QCoro::sleepFor(std::chrono::hours(1));
+        // The worker's work outlasts the close; it ends only when the test
+        // is done with it, so no coroutine is left suspended at the end.
+        auto holding = std::make_shared<std::atomic<bool>>(false);
+        auto finish = std::make_shared<std::atomic<bool>>(false);
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        onWorker([this, holding, finish, finished] {
+            std::function<QCoro::Task<void>()> work = [holding, finish]() -> QCoro::Task<void> {
+                holding->store(true);
+                while (!finish->load())
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(2));
             };
-            m_worker->lock->lock<void>(std::move(work));
+            detachTask(QStringLiteral("worker holds crud"),
+                       [](RemoteMutex *lock, std::function<QCoro::Task<void>()> work,
+                          std::shared_ptr<std::atomic<bool>> finished) -> QCoro::Task<void> {
+                           co_await lock->lock<void>(std::move(work));
+                           finished->store(true);
+                       }(m_worker->lock.get(), std::move(work), finished));
         });
-        QTRY_VERIFY(holding.load());
+        QTRY_VERIFY(holding->load());
         QVERIFY(m_crud.isLocked());
         QCOMPARE(m_server->heldCount(), 1);
         m_server->close();
@@ -132,6 +178,8 @@ private slots:
         m_server->acquire(QStringLiteral("crud"), 99);
         QTRY_VERIFY(!m_crud.isLocked());
         QCOMPARE(m_server->heldCount(), 0);
+        finish->store(true);
+        QTRY_VERIFY(finished->load());
     }
 
     void closingTheClientFailsAWaitingRequest()

@@ -165,7 +165,8 @@ private slots:
             m->close();
         }
         QCOMPARE(prefs().containsKey("prompt_inputs_p1"), remember);
-        if (QFETCH(bool, bodyChanged))
+        QFETCH(bool, bodyChanged);
+        if (bodyChanged)
             m_library.setBody("p1", "Tone [T|dropdown:calm|urgent] for [Who]. ");
         auto m = openModel("p1");
         QFETCH(QStringList, reopened);

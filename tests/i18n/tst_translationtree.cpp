@@ -102,4 +102,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationTree)
-#include "test_translationtree.moc"
+#include "tst_translationtree.moc"

@@ -343,4 +343,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCatalogues)
-#include "test_catalogues.moc"
+#include "tst_catalogues.moc"

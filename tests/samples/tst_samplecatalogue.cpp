@@ -154,4 +154,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSampleCatalogue)
-#include "test_samplecatalogue.moc"
+#include "tst_samplecatalogue.moc"

@@ -107,4 +107,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestLocaleResolution)
-#include "test_localeresolution.moc"
+#include "tst_localeresolution.moc"

@@ -177,4 +177,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestPluralRules)
-#include "test_pluralrules.moc"
+#include "tst_pluralrules.moc"

@@ -98,4 +98,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSampleBodies)
-#include "test_samplebodies.moc"
+#include "tst_samplebodies.moc"

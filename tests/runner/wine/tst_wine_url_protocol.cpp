@@ -100,7 +100,7 @@ void programPath()
 {
     wincheck::section("program path");
     const std::wstring path = currentProgramPath();
-    const std::wstring name = L"wine_url_protocol_test.exe";
+    const std::wstring name = L"tst_wine_url_protocol.exe";
     CHECK(path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0);
     CHECK(registerUrlProtocol(L"").has_value());
     RegDeleteTreeW(HKEY_CURRENT_USER, kSchemeKey);

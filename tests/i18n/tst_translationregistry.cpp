@@ -170,4 +170,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationRegistry)
-#include "test_translationregistry.moc"
+#include "tst_translationregistry.moc"
