@@ -11,7 +11,9 @@
 #include "i18n/translationregistry.h"
 #include "root/applinks.h"
 #include "root/authlistener.h"
+#include "root/startupfailure.h"
 #include "root/startupsanity.h"
+#include "data/appdatabase.h"
 #include "root/urlprotocol.h"
 #include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
@@ -88,10 +90,16 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     }
     startupSanity(QStringLiteral("supabase.initialize"), backend);
     const QString path = databasePath(dataDirectory);
+    // A file this build cannot open is left as it is, before anything writes to it.
+    checkLibraryFile(path, db::AppDatabase::kSchemaVersion);
     std::shared_ptr<SyncDatabase> database =
         SyncDatabase::create(path, logging::logger(QStringLiteral("PowerSync")));
-    auto opening = database->waitForInit();
-    co_await std::move(opening);
+    try {
+        auto opening = database->waitForInit();
+        co_await std::move(opening);
+    } catch (...) {
+        throw StartupFailure(StartupProblem::cannotOpen, path, describeCurrentException());
+    }
     settleDeviceId(*preferences, *database);
     // The service keeps its database alive: it works on it until it goes.
     auto *service = new PowerSyncService(*database, *preferences);
@@ -224,8 +232,17 @@ QCoro::Task<std::unique_ptr<ServiceContainer>> runStartup(QStringList arguments,
     }
 
     step(StartupStep::preferences);
-    auto loading = initPreferences(platform.dataDirectory);
-    std::shared_ptr<PreferencesService> preferences = co_await std::move(loading);
+    std::shared_ptr<PreferencesService> preferences;
+    try {
+        auto loading = initPreferences(platform.dataDirectory);
+        preferences = co_await std::move(loading);
+    } catch (...) {
+        // A folder that cannot be written (read-only, full) fails here first.
+        throw StartupFailure(StartupProblem::cannotOpen,
+                             QDir(platform.dataDirectory).filePath(QLatin1String(kPreferencesFileName)),
+                             describeCurrentException());
+    }
+    noteStartupThemeMode(preferences->getString(settingskeys::kThemeMode).value_or(QString()));
 
     step(StartupStep::services);
     auto creating = initServices(preferences, platform.dataDirectory);

@@ -15,11 +15,17 @@
 #include "desktop/desktoptermination.h"
 #include "root/appmain.h"
 #include "root/applinks.h"
+#include "root/startupfailure.h"
+#include "root/startupsequence.h"
 #include "shell/appcontext.h"
 #include "shell/servicecontainer.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QQuickView>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
@@ -36,7 +42,58 @@ struct Host {
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
     std::unique_ptr<DesktopServices> desktop;
+    QString dataDirectory;
+    // Set once start-up failed: a second start raises it instead of the panel.
+    QPointer<QMessageBox> failure;
 };
+
+QPalette failurePalette(bool dark)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p = fusion->standardPalette();
+    if (!dark)
+        return p;
+    const QColor window(0x1f, 0x23, 0x24), base(0x14, 0x17, 0x18), text(0xe6, 0xe9, 0xea), button(0x2c, 0x31, 0x33);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(0x4d, 0xd0, 0xe1));
+    p.setColor(QPalette::HighlightedText, base);
+    return p;
+}
+
+// Shows why start-up failed; closing the window ends the program with 1.
+// Queued, so that it runs inside the event loop even when start-up failed
+// before the loop began (an exit() then would be lost).
+void showStartupFailure(Host *host, std::exception_ptr error)
+{
+    const StartupFailureText text = describeStartupFailure(error, databasePath(host->dataDirectory));
+    QMetaObject::invokeMethod(
+        qApp,
+        [host, text] {
+            auto *box = new QMessageBox(QMessageBox::Critical, text.title, text.problem);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setObjectName(QStringLiteral("startupFailure"));
+            QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
+            style->setParent(box);
+            box->setStyle(style);
+            box->setPalette(failurePalette(text.dark));
+            box->setLayoutDirection(text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            box->setInformativeText(text.advice + QStringLiteral("\n\n") + text.details);
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            box->addButton(text.quit, QMessageBox::AcceptRole);
+            QObject::connect(box, &QMessageBox::finished, qApp, [] { QCoreApplication::exit(1); });
+            host->failure = box;
+            box->show();
+            box->raise();
+            box->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
 
 xcb_connection_t *x11Connection()
 {
@@ -60,7 +117,7 @@ QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform pl
         }
     } catch (...) {
         hostLog().severe(QStringLiteral("Start-up failed"), describeCurrentException());
-        QCoreApplication::exit(1);
+        showStartupFailure(host, std::current_exception());
     }
 }
 
@@ -120,13 +177,19 @@ int runLinuxHost(int argc, char **argv)
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
-    QObject::connect(&instance, &SingleInstance::showRequested, &app, [desktop = host->desktop.get()](const QString &link) {
-        desktop->showOrFocusWindow();
+    QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
+        if (h->failure) {
+            h->failure->raise();
+            h->failure->activateWindow();
+            return;
+        }
+        h->desktop->showOrFocusWindow();
         if (!link.isEmpty())
             AppLinks::instance().deliver(link);
     });
 
     StartupPlatform platform = defaultStartupPlatform();
+    host->dataDirectory = platform.dataDirectory;
     platform.initWindowManager = [] {
         if (!QGuiApplication::primaryScreen())
             throw AppException(QStringLiteral("No screen to show the window on"));
