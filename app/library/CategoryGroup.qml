@@ -111,10 +111,11 @@ FocusScope {
                     ToolTip.visible: hovered
                     ToolTip.text: root.expanded ? Texts.common.collapse : Texts.common.expand
                     contentItem: IconLabel {
-                        code: Icons.chevron
+                        // The chevron points to the end side: its mirror image
+                        // in right-to-left text. Expanded it turns to point down.
+                        code: Texts.rightToLeft ? Icons.chevronLeft : Icons.chevron
                         color: Theme.onSurfaceVariant
-                        // The chevron points to the end side; expanded it turns to point down.
-                        rotation: root.expanded ? 90 : (LayoutMirroring.enabled ? 180 : 0)
+                        rotation: root.expanded ? (Texts.rightToLeft ? -90 : 90) : 0
                         Behavior on rotation {
                             NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
                         }

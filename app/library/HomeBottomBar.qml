@@ -12,6 +12,9 @@ Item {
     property real screenHeight: 800
     // Four entries around the main button's 48-wide gap.
     readonly property real entryWidth: (root.width - 48) / 4
+    // The height of the row above each entry's label: a tab's icon, the
+    // account's switch.
+    readonly property real iconSlotHeight: 24
 
     implicitHeight: 56
 
@@ -45,10 +48,12 @@ Item {
             spacing: 0
             IconLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
+                height: root.iconSlotHeight
                 code: tab.current ? tab.filledIconCode : tab.iconCode
                 color: tab.tint
             }
             Label {
+                objectName: tab.objectName + "Label"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: tab.label
@@ -96,18 +101,25 @@ Item {
             padding: 2
             contentItem: Column {
                 spacing: 0
-                Switch {
-                    objectName: "homeAccountSwitch"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    height: 30
-                    scale: 0.8
-                    checked: root.homeState.signedIn
-                    onClicked: {
-                        checked = Qt.binding(() => root.homeState.signedIn)
-                        root.homeState.accountAction()
+                // The switch takes the icons' place, so its label lines up
+                // with the tabs' labels.
+                Item {
+                    width: parent.width
+                    height: root.iconSlotHeight
+                    Switch {
+                        objectName: "homeAccountSwitch"
+                        anchors.centerIn: parent
+                        height: 30
+                        scale: 0.8
+                        checked: root.homeState.signedIn
+                        onClicked: {
+                            checked = Qt.binding(() => root.homeState.signedIn)
+                            root.homeState.accountAction()
+                        }
                     }
                 }
                 Label {
+                    objectName: "homeAccountLabel"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: Texts.account.accountSection

@@ -41,6 +41,8 @@ Item {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
+        // The pages' controls inherit the letter case from here.
+        font: Theme.controlFont
         initialItem: HomeScreen {}
 
         pushEnter: root.activeTransition === Navigator.Slide ? slideIn

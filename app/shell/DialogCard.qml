@@ -20,6 +20,8 @@ Dialog {
     }
 
     parent: Overlay.overlay
+    // Popups do not inherit from the page: the letter case is set here.
+    font: Theme.controlFont
     // The keyboard goes to the popup while it is open (Escape closes it).
     focus: true
     // The scrim behind a modal popup, the same in both themes.

@@ -52,6 +52,7 @@ Item {
                 visible: MessageBars.actionLabel.length > 0
                 text: MessageBars.actionLabel
                 flat: true
+                font: Theme.controlFont
                 onClicked: MessageBars.triggerAction()
                 // On the inverse surface the action takes the inverse
                 // primary colour, as the bar's label takes its inverse.

@@ -28,14 +28,21 @@ Popup {
     }
 
     parent: Overlay.overlay
+    // Popups do not inherit from the page: the letter case is set here.
+    font: Theme.controlFont
     // The keyboard goes to the popup while it is open (Escape closes it).
     focus: true
     // The scrim behind a modal popup, the same in both themes.
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // How far below its place the sheet still is while it slides in.
+    property real slideOffset: 0
+
     x: (parent.width - width) / 2
-    y: parent.height - height
+    // Bound to the height throughout: a sheet whose content grows while it
+    // slides in still ends on the window's bottom edge.
+    y: parent.height - height + root.slideOffset
     width: Math.min(440, parent.width)
     padding: 0
     background: Rectangle {
@@ -51,7 +58,7 @@ Popup {
         }
     }
     enter: Transition {
-        NumberAnimation { property: "y"; from: root.parent.height; to: root.parent.height - root.height; duration: 250; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "slideOffset"; from: root.height; to: 0; duration: 250; easing.type: Easing.OutCubic }
     }
 
     contentItem: ColumnLayout {

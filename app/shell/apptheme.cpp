@@ -98,6 +98,13 @@ void AppTheme::recompute()
 
 QColor AppTheme::mutedSchemeColor() const { return withAlpha(m_scheme.onSurfaceVariant, kMutedOpacity); }
 
+QFont AppTheme::controlFont()
+{
+    QFont font;
+    font.setCapitalization(QFont::MixedCase);
+    return font;
+}
+
 QColor AppTheme::colorFromRgb(qint64 rgb) const { return QColor::fromRgb(QRgb(0xFF000000u | (quint64(rgb) & 0xFFFFFF))); }
 
 QColor AppTheme::withAlpha(const QColor &color, qreal alpha) const

@@ -9,6 +9,7 @@
 #include "shell/colorscheme.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -57,6 +58,10 @@ class AppTheme : public QObject {
     // The screens' readers (see the comments in apptheme.cpp for the roles).
     Q_PROPERTY(QColor schemeColorC READ onSurfaceVariant NOTIFY changed)
     Q_PROPERTY(QColor mutedSchemeColor READ mutedSchemeColor NOTIFY changed)
+    // The font the control trees start from: only the letter case is set,
+    // so that the style's button, tab and tool bar labels keep the case the
+    // texts are written in (the Material style would put them in capitals).
+    Q_PROPERTY(QFont controlFont READ controlFont CONSTANT)
     Q_PROPERTY(QColor schemeColorD READ surfaceContainer NOTIFY changed)
     Q_PROPERTY(QColor schemeColorI READ secondaryContainer NOTIFY changed)
     Q_PROPERTY(QColor schemeColorK READ tertiaryContainer NOTIFY changed)
@@ -103,6 +108,7 @@ public:
     QColor inversePrimary() const { return m_scheme.inversePrimary; }
     QColor shadow() const { return m_scheme.shadow; }
     QColor mutedSchemeColor() const;
+    static QFont controlFont();
     int changeDuration() const { return kThemeChangeMs; }
 
     // An opaque colour from a stored 24-bit category colour; higher bits ignored.

@@ -1,6 +1,7 @@
 #include "qmlruntime.h"
 
 #include "core/log.h"
+#include "shell/buttonkeys.h"
 
 #include <QFontDatabase>
 #include <QQmlEngine>
@@ -25,6 +26,7 @@ void prepareQmlRuntime()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    ButtonKeys::install();
     for (const char *font : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/materialdesignicons-webfont.ttf"}) {
         if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)
             logging::logger(QStringLiteral("Init")).warning(QStringLiteral("Icon font missing: ") + QLatin1String(font));

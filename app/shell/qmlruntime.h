@@ -1,7 +1,7 @@
 #pragma once
 // What every QML engine of the app needs before it loads a screen: the
 // Material style, the bundled icon fonts and the allocator's handling of
-// large pixel buffers once per process, and the app module's import path
+// large pixel buffers and Enter on buttons once per process, and the app module's import path
 // per engine. The app root, the tests and the benchmarks that show a single
 // screen share it.
 

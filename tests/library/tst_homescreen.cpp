@@ -13,6 +13,8 @@
 #include "testsupport.h"
 
 #include <QQuickItem>
+#include <QFont>
+#include <functional>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -348,6 +350,124 @@ private slots:
         for (const char *name : {"mainButton", "homeTab0", "homeTab1", "homeTab2", "homeAccountSwitch"})
             QVERIFY2(reached.contains(QLatin1String(name)), name);
         ensureWindow();
+    }
+
+    // Enter on a focused tab selects it, as Space and a click do.
+    void enterPressesTheFocusedTab_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterPressesTheFocusedTab()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ensureWindow();
+        QQuickItem *tab = item("homeTab1");
+        QVERIFY(tab);
+        tab->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(tab->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(m_state->currentTab(), int(HomeScreenState::CategoriesTab));
+        m_state->selectHomeTab(HomeScreenState::PromptsTab);
+        ensureWindow();
+    }
+
+    // The account entry's label sits on the same line as the tabs' labels.
+    void bottomBarLabelsShareABaseline()
+    {
+        QQuickItem *account = item("homeAccountLabel");
+        QVERIFY(account);
+        const auto baseline = [](QQuickItem *label) {
+            return label->mapToScene(QPointF(0, label->baselineOffset())).y();
+        };
+        for (const char *name : {"homeTab0Label", "homeTab1Label", "homeTab2Label"}) {
+            QQuickItem *label = item(QLatin1String(name));
+            QVERIFY2(label, name);
+            QCOMPARE(baseline(account), baseline(label));
+        }
+    }
+
+    // Button labels keep the case their texts are written in.
+    void buttonsKeepTheTextsCase()
+    {
+        MessageBars::instance()->showAppNotice(QStringLiteral("Moved to Trash"),
+                                               MessageAction{QStringLiteral("Open Trash"), [] {}});
+        QQuickItem *action = item("messageBarAction");
+        QVERIFY(action);
+        QTRY_VERIFY(action->isVisible());
+        QCOMPARE(action->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        MessageBars::instance()->hideCurrent();
+        // The top bar's tool buttons, the cards' buttons and the rest.
+        int buttons = 0;
+        const std::function<void(QQuickItem *)> check = [&](QQuickItem *at) {
+            if (at->inherits("QQuickAbstractButton")) {
+                ++buttons;
+                QCOMPARE(at->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+            }
+            for (QQuickItem *child : at->childItems())
+                check(child);
+        };
+        check(item("homeScreen"));
+        QVERIFY(buttons > 3);
+    }
+
+    // Reorder mode: a collapsed group's chevron points to the end side, to
+    // the left in a right-to-left interface, as it is seen on the screen.
+    void collapsedChevronPointsToTheEnd_data()
+    {
+        QTest::addColumn<int>("locale");
+        QTest::addColumn<bool>("pointsLeft");
+        QTest::newRow("en") << int(AppLocale::en) << false;
+        QTest::newRow("ar") << int(AppLocale::ar) << true;
+    }
+    void collapsedChevronPointsToTheEnd()
+    {
+        QFETCH(int, locale);
+        QFETCH(bool, pointsLeft);
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale(locale)));
+        m_state->reorder()->startReorder();
+        const QString groupId = m_state->reorder()->groups().at(0).category.id;
+        QQuickItem *group = nullptr;
+        QTRY_VERIFY((group = item(QStringLiteral("categoryGroup_") + groupId)));
+        if (group->property("expanded").toBool())
+            m_state->reorder()->toggleGroupCollapsed(groupId);
+        QTRY_VERIFY(!group->property("expanded").toBool());
+        QQuickItem *chevron = findItem(group, QStringLiteral("categoryGroupChevron"));
+        QVERIFY(chevron);
+        QQuickItem *glyph = chevron->property("contentItem").value<QQuickItem *>();
+        QVERIFY(glyph);
+        QTest::qWait(600); // the turn's animation
+        const QImage shot = m_view->grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect box = glyph->mapRectToScene(QRectF(0, 0, glyph->width(), glyph->height())).toRect();
+        // The ink of the middle rows (the chevron's point) against the ink of
+        // the top and bottom rows (its open ends): the point lies on the side
+        // it points to.
+        const QColor background = shot.pixelColor(int((box.left() + 1) * ratio), int((box.top() + 1) * ratio));
+        qreal middle = 0, middleCount = 0, ends = 0, endsCount = 0;
+        for (int y = box.top(); y < box.bottom(); ++y) {
+            for (int x = box.left(); x < box.right(); ++x) {
+                const QColor c = shot.pixelColor(int(x * ratio), int(y * ratio));
+                if (qAbs(c.lightness() - background.lightness()) < 60)
+                    continue;
+                const qreal at = (y - box.top()) / qreal(box.height());
+                if (at > 0.4 && at < 0.6) {
+                    middle += x;
+                    ++middleCount;
+                } else {
+                    ends += x;
+                    ++endsCount;
+                }
+            }
+        }
+        m_state->reorder()->cancelReorder();
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
+        QVERIFY2(middleCount > 0 && endsCount > 0, "no chevron drawn");
+        const bool left = middle / middleCount < ends / endsCount;
+        QCOMPARE(left, pointsLeft);
     }
 
     // A bar shown without an offset of its own still clears the bottom bar.

@@ -18,6 +18,9 @@ ComboBox {
     implicitWidth: root.field && root.field.fullWidth ? 200
                    : Math.min(root.windowWidth, Math.max(84, root.widestOption() + Math.max(56, leftPadding + rightPadding)))
     implicitHeight: 40
+    // The frame fills the 40 like the other fields' frames on the line.
+    topInset: 0
+    bottomInset: 0
     onActivated: function(index) { root.field.chooseDropdown(root.textAt(index)) }
 
     FontMetrics {

@@ -170,15 +170,35 @@ void TemplateParagraph::relayout()
     block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(block);
     QTextCharFormat plain;
+    const QString lineBreak(QChar::LineSeparator);
+    // A control as wide as the paragraph stands on a line of its own. Left
+    // to the line breaker, the line before it took the control's height as
+    // well and the text above it floated in an empty band.
+    bool afterFullWidth = false;
     for (const QVariant &run : std::as_const(m_runs)) {
         const QVariantMap map = run.toMap();
         const int field = map.value(QStringLiteral("field"), -1).toInt();
         if (field < 0) {
             QString text = map.value(QStringLiteral("text")).toString();
             text.remove(QLatin1Char('\r'));
+            if (afterFullWidth) {
+                // The break stands for the space after the control.
+                qsizetype spaces = 0;
+                while (spaces < text.size() && text.at(spaces) == QLatin1Char(' '))
+                    ++spaces;
+                text.remove(0, spaces);
+                if (!text.isEmpty())
+                    cursor.insertText(lineBreak, plain);
+                afterFullWidth = text.isEmpty();
+            }
             cursor.insertText(text, plain);
             continue;
         }
+        const QQuickItem *control = slotItem(field);
+        const bool fullWidth = control && control->property("fullWidth").toBool();
+        if ((fullWidth || afterFullWidth) && cursor.positionInBlock() > 0)
+            cursor.insertText(lineBreak, plain);
+        afterFullWidth = fullWidth;
         QTextCharFormat object;
         object.setObjectType(kFieldObject);
         object.setProperty(kSlotProperty, field);

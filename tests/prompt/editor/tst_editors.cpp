@@ -461,6 +461,49 @@ private slots:
         QCOMPARE(find("promptBodyField")->property("text").toString(), QString(kBody));
     }
 
+    // The sheet ends on the window's bottom edge once it has slid in, also
+    // when its list grows after the slide began.
+    void insertSheetStaysInTheWindow()
+    {
+        push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});
+        click("prompt_edit_insert_fab_new");
+        QObject *sheet = nullptr;
+        QTRY_VERIFY((sheet = findIn(m_view->contentItem(), "insertFieldDialog")));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTest::qWait(100);
+        const qreal bottom = sheet->property("y").toReal() + sheet->property("height").toReal();
+        QVERIFY2(qAbs(bottom - m_view->height()) < 0.5,
+                 qPrintable(QStringLiteral("sheet ends at %1 in a window %2 high").arg(bottom).arg(m_view->height())));
+        QVERIFY(sheet->property("y").toReal() >= 0);
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
+    }
+
+    // Enter presses the focused entry of a sheet as Space does.
+    void enterPressesTheFocusedEntry_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void enterPressesTheFocusedEntry()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});
+        click("prompt_edit_insert_fab_new");
+        QObject *entry = nullptr;
+        QTRY_VERIFY((entry = findIn(m_view->contentItem(), "insertFieldItem0")));
+        QTRY_VERIFY(findIn(m_view->contentItem(), "insertFieldDialog")->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(entry, "forceActiveFocus", Q_ARG(Qt::FocusReason, Qt::TabFocusReason)));
+        QTRY_VERIFY(entry->property("activeFocus").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
+        QVERIFY(find("promptBodyField")->property("text").toString() != kBody);
+    }
+
     void dismissingTheMenuChangesNothing()
     {
         push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});

@@ -372,6 +372,47 @@ private slots:
         QCOMPARE(field.x() > 200, runsRtl);
     }
 
+    // A control as wide as the paragraph stands on a line of its own, with
+    // the text lines above and below it at their own height.
+    void fullWidthControlsTakeALineOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("text on both sides") << "Notes " << " here.";
+        QTest::newRow("text before") << "Notes " << "";
+        QTest::newRow("text after") << "" << " here.";
+    }
+    void fullWidthControlsTakeALineOfTheirOwn()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        constexpr qreal kControlHeight = 80;
+        TemplateParagraph paragraph(m_view->contentItem());
+        paragraph.setWidth(400);
+        QQuickItem field(&paragraph);
+        field.setProperty("paragraphSlot", 0);
+        field.setProperty("fullWidth", true);
+        field.setProperty("implicitWidth", 200);
+        field.setProperty("implicitHeight", kControlHeight);
+        QSignalSpy laidOut(&paragraph, &TemplateParagraph::laidOut);
+        QVariantList runs;
+        if (!before.isEmpty())
+            runs << QVariantMap{{"text", before}, {"field", -1}};
+        runs << QVariantMap{{"field", 0}};
+        if (!after.isEmpty())
+            runs << QVariantMap{{"text", after}, {"field", -1}};
+        paragraph.setRuns(runs);
+        QTRY_VERIFY(laidOut.count() > 0);
+        const qreal line = QFontMetricsF(paragraph.font()).height() * 1.15;
+        const int textLines = int(!before.isEmpty()) + int(!after.isEmpty());
+        QCOMPARE(field.width(), 400.0);
+        // The control starts right below the text before it.
+        QVERIFY2(field.y() <= (before.isEmpty() ? 0 : line) + 0.15 * kControlHeight,
+                 qPrintable(QStringLiteral("control at %1, a line is %2").arg(field.y()).arg(line)));
+        QVERIFY2(paragraph.implicitHeight() <= 1.15 * kControlHeight + textLines * line + 2,
+                 qPrintable(QStringLiteral("paragraph %1 high").arg(paragraph.implicitHeight())));
+    }
+
     // The first Tab from the page goes to the form's first field.
     void firstTabReachesTheFirstField()
     {
