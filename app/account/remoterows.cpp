@@ -1,0 +1,3 @@
+#include "account/remoterows.h"
+
+// Bodies follow.

@@ -1,0 +1,3 @@
+#include "account/sortnormalization.h"
+
+// Bodies follow.

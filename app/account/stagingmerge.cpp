@@ -1,0 +1,3 @@
+#include "account/stagingmerge.h"
+
+// Bodies follow.
