@@ -120,6 +120,9 @@ std::optional<StagingSnapshotComparison> readStagingSnapshotComparison(SyncDatab
                                                                       const PreferencesService &prefs,
                                                                       const QString &deviceId);
 
+// A sort order as the merge reads it: a number as a real, anything else 0.
+double sortOrderOf(const QVariant &value);
+
 // Consecutive slices of at most size items (size > 0).
 template <class T>
 QList<QList<T>> chunkList(const QList<T> &list, qsizetype size)
