@@ -119,9 +119,15 @@ struct ImportPlan {
     TableCounts counts;
 };
 
-ImportPlan planImport(const QList<RowMap> &staged, const RowIndex &targets,
+// An unmatched row keeps its id unless the id is taken: by a row of the
+// synced table (of any user), by the account's rows on the backend, or as an
+// id of another account's copy, which that account holds on the backend.
+ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<RowMap> &staged,
+                      const RowIndex &targets, const QSet<QString> &takenIds,
                       const QHash<QString, QString> *categoryIdMap)
 {
+    QSet<QString> taken = takenIds;
+    taken.unite(selectExistingIds(tx, table, listOf(idSet(staged))));
     ImportPlan plan;
     for (const RowMap &row : staged) {
         const auto id = rowId(row);
@@ -143,7 +149,14 @@ ImportPlan planImport(const QList<RowMap> &staged, const RowIndex &targets,
             continue;
         const RowMap *target = targets.find(*origin);
         const auto targetId = target ? rowId(*target) : std::nullopt;
-        const QString writtenId = targetId ? *targetId : freshId();
+        QString writtenId;
+        if (targetId)
+            writtenId = *targetId;
+        else if (!taken.contains(*id))
+            writtenId = *id;
+        else
+            writtenId = freshId();
+        taken.insert(writtenId);
         plan.idMap.insert(*id, writtenId);
         if (!target || isNewerRow(row, *target)) {
             plan.writtenIds.insert(writtenId);
@@ -298,7 +311,7 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
                        "BY created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(categoryTargets, remote.remoteCategoriesByOrigin);
-    const ImportPlan categories = planImport(stagedCategories, categoryTargets, nullptr);
+    const ImportPlan categories = planImport(tx, kCategories, stagedCategories, categoryTargets, remote.takenCategoryIds, nullptr);
     const QList<SortPlacementItem> remoteOnlyCategories = remote.remoteOnlyCategorySortRows(categories.writtenIds);
     const QHash<QString, double> categoryPlacement =
         importPlacement(tx, categories, remoteOnlyCategories, kCategories, toUserId,
@@ -332,7 +345,7 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
                        "created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(promptTargets, remote.remotePromptsByOrigin);
-    const ImportPlan prompts = planImport(stagedPrompts, promptTargets, &categories.idMap);
+    const ImportPlan prompts = planImport(tx, kPrompts, stagedPrompts, promptTargets, remote.takenPromptIds, &categories.idMap);
     const QList<SortPlacementItem> remoteOnlyPrompts = remote.remoteOnlyPromptSortRows(prompts.writtenIds);
     const QHash<QString, double> promptPlacement = importPlacement(
         tx, prompts, remoteOnlyPrompts, kPrompts, toUserId, QStringLiteral("Cross-user prompt import sort context: "),
@@ -490,6 +503,15 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
     } else {
         auto fetch = fetchRemoteRowsForImport(db, deviceId, toUserId);
         crossUser = co_await std::move(fetch);
+        // The ids of another account's copy are that account's on the
+        // backend; writing them under this account would be refused.
+        if (!snapshotUserId(prefs).isEmpty() && snapshotUserId(prefs) != toUserId) {
+            const StagingSnapshot held = readStoredSnapshot(prefs);
+            for (const StringMap *m : {&held.categoryDigests, &held.categoryUpdatedAts, &held.categoryOriginIds})
+                crossUser->takenCategoryIds.unite(QSet<QString>(m->keyBegin(), m->keyEnd()));
+            for (const StringMap *m : {&held.promptDigests, &held.promptUpdatedAts, &held.promptOriginIds})
+                crossUser->takenPromptIds.unite(QSet<QString>(m->keyBegin(), m->keyEnd()));
+        }
     }
     StagingMergeResult result;
     const auto withCounts = [&](SqliteConnection &tx) {
