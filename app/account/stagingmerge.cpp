@@ -267,6 +267,22 @@ SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, con
     return plan;
 }
 
+// The backend keeps a write only when its updated_at is later than the
+// stored one. A deletion marker stamped with the snapshot's time would tie
+// with an account row unchanged since then and be dropped there, and the
+// row would come back with the next download: the marker carries the
+// merge's time instead. Rows changed after the snapshot were left out of
+// the markers already.
+QList<SqlParams> stampedNow(QList<SqlParams> rows, const QString &now)
+{
+    constexpr int kDeletedAtIndex = 8;
+    for (SqlParams &row : rows) {
+        row[kUpdatedAtIndex] = now;
+        row[kDeletedAtIndex] = now;
+    }
+    return rows;
+}
+
 SqlValue orValue(const RowMap &row, const char *column, const QString &fallback)
 {
     const SqlValue v = columnValue(row, column);
@@ -390,8 +406,8 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
     QList<SqlParams> categoryTombstones;
     QList<SqlParams> promptTombstones;
     if (remote) {
-        categoryTombstones = categoryTombstoneRows(*remote, deviceId, toUserId);
-        promptTombstones = promptTombstoneRows(*remote, deviceId, toUserId);
+        categoryTombstones = stampedNow(categoryTombstoneRows(*remote, deviceId, toUserId), now);
+        promptTombstones = stampedNow(promptTombstoneRows(*remote, deviceId, toUserId), now);
     }
     if (delta) {
         OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)}};
@@ -503,14 +519,18 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
     } else {
         auto fetch = fetchRemoteRowsForImport(db, deviceId, toUserId);
         crossUser = co_await std::move(fetch);
-        // The ids of another account's copy are that account's on the
-        // backend; writing them under this account would be refused.
+        // Staged rows that hold another account's copy (and the queued rows
+        // of accounts left since) carry ids that account holds on the
+        // backend, where writing them under this account would be refused:
+        // only rows made without any account keep their ids.
         if (!snapshotUserId(prefs).isEmpty() && snapshotUserId(prefs) != toUserId) {
-            const StagingSnapshot held = readStoredSnapshot(prefs);
-            for (const StringMap *m : {&held.categoryDigests, &held.categoryUpdatedAts, &held.categoryOriginIds})
-                crossUser->takenCategoryIds.unite(QSet<QString>(m->keyBegin(), m->keyEnd()));
-            for (const StringMap *m : {&held.promptDigests, &held.promptUpdatedAts, &held.promptOriginIds})
-                crossUser->takenPromptIds.unite(QSet<QString>(m->keyBegin(), m->keyEnd()));
+            SqliteConnection &reader = db.pool().reader();
+            for (const SqlRow &row :
+                 reader.query(QStringLiteral("SELECT id FROM prompt_categories_local WHERE user_id = ?"), {deviceId}))
+                crossUser->takenCategoryIds.insert(row.at(0).toText());
+            for (const SqlRow &row :
+                 reader.query(QStringLiteral("SELECT id FROM prompt_entries_local WHERE user_id = ?"), {deviceId}))
+                crossUser->takenPromptIds.insert(row.at(0).toText());
         }
     }
     StagingMergeResult result;

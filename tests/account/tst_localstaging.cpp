@@ -298,7 +298,10 @@ private slots:
         QCOMPARE(sorted(result.promptIds), (QStringList{"edited", "remapped-account"}));
         QCOMPARE(f.column("SELECT id FROM prompt_entries ORDER BY id"),
                  (QStringList{"edited", "gone", "remapped-account"}));
-        QCOMPARE(f.text("SELECT deleted_at FROM prompt_entries WHERE id = 'gone'"), QString("2025-01-10T00:00:00.000Z"));
+        // Stamped with the merge's time, so that the backend takes it over its
+        // unchanged row.
+        QCOMPARE(f.text("SELECT deleted_at || '/' || updated_at FROM prompt_entries WHERE id = 'gone'"),
+                 QString("2026-01-01T00:00:00.000Z/2026-01-01T00:00:00.000Z"));
         QCOMPARE(f.text("SELECT last_modified_by FROM prompt_entries WHERE id = 'gone'"), f.deviceId);
         QCOMPARE(f.text("SELECT updated_at FROM prompt_entries WHERE id = 'edited'"), QString("2025-02-01T00:00:00.000Z"));
     }
