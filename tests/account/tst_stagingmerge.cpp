@@ -7,6 +7,7 @@
 #include "account/localstaging.h"
 #include "account/powersyncservice.h"
 #include "account/remoterows.h"
+#include "account/sortnormalization.h"
 #include "account/stagingmerge.h"
 #include "stagingfixture.h"
 #include "sync/syncclient.h"
@@ -56,13 +57,15 @@ class TestStagingMerge final : public QObject {
     }
 
     // A staged library with one category and prompts, made without an
-    // account on this device.
-    static void stageOffline(StagingFixture &f, const QStringList &prompts)
+    // account on this device. Ids are unique on the server across users, so
+    // each test names its own.
+    static void stageOffline(StagingFixture &f, const QStringList &prompts, const QString &category = "c1")
     {
-        f.category("prompt_categories_local", f.deviceId, {"c1", "c1", "2025-01-01T00:00:00.000Z"});
+        f.category("prompt_categories_local", f.deviceId, {category, category, "2025-01-01T00:00:00.000Z"});
         double sort = 0;
         for (const QString &id : prompts)
-            f.prompt("prompt_entries_local", f.deviceId, {id, id, "2025-02-01T00:00:00.000Z", sort++});
+            f.prompt("prompt_entries_local", f.deviceId,
+                     {id, id, "2025-02-01T00:00:00.000Z", sort++, {}, "2025-01-01T00:00:00.000Z", category});
     }
 
 private slots:
@@ -173,6 +176,38 @@ private slots:
         // the staged order.
         QCOMPARE(f.text("SELECT sort_order FROM prompt_entries WHERE id = ?", {fresh}), QString("3.0"));
         QCOMPARE(f.text("SELECT sort_order FROM prompt_entries WHERE id = 'mine'"), QString("4.0"));
+    }
+
+    // After an import the account's rows arrive with the first download;
+    // the run after it finds them and leaves the imported rows in front.
+    void postSyncNormalisationKeepsImportedRowsInFront()
+    {
+        const QString user = newUser();
+        upsert({entry("r1", user, "account", "2025-01-01T00:00:00.000Z", 0),
+                entry("r2", user, "account", "2025-01-01T00:00:00.000Z", 1)});
+        StagingFixture f;
+        stageOffline(f, {"n1", "n2"}, "cn");
+        const auto result = runTask(mergeLocalStaging(*f.db, *f.prefs, false, user, std::nullopt));
+        QVERIFY(result && !result->preserveIds);
+        PowerSyncService service(*f.db, *f.prefs);
+        service.setSyncOptions(SyncOptions{std::chrono::milliseconds(200)});
+        service.setSignedIn(true);
+        service.setSyncAllowed(true);
+        g_lines.clear();
+        runTask(runPostSyncNormalization(service, user, *result));
+        QVERIFY(!g_lines.filter("Post-sync sort_order normalization complete: ").isEmpty());
+        QVERIFY(g_lines.filter("Failed to normalize sort_order after sync").isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(f.column("SELECT id FROM prompt_entries ORDER BY sort_order, id"),
+                                  (QStringList{"n1", "n2", "r1", "r2"}), 15000);
+        QCOMPARE(f.column("SELECT sort_order FROM prompt_entries ORDER BY sort_order"),
+                 (QStringList{"-2.0", "-1.0", "0.0", "1.0"}));
+
+        // Back into the same account: no waiting for a download.
+        g_lines.clear();
+        runTask(runPostSyncNormalization(service, user, {{}, {"n1"}, true, {}, {}}));
+        QVERIFY(g_lines.filter("Post-sync normalization wait: ").isEmpty());
+        QVERIFY(!g_lines.filter("Post-sync sort_order normalization complete: ").isEmpty());
+        runTask(service.disconnectSync());
     }
 
     void aFailedMergeKeepsTheStagedRows_data()
