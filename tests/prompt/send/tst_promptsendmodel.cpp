@@ -42,22 +42,7 @@ model::PromptEntry entry(const QString &id, const QString &body)
     return { id, id, "Title " + id, body, "c1", DateTime::fromMillis(1700000000000, true), std::nullopt };
 }
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems())
-            if (QObject *found = findIn(child, name))
-                return found;
-    }
-    for (QObject *child : root->children())
-        if (QObject *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
+using testsupport::findIn;
 
 double residentMiB()
 {
