@@ -36,13 +36,8 @@ Popup {
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // How far below its place the sheet still is while it slides in.
-    property real slideOffset: 0
-
     x: (parent.width - width) / 2
-    // Bound to the height throughout: a sheet whose content grows while it
-    // slides in still ends on the window's bottom edge.
-    y: parent.height - height + root.slideOffset
+    y: parent.height - height
     width: Math.min(440, parent.width)
     padding: 0
     background: Rectangle {
@@ -58,7 +53,7 @@ Popup {
         }
     }
     enter: Transition {
-        NumberAnimation { property: "slideOffset"; from: root.height; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "y"; from: root.parent.height; to: root.parent.height - root.height; duration: 250; easing.type: Easing.OutCubic }
     }
 
     contentItem: ColumnLayout {

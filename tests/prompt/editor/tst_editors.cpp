@@ -423,8 +423,8 @@ private slots:
         QCOMPARE(find("promptBodyField")->property("text").toString(), QString(kBody));
     }
 
-    // The sheet ends on the window's bottom edge once it has slid in, also
-    // when its list grows after the slide began.
+    // The sheet ends on the window's bottom edge once it has slid in, at
+    // its content's full height.
     void insertSheetStaysInTheWindow()
     {
         push("PromptEditorPage.qml", {{"promptId", ""}, {"initialText", kBody}});
@@ -437,6 +437,7 @@ private slots:
         QVERIFY2(qAbs(bottom - m_view->height()) < 0.5,
                  qPrintable(QStringLiteral("sheet ends at %1 in a window %2 high").arg(bottom).arg(m_view->height())));
         QVERIFY(sheet->property("y").toReal() >= 0);
+        QCOMPARE(sheet->property("height").toReal(), sheet->property("implicitHeight").toReal());
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!findIn(m_view->contentItem(), "insertFieldDialog"));
     }
