@@ -323,6 +323,37 @@ private slots:
         QCOMPARE(prefs().getInt("version"), std::optional<qint64>(1));
         stop();
     }
+
+    // A bar shown over the welcome clears its button, and once the welcome
+    // is closed it clears the home screen's bottom bar again.
+    void messageBarsClearTheScreensButton()
+    {
+        stop();
+        QTemporaryDir fresh;
+        start(fresh.path());
+        QTRY_VERIFY(find("welcomePage"));
+        auto barEnd = [this] {
+            auto *bar = qobject_cast<QQuickItem *>(find("messageBar"));
+            return bar ? bar->mapToScene(QPointF(0, bar->height())).y() : -1.0;
+        };
+        auto topOf = [](QObject *object) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
+        };
+        MessageBars::instance()->showAppNotice(QStringLiteral("A notice"));
+        QTRY_VERIFY(qobject_cast<QQuickItem *>(find("messageBar"))->isVisible());
+        QTRY_VERIFY2(barEnd() <= topOf(barButton("welcomeBar")) - 8 + 0.5,
+                     qPrintable(QStringLiteral("bar ends at %1, the button starts at %2")
+                                    .arg(barEnd())
+                                    .arg(topOf(barButton("welcomeBar")))));
+        click(find("welcomeClose"));
+        QTRY_VERIFY(!find("welcomePage"));
+        MessageBars::instance()->showAppNotice(QStringLiteral("Another notice"));
+        QTRY_VERIFY(barEnd() <= topOf(find("homeBottomBar")) - 8 + 0.5);
+        QTRY_VERIFY(barEnd() > topOf(find("homeBottomBar")) - 120);
+        MessageBars::instance()->hideCurrent();
+        stop();
+    }
 };
 
 QTEST_MAIN(TestFirstRun)
