@@ -147,6 +147,18 @@ QStringList syncedLibraryOwners(SyncDatabase &database)
         "prompt_categories) WHERE user_id IS NOT NULL AND user_id != ''")));
 }
 
+// True when a row of the local tables carries this user id.
+bool ownsLocalRows(SyncDatabase &database, const QString &userId)
+{
+    return database.pool()
+        .readOne(QStringLiteral("SELECT EXISTS (SELECT 1 FROM prompt_entries_local WHERE user_id = ?1) "
+                                "OR EXISTS (SELECT 1 FROM prompt_categories_local WHERE user_id = ?1) AS owns"),
+                 {userId})
+        ->value(u"owns")
+        .toInteger()
+        .value_or(0);
+}
+
 // An earlier build made a new device id whenever the preferences lost theirs,
 // and stored it: the local rows then stayed under the old id, out of sight.
 // That old id is taken back only when it cannot be anything else: no local
@@ -163,10 +175,12 @@ QString replacedDeviceId(const QString &stored, const QStringList &localOwners, 
 
 void settleDeviceId(PreferencesService &preferences, SyncDatabase &database, const QStringList &accountIds)
 {
-    const QStringList localOwners = localLibraryOwners(database);
-    const QStringList syncedOwners = syncedLibraryOwners(database);
     QHash<QString, QJsonValue> changes;
     QString id = preferences.getString(kDeviceIdKey).value_or(QString());
+    // On an ordinary start the stored id owns local rows, or there are none
+    // at all; the whole tables are read only when that quick look fails.
+    const bool ordinary = !id.isEmpty() && ownsLocalRows(database, id);
+    const QStringList localOwners = ordinary ? QStringList{id} : localLibraryOwners(database);
     if (id.isEmpty()) {
         // The local library is kept under the device id. Preferences that were
         // lost or damaged must not hide it behind a new id: the id comes back
@@ -179,8 +193,8 @@ void settleDeviceId(PreferencesService &preferences, SyncDatabase &database, con
             id = newUuid();
         }
         changes.insert(kDeviceIdKey, id);
-    } else {
-        QStringList known = accountIds + syncedOwners;
+    } else if (!ordinary && !localOwners.isEmpty()) {
+        QStringList known = accountIds + syncedLibraryOwners(database);
         if (const auto last = preferences.getString(kLastSignedInUserIdKey); last && !last->isEmpty())
             known << *last;
         if (const QString earlier = replacedDeviceId(id, localOwners, known); !earlier.isEmpty()) {
@@ -196,7 +210,7 @@ void settleDeviceId(PreferencesService &preferences, SyncDatabase &database, con
     // Preferences without "version" beside a library that holds rows were
     // lost or reset: the user has been here before, so the welcome pages do
     // not come again, and the home screen says that the settings were reset.
-    if (startupFlags().firstLaunch && (!localOwners.isEmpty() || !syncedOwners.isEmpty())) {
+    if (startupFlags().firstLaunch && (!localOwners.isEmpty() || !syncedLibraryOwners(database).isEmpty())) {
         startupFlags().firstLaunch = false;
         startupFlags().preferencesReset = true;
     }
