@@ -4,7 +4,7 @@
 // shows no welcome. Then the sample page opened from the home screen over a
 // library that already holds samples.
 
-#include "core/preferencesservice.h"
+#include "appfixture.h"
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "library/samplelibrarymodel.h"
@@ -15,29 +15,10 @@
 #include "shell/navigator.h"
 #include "shell/pendingstartupwork.h"
 #include "shell/providers.h"
-#include "testsupport.h"
-
-#include <QQuickItem>
-#include <QQuickView>
 
 namespace {
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems())
-            if (QObject *found = findIn(child, name))
-                return found;
-    }
-    for (QObject *child : root->children())
-        if (QObject *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
+using testsupport::findIn;
 
 } // namespace
 
