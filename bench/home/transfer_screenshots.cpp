@@ -10,14 +10,16 @@
 
 namespace {
 
-// Answers the settings screen's file dialog as a user would.
+// Answers the settings screen's file dialog through the screen's seam, then
+// closes the dialog.
 void chooseFile(QQuickItem *settings, const QString &path)
 {
     QObject *dialog = settings->findChild<QObject *>(QStringLiteral("jsonFileDialog"));
-    if (!dialog)
+    auto *state = settings->property("screenState").value<SettingsScreenState *>();
+    if (!dialog || !state)
         throw std::runtime_error("no file dialog");
-    dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
-    QMetaObject::invokeMethod(dialog, "accept");
+    state->answerFileDialog(QUrl::fromLocalFile(path));
+    QMetaObject::invokeMethod(dialog, "close");
 }
 
 } // namespace
@@ -25,7 +27,9 @@ void chooseFile(QQuickItem *settings, const QString &path)
 int main(int argc, char **argv)
 {
     return runHomeScreenshots(argc, argv, QStringLiteral("transfer"), [](HomeShots &shots) -> QCoro::Task<void> {
+        // The dialogs start in the documents folder: keep them out of the real one.
         QTemporaryDir files;
+        qputenv("HOME", files.path().toUtf8());
         const QString path = QDir(files.path()).filePath(QStringLiteral("library.json"));
         shots.state.selectHomeTab(HomeScreenState::SettingsTab);
         co_await QCoro::sleepFor(900ms);
@@ -41,6 +45,7 @@ int main(int argc, char **argv)
         auto *state = settings->property("screenState").value<SettingsScreenState *>();
         state->exportData();
         co_await QCoro::sleepFor(600ms);
+        shots.shoot(QStringLiteral("save-dialog"));
         chooseFile(settings, path);
         co_await QCoro::sleepFor(700ms);
         shots.shoot(QStringLiteral("exported"));
@@ -50,7 +55,7 @@ int main(int argc, char **argv)
         chooseFile(settings, path);
         co_await QCoro::sleepFor(700ms);
         shots.shoot(QStringLiteral("import-question"));
-        auto *ok = findItem(shots.view.rootObject(), QStringLiteral("confirmDialogOk"));
+        auto *ok = findItem(shots.view.contentItem(), QStringLiteral("confirmDialogOk"));
         if (!ok)
             throw std::runtime_error("no confirmation");
         QMetaObject::invokeMethod(ok, "clicked");

@@ -10,6 +10,7 @@
 #include "library/homescreenstate.h"
 #include "library/homestartuptasks.h"
 #include "root/appmain.h"
+#include "settings/librarytransfer.h"
 #include "settings/settingsscreenstate.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
@@ -204,6 +205,25 @@ private slots:
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(MessageBars::instance()->text(), currentTranslations().data().invalidImportFile());
         QCOMPARE(promptCount(), 2);
+    }
+
+    void jsonDrops_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("json");
+        QTest::newRow("upper case and a blank") << "Library.JSON " << "/x/Library.JSON " << true;
+        QTest::newRow("no name, a Windows path") << "" << "C:\\Users\\me\\export.json" << true;
+        QTest::newRow("the extension alone") << ".json" << "" << true;
+        QTest::newRow("too short") << "json" << "" << false;
+        QTest::newRow("another extension") << "export.json.txt" << "/x/export.json.txt" << false;
+    }
+    void jsonDrops()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(bool, json);
+        QCOMPARE(isJsonDrop(name, path), json);
     }
 
     void droppedFiles_data()
