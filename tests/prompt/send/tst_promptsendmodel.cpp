@@ -389,6 +389,25 @@ private slots:
                  qPrintable(QStringLiteral("paragraph %1 high").arg(paragraph.implicitHeight())));
     }
 
+    // The frames of the controls on one line are drawn at one height.
+    void controlsOnALineShareOneHeight()
+    {
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        Navigator::instance()->pushPage("PromptSendPage.qml",
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } }, { "stepDuration", 1 } });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        QQuickItem *dropdown = nullptr;
+        QTRY_VERIFY((dropdown = qobject_cast<QQuickItem *>(findIn(page, "dropdown_T"))));
+        auto *input = qobject_cast<QQuickItem *>(findIn(page, "input_Who"));
+        QVERIFY(input);
+        auto *frame = dropdown->property("background").value<QQuickItem *>();
+        QVERIFY(frame);
+        QTRY_COMPARE(input->height(), 40.0);
+        QCOMPARE(frame->height(), input->height());
+        QVERIFY(Navigator::instance()->popPage());
+    }
+
     // The first Tab from the page goes to the form's first field.
     void firstTabReachesTheFirstField()
     {
