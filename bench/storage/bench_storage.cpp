@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kEdits = 100;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 void figure(const char *name, double value, const char *unit) { std::printf("%s: %.1f %s\n", name, value, unit); }
 
