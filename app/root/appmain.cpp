@@ -1,6 +1,7 @@
 #include "appmain.h"
 
 #include "account/screens/accountflows.h"
+#include "account/powersyncservice.h"
 #include "account/screens/localdataoffer.h"
 #include "account/syncgate.h"
 #include "account/serverlibrary.h"

@@ -359,8 +359,8 @@ private slots:
         QVERIFY(device.service->pendingLocalImport());
         QVERIFY(!linesWith("Local staging data detected for different user: ").isEmpty());
         QObject *choice = nullptr;
+        QTRY_VERIFY(device.find("importLocalDataDialog"));
         QTRY_VERIFY((choice = device.find(button)));
-        QVERIFY(device.find("importLocalDataDialog"));
         QMetaObject::invokeMethod(choice, "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(!device.service->pendingLocalImport(), kWaitMs);
         QTRY_VERIFY(!device.find("importLocalDataDialog"));
