@@ -8,6 +8,7 @@
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
 #include "account/restclient.h"
+#include "account/screens/localdataoffer.h"
 #include "account/syncgate.h"
 #include "core/log.h"
 #include "core/preferencesservice.h"
@@ -16,6 +17,7 @@
 #include "root/appmain.h"
 #include "root/authlistener.h"
 #include "settings/datadeletion.h"
+#include "settings/settingscontroller.h"
 #include "shell/dialogs.h"
 #include "shell/navigator.h"
 #include "shell/providers.h"
@@ -224,6 +226,24 @@ class TestSyncGate final : public QObject {
         QCOMPARE(m_backend->raw("POST", "/_test/faults", QJsonDocument(spec).toJson().toStdString(), {}).status, 201);
     }
 
+    // The dialog in light, dark and Arabic, for a look by eye (run under Xvfb).
+    void takeShots(Device &device)
+    {
+        const QString folder = qEnvironmentVariable("BW_SYNCGATE_SHOTS");
+        SettingsController &settings = *device.container->read(settingsControllerProvider);
+        const auto shoot = [&](const QString &name) {
+            QTest::qWait(500);
+            device.view->grabWindow().save(folder + "/import-local-data-" + name + ".png");
+        };
+        shoot("light");
+        runTask(settings.setThemeMode(ThemeMode::dark));
+        shoot("dark");
+        runTask(settings.setLocale(AppLocale::ar));
+        shoot("ar");
+        runTask(settings.setLocale(AppLocale::en));
+        runTask(settings.setThemeMode(ThemeMode::light));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -331,23 +351,25 @@ private slots:
     }
 
     // Another account signs in while the device holds the previous one's
-    // changed copy: the app root asks, and the answer is carried out.
+    // changed copy: the app root asks once, and the answer is carried out;
+    // a dismissed dialog leaves everything pending.
     void anotherUserWithChangedData_data()
     {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
         QTest::newRow("import") << "importLocalDataImport";
         QTest::newRow("discard") << "importLocalDataDiscard";
+        QTest::newRow("dismissed") << "";
     }
     void anotherUserWithChangedData()
     {
-        QFETCH(QString, button);
+        QFETCH(QString, answer);
         Device device(true);
         device.showAppRoot();
         QVERIFY(QTest::qWaitForWindowExposed(device.view.get()));
         signIn(device, newAccount("ann"));
         const QString ann = currentUser();
-        device.addCategory("prompt_categories", ann, "cat-ann-" + button, "Ann's");
-        device.addPrompt("prompt_entries", ann, "p-ann-" + button, "cat-ann-" + button, "Ann's prompt");
+        device.addCategory("prompt_categories", ann, "cat-ann-" + answer, "Ann's");
+        device.addPrompt("prompt_entries", ann, "p-ann-" + answer, "cat-ann-" + answer, "Ann's prompt");
         QVERIFY(device.waitForUploads());
         signOut(device);
         device.run("UPDATE prompt_entries_local SET title = 'Edited offline', "
@@ -358,9 +380,24 @@ private slots:
         QVERIFY(device.service->syncFlagForUser()); // Bob syncs meanwhile
         QVERIFY(device.service->pendingLocalImport());
         QVERIFY(!linesWith("Local staging data detected for different user: ").isEmpty());
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = device.find("importLocalDataDialog")));
+        // A second request while the first is on show opens nothing more.
+        runTask(offerLocalDataMerge(*device.container));
+        QCOMPARE(Dialogs::instance()->openCount(), 1);
+        if (qEnvironmentVariableIsSet("BW_SYNCGATE_SHOTS") && answer.isEmpty())
+            takeShots(device);
+        if (answer.isEmpty()) {
+            QMetaObject::invokeMethod(dialog, "close");
+            QTRY_VERIFY(!device.find("importLocalDataDialog"));
+            QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+            QVERIFY(device.service->pendingLocalImport());
+            QCOMPARE(device.titles("prompt_entries_local", device.deviceId()).values(), QStringList{"Edited offline"});
+            QCOMPARE(device.prefs->getString("last_signed_in_user_id"), std::optional<QString>(ann));
+            return;
+        }
         QObject *choice = nullptr;
-        QTRY_VERIFY(device.find("importLocalDataDialog"));
-        QTRY_VERIFY((choice = device.find(button)));
+        QTRY_VERIFY((choice = device.find(answer)));
         QMetaObject::invokeMethod(choice, "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(!device.service->pendingLocalImport(), kWaitMs);
         QTRY_VERIFY(!device.find("importLocalDataDialog"));
@@ -368,7 +405,7 @@ private slots:
         QCOMPARE(device.count("prompt_entries_local", device.deviceId()), 0);
         QCOMPARE(device.prefs->getString("last_signed_in_user_id"), std::optional<QString>(bob));
         QVERIFY(device.waitForUploads());
-        if (button == QLatin1String("importLocalDataImport")) {
+        if (answer == QLatin1String("importLocalDataImport")) {
             QCOMPARE(serverTitles().values(), QStringList{"Edited offline"});
         } else {
             QVERIFY(!linesWith("Discarded local staging data: ").isEmpty());
