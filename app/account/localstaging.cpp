@@ -70,8 +70,9 @@ void addRows(const SqlRows &rows, StringMap &digests, StringMap &updatedAts, Str
         const auto id = nonEmptyText(row.value(u"id"));
         if (!id)
             continue;
-        if (!leaveOut.contains(*id))
-            digests.insert(*id, rowDigest(row));
+        // An empty digest never matches a row's digest, and keeps the id
+        // known as the copied account's.
+        digests.insert(*id, leaveOut.contains(*id) ? QString() : rowDigest(row));
         const SqlValue updated = row.value(u"updated_at");
         if (updated.isText()) {
             if (const auto parsed = DateTime::parseIso(updated.text()))
@@ -332,8 +333,8 @@ QCoro::Task<void> snapshotLocalStaging(SyncDatabase &db, PreferencesService &pre
         OrderedMap details{{QStringLiteral("fromUserId"), maskId(fromUserId)}};
         for (auto &&[key, value] : countStagedLocalRows(tx, deviceId).entries())
             details.insert(key, value);
-        // Edits not yet uploaded are the copy's only record of them: leaving
-        // them out of the digests makes them count as changed, so the next
+        // Edits not yet uploaded are the copy's only record of them: without
+        // a digest they count as changed, so the next
         // sign-in merges them back (same account) or asks (another one)
         // instead of discarding the copy as untouched.
         const QueuedUploadIds queued = queuedUploadIds(tx);

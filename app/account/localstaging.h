@@ -110,7 +110,7 @@ QCoro::Task<void> deleteLocalRowsOfUser(SyncDatabase &db, QString userId);
 // Copies fromUserId's synced library into the device's staged rows
 // (replacing what was staged) and stores its snapshot, or clears the
 // snapshot keys when the copy is empty. Rows whose edits are still queued
-// for upload are left out of the snapshot's digests, so that they count as
+// for upload get an empty digest in the snapshot, so that they count as
 // changed at the next sign-in and are never discarded unasked.
 QCoro::Task<void> snapshotLocalStaging(SyncDatabase &db, PreferencesService &prefs, QString fromUserId);
 

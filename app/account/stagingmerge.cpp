@@ -119,9 +119,15 @@ struct ImportPlan {
     TableCounts counts;
 };
 
-ImportPlan planImport(const QList<RowMap> &staged, const RowIndex &targets,
+// An unmatched row keeps its id unless the id is taken: by a row of the
+// synced table (of any user), by the account's rows on the backend, or as an
+// id of another account's copy, which that account holds on the backend.
+ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<RowMap> &staged,
+                      const RowIndex &targets, const QSet<QString> &takenIds,
                       const QHash<QString, QString> *categoryIdMap)
 {
+    QSet<QString> taken = takenIds;
+    taken.unite(selectExistingIds(tx, table, listOf(idSet(staged))));
     ImportPlan plan;
     for (const RowMap &row : staged) {
         const auto id = rowId(row);
@@ -143,7 +149,14 @@ ImportPlan planImport(const QList<RowMap> &staged, const RowIndex &targets,
             continue;
         const RowMap *target = targets.find(*origin);
         const auto targetId = target ? rowId(*target) : std::nullopt;
-        const QString writtenId = targetId ? *targetId : freshId();
+        QString writtenId;
+        if (targetId)
+            writtenId = *targetId;
+        else if (!taken.contains(*id))
+            writtenId = *id;
+        else
+            writtenId = freshId();
+        taken.insert(writtenId);
         plan.idMap.insert(*id, writtenId);
         if (!target || isNewerRow(row, *target)) {
             plan.writtenIds.insert(writtenId);
@@ -254,6 +267,22 @@ SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, con
     return plan;
 }
 
+// The backend keeps a write only when its updated_at is later than the
+// stored one. A deletion marker stamped with the snapshot's time would tie
+// with an account row unchanged since then and be dropped there, and the
+// row would come back with the next download: the marker carries the
+// merge's time instead. Rows changed after the snapshot were left out of
+// the markers already.
+QList<SqlParams> stampedNow(QList<SqlParams> rows, const QString &now)
+{
+    constexpr int kDeletedAtIndex = 8;
+    for (SqlParams &row : rows) {
+        row[kUpdatedAtIndex] = now;
+        row[kDeletedAtIndex] = now;
+    }
+    return rows;
+}
+
 SqlValue orValue(const RowMap &row, const char *column, const QString &fallback)
 {
     const SqlValue v = columnValue(row, column);
@@ -298,7 +327,7 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
                        "BY created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(categoryTargets, remote.remoteCategoriesByOrigin);
-    const ImportPlan categories = planImport(stagedCategories, categoryTargets, nullptr);
+    const ImportPlan categories = planImport(tx, kCategories, stagedCategories, categoryTargets, remote.takenCategoryIds, nullptr);
     const QList<SortPlacementItem> remoteOnlyCategories = remote.remoteOnlyCategorySortRows(categories.writtenIds);
     const QHash<QString, double> categoryPlacement =
         importPlacement(tx, categories, remoteOnlyCategories, kCategories, toUserId,
@@ -332,7 +361,7 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
                        "created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(promptTargets, remote.remotePromptsByOrigin);
-    const ImportPlan prompts = planImport(stagedPrompts, promptTargets, &categories.idMap);
+    const ImportPlan prompts = planImport(tx, kPrompts, stagedPrompts, promptTargets, remote.takenPromptIds, &categories.idMap);
     const QList<SortPlacementItem> remoteOnlyPrompts = remote.remoteOnlyPromptSortRows(prompts.writtenIds);
     const QHash<QString, double> promptPlacement = importPlacement(
         tx, prompts, remoteOnlyPrompts, kPrompts, toUserId, QStringLiteral("Cross-user prompt import sort context: "),
@@ -377,8 +406,8 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
     QList<SqlParams> categoryTombstones;
     QList<SqlParams> promptTombstones;
     if (remote) {
-        categoryTombstones = categoryTombstoneRows(*remote, deviceId, toUserId);
-        promptTombstones = promptTombstoneRows(*remote, deviceId, toUserId);
+        categoryTombstones = stampedNow(categoryTombstoneRows(*remote, deviceId, toUserId), now);
+        promptTombstones = stampedNow(promptTombstoneRows(*remote, deviceId, toUserId), now);
     }
     if (delta) {
         OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)}};
@@ -490,6 +519,19 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
     } else {
         auto fetch = fetchRemoteRowsForImport(db, deviceId, toUserId);
         crossUser = co_await std::move(fetch);
+        // Staged rows that hold another account's copy (and the queued rows
+        // of accounts left since) carry ids that account holds on the
+        // backend, where writing them under this account would be refused:
+        // only rows made without any account keep their ids.
+        if (!snapshotUserId(prefs).isEmpty() && snapshotUserId(prefs) != toUserId) {
+            SqliteConnection &reader = db.pool().reader();
+            for (const SqlRow &row :
+                 reader.query(QStringLiteral("SELECT id FROM prompt_categories_local WHERE user_id = ?"), {deviceId}))
+                crossUser->takenCategoryIds.insert(row.at(0).toText());
+            for (const SqlRow &row :
+                 reader.query(QStringLiteral("SELECT id FROM prompt_entries_local WHERE user_id = ?"), {deviceId}))
+                crossUser->takenPromptIds.insert(row.at(0).toText());
+        }
     }
     StagingMergeResult result;
     const auto withCounts = [&](SqliteConnection &tx) {

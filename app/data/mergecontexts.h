@@ -13,6 +13,11 @@ struct CrossUserImportContext {
     RowIndex remotePromptsByOrigin;
     QList<SortPlacementItem> remoteCategorySortItems; // the account's live rows
     QList<SortPlacementItem> remotePromptSortItems;
+    // Ids an unmatched local row may not keep, because a row under that id
+    // exists or may exist elsewhere: the account's own rows with these ids,
+    // and the rows of another account's copy (whose ids that account holds).
+    QSet<QString> takenCategoryIds;
+    QSet<QString> takenPromptIds;
 
     // The account's live items the merge does not write.
     QList<SortPlacementItem> remoteOnlyCategorySortRows(const QSet<QString> &writtenIds) const;
