@@ -20,6 +20,7 @@
 #include "settings/settingscontroller.h"
 #include "shell/dialogs.h"
 #include "shell/navigator.h"
+#include "shell/pendingstartupwork.h"
 #include "shell/providers.h"
 #include "sync/sqliteconnection.h"
 #include "sync/syncdatabase.h"
@@ -366,6 +367,9 @@ private slots:
         Device device(true);
         device.showAppRoot();
         QVERIFY(QTest::qWaitForWindowExposed(device.view.get()));
+        // The home screen's first-frame tasks end, and with them their hold
+        // on the start-up work, before this case opens it on its own.
+        QTest::qWait(int(HomeStartupTasks::kBarsCheckDelay.count()) + 300);
         signIn(device, newAccount("ann"));
         const QString ann = currentUser();
         device.addCategory("prompt_categories", ann, "cat-ann-" + answer, "Ann's");
@@ -375,11 +379,16 @@ private slots:
         device.run("UPDATE prompt_entries_local SET title = 'Edited offline', "
                    "updated_at = '2026-06-01T00:00:00.000Z'");
 
+        // The first-run pages are on show: the offer waits for them.
+        resetPendingCompleter();
         signIn(device, newAccount("bob"));
         const QString bob = currentUser();
         QVERIFY(device.service->syncFlagForUser()); // Bob syncs meanwhile
         QVERIFY(device.service->pendingLocalImport());
         QVERIFY(!linesWith("Local staging data detected for different user: ").isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(Dialogs::instance()->openCount(), 0);
+        completePendingStartupWork();
         QObject *dialog = nullptr;
         QTRY_VERIFY((dialog = device.find("importLocalDataDialog")));
         // A second request while the first is on show opens nothing more.
@@ -400,7 +409,7 @@ private slots:
         QTRY_VERIFY((choice = device.find(answer)));
         QMetaObject::invokeMethod(choice, "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(!device.service->pendingLocalImport(), kWaitMs);
-        QTRY_VERIFY(!device.find("importLocalDataDialog"));
+        QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
 
         QCOMPARE(device.count("prompt_entries_local", device.deviceId()), 0);
         QCOMPARE(device.prefs->getString("last_signed_in_user_id"), std::optional<QString>(bob));
