@@ -110,12 +110,9 @@ FocusScope {
 
     // Message bars stay above the bottom bar and the add button standing
     // out of it while this screen is shown.
-    Binding {
-        target: MessageBars
-        property: "reservedBottom"
-        value: mainButton.visible ? root.height - mainButton.y : bottomBar.height
-        when: root.StackView.status === StackView.Active
-        restoreMode: Binding.RestoreValue
+    MessageBarReservation {
+        active: root.StackView.status === StackView.Active
+        height: mainButton.visible ? root.height - mainButton.y : bottomBar.height
     }
     HomeBottomBar {
         id: bottomBar

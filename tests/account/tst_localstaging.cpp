@@ -351,6 +351,36 @@ private slots:
                      .isEmpty());
     }
 
+    // A staged category matched by origin id to the account's category:
+    // written over it only when newer; its prompts follow the account's
+    // category either way.
+    void importMatchesByOriginId_data()
+    {
+        QTest::addColumn<QString>("accountUpdated");
+        QTest::addColumn<QString>("expectedName");
+        QTest::newRow("account newer") << "2025-03-01T00:00:00.000Z" << "account";
+        QTest::newRow("equal times") << "2025-02-01T00:00:00.000Z" << "account";
+        QTest::newRow("staged newer") << "2025-01-15T00:00:00.000Z" << "text";
+    }
+    void importMatchesByOriginId()
+    {
+        QFETCH(QString, accountUpdated);
+        QFETCH(QString, expectedName);
+        StagingFixture f;
+        f.category("prompt_categories_local", f.deviceId, {"staged-cat", "o", "2025-02-01T00:00:00.000Z"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"p", "p", "2025-02-01T00:00:00.000Z", 0, {}, "2025-01-01T00:00:00.000Z", "staged-cat"});
+        StagingFixture::Row account{"account-cat", "o", accountUpdated};
+        account.text = "account";
+        f.category("prompt_categories", "acct", account);
+        f.write([&](SqliteConnection &tx) {
+            importLocalStagingAcrossUsers(tx, f.deviceId, "acct", "2026-01-01T00:00:00.000Z", {});
+        });
+        QCOMPARE(f.column("SELECT id FROM prompt_categories"), QStringList{"account-cat"});
+        QCOMPARE(f.text("SELECT name FROM prompt_categories"), expectedName);
+        QCOMPARE(f.text("SELECT category_id FROM prompt_entries WHERE id = 'p'"), QString("account-cat"));
+    }
+
     void aTrashedAccountRowIsRestoredByANewerLocalRow()
     {
         StagingFixture f;
