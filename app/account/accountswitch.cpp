@@ -76,15 +76,14 @@ void scheduleNormalization(PowerSyncService &service, const QString &userId, con
     service.setRecentlyMergedIds(result.categoryIds, result.promptIds);
     if (!hasIds(result))
         return;
-    log().info(QStringLiteral("Scheduling post-sync sort_order normalization: ")
-               + formatLogDetails({{QStringLiteral("userId"), maskId(userId)},
-                                   {QStringLiteral("preserveIds"), result.preserveIds},
-                                   {QStringLiteral("localCategoryCount"), result.categoryIds.size()},
-                                   {QStringLiteral("localPromptCount"), result.promptIds.size()},
-                                   {QStringLiteral("remoteOnlyCategorySortCount"),
-                                    result.remoteOnlyCategorySortItems.size()},
-                                   {QStringLiteral("remoteOnlyPromptSortCount"),
-                                    result.remoteOnlyPromptSortItems.size()}}));
+    log().info(
+        QStringLiteral("Scheduling post-sync sort_order normalization: ")
+        + formatLogDetails({{QStringLiteral("userId"), maskId(userId)},
+                            {QStringLiteral("preserveIds"), result.preserveIds},
+                            {QStringLiteral("localCategoryCount"), result.categoryIds.size()},
+                            {QStringLiteral("localPromptCount"), result.promptIds.size()},
+                            {QStringLiteral("remoteOnlyCategorySortCount"), result.remoteOnlyCategorySortItems.size()},
+                            {QStringLiteral("remoteOnlyPromptSortCount"), result.remoteOnlyPromptSortItems.size()}}));
     detachTask(QStringLiteral("PowerSyncService.postSyncNormalization"),
                staging::runPostSyncNormalization(service, userId, result));
 }
@@ -142,7 +141,8 @@ QCoro::Task<bool> handleAccountSwitchOnGateOpen(PowerSyncService &service)
                 OrderedMap details{{QStringLiteral("fromUserId"), maskId(from)},
                                    {QStringLiteral("toUserId"), maskId(user)}};
                 const OrderedMap counts = staging::countStagedLocalRows(tx, deviceId);
-                details.insert(QStringLiteral("stagedUserId"), maskId(counts.value(QStringLiteral("stagedUserId")).toString()));
+                details.insert(QStringLiteral("stagedUserId"),
+                               maskId(counts.value(QStringLiteral("stagedUserId")).toString()));
                 details.insert(QStringLiteral("stagedPrompts"), counts.value(QStringLiteral("stagedPrompts")));
                 details.insert(QStringLiteral("stagedCategories"), counts.value(QStringLiteral("stagedCategories")));
                 staging::deleteLocalRowsOfUser(tx, deviceId);
@@ -179,8 +179,8 @@ QCoro::Task<bool> handleAccountSwitchOnGateOpen(PowerSyncService &service)
     const MergeOutcome outcome = co_await std::move(merging);
     if (outcome.failed && staged) {
         log().warning(QStringLiteral("Keeping sync disabled because local staging data could not be merged: ")
-                      + formatLogDetails({{QStringLiteral("userId"), maskId(user)},
-                                          {QStringLiteral("preserveIds"), preserveIds}}));
+                      + formatLogDetails(
+                          {{QStringLiteral("userId"), maskId(user)}, {QStringLiteral("preserveIds"), preserveIds}}));
         co_return false;
     }
     completeSignIn(service, user);

@@ -90,7 +90,8 @@ QCoro::Task<void> setSyncGateOpen(PowerSyncService &service, bool open)
         service.setStagingBusy(false);
     }
     service.setSyncAllowed(false);
-    serviceLog().info(QStringLiteral("Sync gate closed: ") + formatLogDetails({{QStringLiteral("userId"), maskId(userId)}}));
+    serviceLog().info(QStringLiteral("Sync gate closed: ")
+                      + formatLogDetails({{QStringLiteral("userId"), maskId(userId)}}));
     service.updateSyncEnabled();
     auto stop = service.disconnectSync();
     co_await std::move(stop);
@@ -101,7 +102,9 @@ SyncGateNotifier::SyncGateNotifier(PowerSyncService &service, QObject *parent) :
 {
     m_state = currentState();
     connect(service.database().connectionManager(), &SyncConnectionManager::statusChanged, this,
-            [this](const SyncStatus &status) { publish(m_state.copyWith(std::nullopt, std::nullopt, std::nullopt, status)); });
+            [this](const SyncStatus &status) {
+                publish(m_state.copyWith(std::nullopt, std::nullopt, std::nullopt, status));
+            });
     connect(&service, &PowerSyncService::signedInChanges, this, [this](bool signedIn) {
         applySyncGate(signedIn ? QStringLiteral("signed in") : QStringLiteral("signed out"));
         // The run just queued publishes the real switch when it ends.
@@ -139,7 +142,8 @@ void SyncGateNotifier::applySyncGate(QString reason)
     auto previous = m_tail;
     auto mine = std::make_shared<AsyncEvent>();
     m_tail = mine;
-    detachTask(QStringLiteral("SyncProvider.applySyncGate"), runInTurn(std::move(previous), std::move(mine), std::move(reason)));
+    detachTask(QStringLiteral("SyncProvider.applySyncGate"),
+               runInTurn(std::move(previous), std::move(mine), std::move(reason)));
 }
 
 QCoro::Task<void> SyncGateNotifier::runInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,

@@ -32,8 +32,8 @@ struct SyncGateState {
     bool signedIn = false;
     SyncStatus status;
 
-    SyncGateState copyWith(std::optional<bool> syncEnabled = std::nullopt, std::optional<bool> configured = std::nullopt,
-                           std::optional<bool> signedIn = std::nullopt,
+    SyncGateState copyWith(std::optional<bool> syncEnabled = std::nullopt,
+                           std::optional<bool> configured = std::nullopt, std::optional<bool> signedIn = std::nullopt,
                            std::optional<SyncStatus> status = std::nullopt) const;
 };
 
@@ -64,8 +64,7 @@ signals:
     void stateChanged();
 
 private:
-    QCoro::Task<void> runInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
-                                QString reason);
+    QCoro::Task<void> runInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine, QString reason);
     void publish(SyncGateState state);
     SyncGateState currentState() const;
 

@@ -3,18 +3,18 @@
 #include "account/accountswitch.h"
 #include "account/authclient.h"
 #include "account/localstaging.h"
+#include "account/powersyncservice.h"
 #include "account/sessionservice.h"
 #include "account/syncedcache.h"
-#include "account/uploadconnector.h"
-#include "account/powersyncservice.h"
 #include "account/syncgate.h"
+#include "account/uploadconnector.h"
 #include "core/asyncevent.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
+#include "core/preferencesservice.h"
 #include "core/privacy.h"
 #include "data/promptpreferences.h"
-#include "core/preferencesservice.h"
 #include "sync/sqliteconnection.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
@@ -32,8 +32,7 @@ struct AuthListener::Chain {
 
 AuthListener::AuthListener(PowerSyncService &service, AuthClient *auth, QObject *parent)
     : QObject(parent), m_service(service), m_auth(auth), m_chain(std::make_shared<Chain>())
-{
-}
+{}
 
 void AuthListener::attachServiceWatchers()
 {
@@ -54,8 +53,7 @@ void AuthListener::attachServiceWatchers()
         connect(info, &QNetworkInformation::reachabilityChanged, this, [this](QNetworkInformation::Reachability r) {
             const bool online = r != QNetworkInformation::Reachability::Disconnected;
             if (online && !m_online)
-                detachTask(QStringLiteral("AuthListener.backOnline"),
-                           connectSyncIfPossible(m_service));
+                detachTask(QStringLiteral("AuthListener.backOnline"), connectSyncIfPossible(m_service));
             m_online = online;
         });
     }
@@ -181,11 +179,12 @@ QCoro::Task<void> AuthListener::stageQueuedRows(QString userId)
                 for (const QString &id : ids)
                     tx.execute(sql, {deviceId, userId, id});
             };
-            copyRows(QStringLiteral("INSERT OR REPLACE INTO prompt_categories_local (id, user_id, origin_id, name, color, "
-                                    "icon, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
-                                    "SELECT id, ?, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
-                                    "sort_order, last_modified_by FROM prompt_categories WHERE user_id = ? AND id = ?"),
-                     queued.categoryIds);
+            copyRows(
+                QStringLiteral("INSERT OR REPLACE INTO prompt_categories_local (id, user_id, origin_id, name, color, "
+                               "icon, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
+                               "SELECT id, ?, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
+                               "sort_order, last_modified_by FROM prompt_categories WHERE user_id = ? AND id = ?"),
+                queued.categoryIds);
             copyRows(QStringLiteral("INSERT OR REPLACE INTO prompt_entries_local (id, user_id, origin_id, category_id, "
                                     "title, prompt, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
                                     "SELECT id, ?, origin_id, category_id, title, prompt, created_at, updated_at, "
@@ -219,8 +218,8 @@ QCoro::Task<void> AuthListener::handleSignedIn(QString reason)
         // upload, goes to the local tables before the synced ones are cleared.
         if (m_service.syncAllowed() && !m_service.pendingLocalImport() && !active.isEmpty()
             && active != m_service.deviceId()) {
-            auto snapshot =
-                snapshotLocalData(active, QStringLiteral("Failed to snapshot local data before auth user switch from "));
+            auto snapshot = snapshotLocalData(
+                active, QStringLiteral("Failed to snapshot local data before auth user switch from "));
             co_await std::move(snapshot);
         } else if (m_service.pendingLocalImport()) {
             log().info(QStringLiteral("Preserving pending local import during auth user switch: ")

@@ -72,9 +72,8 @@ struct Device {
         prefs = std::make_shared<PreferencesService>(dir.filePath("prefs.json"));
         db = SyncDatabase::create(dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
         runTask(db->waitForInit());
-        service = std::shared_ptr<PowerSyncService>(new PowerSyncService(*db, *prefs), [](PowerSyncService *s) {
-            delete s;
-        });
+        service =
+            std::shared_ptr<PowerSyncService>(new PowerSyncService(*db, *prefs), [](PowerSyncService *s) { delete s; });
         service->setSyncOptions(SyncOptions{std::chrono::milliseconds(200)});
         if (followAuth) {
             listener = new AuthListener(*service, backendAuth(), service.get());
@@ -128,9 +127,11 @@ struct Device {
                      const QString &updatedAt = QStringLiteral("2026-01-01T00:00:00.000Z"))
     {
         runTask(db->pool().writeTransaction([=](SqliteConnection &c) {
-            c.execute("INSERT INTO " + table + " (id, user_id, origin_id, name, color, icon, created_at, updated_at, "
+            c.execute(
+                "INSERT INTO " + table
+                    + " (id, user_id, origin_id, name, color, icon, created_at, updated_at, "
                       "sort_order, last_modified_by) VALUES (?, ?, ?, ?, 0, 0, '2026-01-01T00:00:00.000Z', ?, 0, ?)",
-                      {id, owner, id, name, updatedAt, owner});
+                {id, owner, id, name, updatedAt, owner});
         }));
     }
     void addPrompt(const QString &table, const QString &owner, const QString &id, const QString &categoryId,
@@ -138,9 +139,10 @@ struct Device {
                    const QString &updatedAt = QStringLiteral("2026-01-01T00:00:00.000Z"))
     {
         runTask(db->pool().writeTransaction([=](SqliteConnection &c) {
-            c.execute("INSERT INTO " + table + " (id, user_id, origin_id, category_id, title, prompt, created_at, "
-                      "updated_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, ?, 'Body', "
-                      "'2026-01-01T00:00:00.000Z', ?, ?, ?)",
+            c.execute("INSERT INTO " + table
+                          + " (id, user_id, origin_id, category_id, title, prompt, created_at, "
+                            "updated_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, ?, 'Body', "
+                            "'2026-01-01T00:00:00.000Z', ?, ?, ?)",
                       {id, owner, id, categoryId, title, updatedAt, sortOrder, owner});
         }));
     }
@@ -157,9 +159,10 @@ struct Device {
     QMap<QString, QString> titles(const QString &table, const QString &owner) const
     {
         QMap<QString, QString> out;
-        for (const SqlRow &row : db->pool().read("SELECT origin_id, title FROM " + table + " WHERE user_id = ? "
-                                                    "AND deleted_at IS NULL",
-                                                    {owner}))
+        for (const SqlRow &row : db->pool().read("SELECT origin_id, title FROM " + table
+                                                     + " WHERE user_id = ? "
+                                                       "AND deleted_at IS NULL",
+                                                 {owner}))
             out.insert(row.value(u"origin_id").toText(), row.value(u"title").toText());
         return out;
     }
@@ -174,8 +177,8 @@ struct Device {
 QMap<QString, QString> serverTitles()
 {
     QMap<QString, QString> out;
-    const QJsonArray rows = runTask(backendRest()->select(QStringLiteral("prompt_entries"),
-                                                          QStringLiteral("id,origin_id,title,deleted_at"), {}));
+    const QJsonArray rows = runTask(
+        backendRest()->select(QStringLiteral("prompt_entries"), QStringLiteral("id,origin_id,title,deleted_at"), {}));
     for (const QJsonValue &v : rows) {
         const QJsonObject row = v.toObject();
         if (row.value("deleted_at").isNull())
@@ -578,8 +581,8 @@ private slots:
         QVERIFY(device.waitForUploads());
 
         runTask(deleteLocalData(*device.service, database));
-        QVERIFY(!linesWith("Skipped clearing synced cache because sync is enabled: {reason: delete local data}")
-                     .isEmpty());
+        QVERIFY(
+            !linesWith("Skipped clearing synced cache because sync is enabled: {reason: delete local data}").isEmpty());
         QCOMPARE(device.count("prompt_categories", user), 1);
         QVERIFY(device.service->syncFlagForUser());
 
