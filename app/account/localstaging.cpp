@@ -23,16 +23,15 @@ const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncS
 const QString kStagedCategoriesSql = QStringLiteral(
     "SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, sort_order, last_modified_by "
     "FROM prompt_categories_local WHERE user_id = ?");
-const QString kStagedPromptsSql = QStringLiteral(
-    "SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, deleted_at, sort_order, "
-    "last_modified_by FROM prompt_entries_local WHERE user_id = ?");
+const QString kStagedPromptsSql =
+    QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, deleted_at, sort_order, "
+                   "last_modified_by FROM prompt_entries_local WHERE user_id = ?");
 
 // Only these tables are ever named in SQL text built here.
 bool isLibraryTable(const QString &table)
 {
     static const QSet<QString> known{QStringLiteral("prompt_categories"), QStringLiteral("prompt_entries"),
-                                     QStringLiteral("prompt_categories_local"),
-                                     QStringLiteral("prompt_entries_local")};
+                                     QStringLiteral("prompt_categories_local"), QStringLiteral("prompt_entries_local")};
     return known.contains(table);
 }
 
@@ -101,7 +100,10 @@ QString jsonText(const StringMap &map)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QString readText(const PreferencesService &prefs, const QString &key) { return prefs.getString(key).value_or(QString()); }
+QString readText(const PreferencesService &prefs, const QString &key)
+{
+    return prefs.getString(key).value_or(QString());
+}
 
 void compareTable(const StringMap &stored, const StringMap &current, const StringMap &storedUpdatedAts,
                   const StringMap &storedOriginIds, QSet<QString> &changed, QSet<QString> &deleted,
@@ -239,7 +241,7 @@ StringMap decodeStringMap(const std::optional<QString> &text)
         case QJsonValue::Double: {
             const double d = v.toDouble();
             s = d == std::floor(d) && std::abs(d) < double(kMaxExactJsonInteger) ? QString::number(qint64(d))
-                                                                                  : QString::number(d, 'g', 17);
+                                                                                 : QString::number(d, 'g', 17);
             break;
         }
         default:
@@ -357,17 +359,15 @@ QCoro::Task<void> snapshotLocalStaging(SyncDatabase &db, PreferencesService &pre
 StagingDelta compareStagingSnapshot(const StagingSnapshot &stored, const StagingSnapshot &current)
 {
     StagingDelta d;
-    compareTable(stored.categoryDigests, current.categoryDigests, stored.categoryUpdatedAts,
-                 stored.categoryOriginIds, d.changedCategories, d.deletedCategories, d.deletedCategoryUpdatedAts,
-                 d.deletedCategoryOriginIds);
+    compareTable(stored.categoryDigests, current.categoryDigests, stored.categoryUpdatedAts, stored.categoryOriginIds,
+                 d.changedCategories, d.deletedCategories, d.deletedCategoryUpdatedAts, d.deletedCategoryOriginIds);
     compareTable(stored.promptDigests, current.promptDigests, stored.promptUpdatedAts, stored.promptOriginIds,
                  d.changedPrompts, d.deletedPrompts, d.deletedPromptUpdatedAts, d.deletedPromptOriginIds);
     return d;
 }
 
-std::optional<StagingSnapshotComparison> readStagingSnapshotComparison(SyncDatabase &db,
-                                                                      const PreferencesService &prefs,
-                                                                      const QString &deviceId)
+std::optional<StagingSnapshotComparison>
+readStagingSnapshotComparison(SyncDatabase &db, const PreferencesService &prefs, const QString &deviceId)
 {
     const QString userId = snapshotUserId(prefs);
     if (userId.isEmpty())

@@ -116,9 +116,8 @@ QCoro::Task<void> snapshotLocalStaging(SyncDatabase &db, PreferencesService &pre
 
 StagingDelta compareStagingSnapshot(const StagingSnapshot &stored, const StagingSnapshot &current);
 // None when no snapshot is stored.
-std::optional<StagingSnapshotComparison> readStagingSnapshotComparison(SyncDatabase &db,
-                                                                      const PreferencesService &prefs,
-                                                                      const QString &deviceId);
+std::optional<StagingSnapshotComparison>
+readStagingSnapshotComparison(SyncDatabase &db, const PreferencesService &prefs, const QString &deviceId);
 
 // A sort order as the merge reads it: a number as a real, anything else 0.
 double sortOrderOf(const QVariant &value);

@@ -38,8 +38,7 @@ QStringList sortedList(const QSet<QString> &set)
     return list;
 }
 
-QCoro::Task<QList<RowMap>> fetchIn(QString columns, QString column, QSet<QString> values, QString table,
-                                   QString userId)
+QCoro::Task<QList<RowMap>> fetchIn(QString columns, QString column, QSet<QString> values, QString table, QString userId)
 {
     QList<RowMap> rows;
     for (const QStringList &chunk : chunkList(sortedList(values), kRemoteIdChunk)) {
@@ -106,8 +105,7 @@ QSet<QString> valuesOf(const OrderedHash<QString> &hash)
 
 } // namespace
 
-QCoro::Task<RowIndex> fetchRemoteRowsByOriginId(QString columns, QSet<QString> originIds, QString table,
-                                                QString userId)
+QCoro::Task<RowIndex> fetchRemoteRowsByOriginId(QString columns, QSet<QString> originIds, QString table, QString userId)
 {
     RowIndex out;
     originIds.remove(QString());
@@ -189,8 +187,8 @@ QCoro::Task<CrossUserRemoteRows> fetchRemoteRowsForImport(SyncDatabase &db, QStr
     remote.remotePromptSortItems = co_await std::move(promptSort);
     // Which staged ids the account already uses: an unmatched row keeps its
     // id only where it is free.
-    auto takenCategories =
-        fetchRemoteRowsById(QStringLiteral("id"), idSet(staged.categories), QStringLiteral("prompt_categories"), toUserId);
+    auto takenCategories = fetchRemoteRowsById(QStringLiteral("id"), idSet(staged.categories),
+                                               QStringLiteral("prompt_categories"), toUserId);
     const RowIndex categoriesById = co_await std::move(takenCategories);
     auto takenPrompts =
         fetchRemoteRowsById(QStringLiteral("id"), idSet(staged.prompts), QStringLiteral("prompt_entries"), toUserId);

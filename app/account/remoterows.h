@@ -39,8 +39,7 @@ inline constexpr QLatin1String kPromptColumns("id, user_id, origin_id, category_
 QCoro::Task<rowmaps::RowIndex> fetchRemoteRowsByOriginId(QString columns, QSet<QString> originIds, QString table,
                                                          QString userId);
 // Id -> account row.
-QCoro::Task<rowmaps::RowIndex> fetchRemoteRowsById(QString columns, QSet<QString> ids, QString table,
-                                                   QString userId);
+QCoro::Task<rowmaps::RowIndex> fetchRemoteRowsById(QString columns, QSet<QString> ids, QString table, QString userId);
 // The account's live rows as sort items.
 QCoro::Task<QList<rowmaps::SortPlacementItem>> fetchRemoteActiveSortItems(QString table, QString userId);
 

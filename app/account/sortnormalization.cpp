@@ -68,20 +68,19 @@ std::optional<double> selectMinSortOrder(SqliteConnection &tx, const QString &ta
 QList<OrderedMap> selectDuplicateSortOrderGroups(SqliteConnection &tx, const QString &table, const QString &userId)
 {
     QList<OrderedMap> groups;
-    const SqlRows rows =
-        tx.query(QStringLiteral("SELECT sort_order, COUNT(*) AS count, group_concat(id) AS ids, group_concat(origin_id) "
-                                "AS origin_ids FROM ")
-                     + checkedTable(table)
-                     + QStringLiteral(" WHERE user_id = ? AND deleted_at IS NULL GROUP BY sort_order HAVING COUNT(*) > "
-                                      "1 ORDER BY sort_order LIMIT 5"),
-                 {userId});
+    const SqlRows rows = tx.query(
+        QStringLiteral("SELECT sort_order, COUNT(*) AS count, group_concat(id) AS ids, group_concat(origin_id) "
+                       "AS origin_ids FROM ")
+            + checkedTable(table)
+            + QStringLiteral(" WHERE user_id = ? AND deleted_at IS NULL GROUP BY sort_order HAVING COUNT(*) > "
+                             "1 ORDER BY sort_order LIMIT 5"),
+        {userId});
     for (const SqlRow &row : rows)
         groups << duplicateGroupSummary(rowMapOf(row));
     return groups;
 }
 
-void reportDuplicateSortOrders(SqliteConnection &tx, const QString &table, const QString &userId,
-                               const QString &stage)
+void reportDuplicateSortOrders(SqliteConnection &tx, const QString &table, const QString &userId, const QString &stage)
 {
     const QList<OrderedMap> groups = selectDuplicateSortOrderGroups(tx, table, userId);
     if (groups.isEmpty())
@@ -99,7 +98,7 @@ void writeSortOrders(SqliteConnection &tx, const QString &table, const QList<Sql
     if (updates.isEmpty())
         return;
     const QString sql = QStringLiteral("UPDATE ") + checkedTable(table)
-                      + QStringLiteral(" SET sort_order = ?, updated_at = ?, last_modified_by = ? WHERE id = ?");
+                        + QStringLiteral(" SET sort_order = ?, updated_at = ?, last_modified_by = ? WHERE id = ?");
     for (const SqlParams &values : updates)
         tx.execute(sql, values);
 }
@@ -110,10 +109,10 @@ void normalizeSortOrders(SqliteConnection &tx, const QString &deviceId, const QS
 {
     if (localIds.isEmpty())
         return;
-    const SqlRows rows = tx.query(QStringLiteral("SELECT id, origin_id, sort_order, created_at FROM ")
-                                      + checkedTable(table)
-                                      + QStringLiteral(" WHERE user_id = ? AND deleted_at IS NULL"),
-                                  {userId});
+    const SqlRows rows =
+        tx.query(QStringLiteral("SELECT id, origin_id, sort_order, created_at FROM ") + checkedTable(table)
+                     + QStringLiteral(" WHERE user_id = ? AND deleted_at IS NULL"),
+                 {userId});
     if (rows.isEmpty())
         return;
     QSet<QString> seen;
@@ -196,15 +195,14 @@ void normalizeSortOrders(SqliteConnection &tx, const QString &deviceId, const QS
     log().info(QStringLiteral("Normalized sort_order complete: ") + formatLogDetails(done));
 }
 
-qint64 countRemoteOnlyRows(SyncDatabase &db, const QString &table, const QString &userId,
-                           const QSet<QString> &localIds)
+qint64 countRemoteOnlyRows(SyncDatabase &db, const QString &table, const QString &userId, const QSet<QString> &localIds)
 {
     if (userId.isEmpty())
         return 0;
     SqliteConnection &reader = db.pool().reader();
-    const auto totalRow = reader.queryOne(
-        QStringLiteral("SELECT COUNT(*) AS c FROM ") + checkedTable(table) + QStringLiteral(" WHERE user_id = ?"),
-        {userId});
+    const auto totalRow = reader.queryOne(QStringLiteral("SELECT COUNT(*) AS c FROM ") + checkedTable(table)
+                                              + QStringLiteral(" WHERE user_id = ?"),
+                                          {userId});
     const qint64 total = totalRow ? totalRow->value(u"c").toInteger().value_or(0) : 0;
     if (localIds.isEmpty())
         return total;

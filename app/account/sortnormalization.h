@@ -44,8 +44,7 @@ void normalizeSortOrders(SqliteConnection &tx, const QString &deviceId, const QS
                          const QString &table, const QString &userId);
 // Each update: sort order, updated_at, last_modified_by, id.
 void writeSortOrders(SqliteConnection &tx, const QString &table, const QList<SqlParams> &updates);
-void reportDuplicateSortOrders(SqliteConnection &tx, const QString &table, const QString &userId,
-                               const QString &stage);
+void reportDuplicateSortOrders(SqliteConnection &tx, const QString &table, const QString &userId, const QString &stage);
 QList<OrderedMap> selectDuplicateSortOrderGroups(SqliteConnection &tx, const QString &table, const QString &userId);
 std::optional<double> selectMinSortOrder(SqliteConnection &tx, const QString &table, const QString &userId);
 
@@ -56,8 +55,7 @@ qint64 countRemoteOnlyRows(SyncDatabase &db, const QString &table, const QString
 // Connects, waits for the first download after an import (not after a
 // same-user merge), then normalises again. Failures are logged, never
 // thrown. Started without waiting.
-QCoro::Task<void> runPostSyncNormalization(PowerSyncService &service, QString userId,
-                                           rowmaps::MergeResult result);
+QCoro::Task<void> runPostSyncNormalization(PowerSyncService &service, QString userId, rowmaps::MergeResult result);
 // The same wait with its step shortened, for tests.
 void setPostSyncWaitStep(std::chrono::milliseconds step);
 

@@ -122,9 +122,8 @@ struct ImportPlan {
 // An unmatched row keeps its id unless the id is taken: by a row of the
 // synced table (of any user), by the account's rows on the backend, or as an
 // id of another account's copy, which that account holds on the backend.
-ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<RowMap> &staged,
-                      const RowIndex &targets, const QSet<QString> &takenIds,
-                      const QHash<QString, QString> *categoryIdMap)
+ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<RowMap> &staged, const RowIndex &targets,
+                      const QSet<QString> &takenIds, const QHash<QString, QString> *categoryIdMap)
 {
     QSet<QString> taken = takenIds;
     taken.unite(selectExistingIds(tx, table, listOf(idSet(staged))));
@@ -195,8 +194,8 @@ struct SameUserPlan {
 
 struct SameUserTable {
     QString table;
-    QString noun;       // "category" / "prompt"
-    QString countNoun;  // "Category" / "Prompt"
+    QString noun;      // "category" / "prompt"
+    QString countNoun; // "Category" / "Prompt"
     const RowIndex *byId;
     const RowIndex *byOrigin;
     const QSet<QString> *changed;
@@ -238,12 +237,12 @@ SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, con
     plan.writes = rows;
     plan.targetIds = targetIdSet(rows, plan.idMap);
     const ConflictReport remaps = findRemappedIds(rows, plan.idMap);
-    OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)},
-                       {QStringLiteral("staged") + t.countNoun + QStringLiteral("Count"), qint64(staged.size())},
-                       {QStringLiteral("write") + t.countNoun + QStringLiteral("Count"), qint64(rows.size())},
-                       {QStringLiteral("target") + t.countNoun + QStringLiteral("Count"),
-                        qint64(plan.targetIds.size())},
-                       {QStringLiteral("originIdRemapCount"), remaps.count}};
+    OrderedMap details{
+        {QStringLiteral("toUserId"), maskId(toUserId)},
+        {QStringLiteral("staged") + t.countNoun + QStringLiteral("Count"), qint64(staged.size())},
+        {QStringLiteral("write") + t.countNoun + QStringLiteral("Count"), qint64(rows.size())},
+        {QStringLiteral("target") + t.countNoun + QStringLiteral("Count"), qint64(plan.targetIds.size())},
+        {QStringLiteral("originIdRemapCount"), remaps.count}};
     if (!remaps.samples.isEmpty())
         details.insert(QStringLiteral("originIdRemapPreview"), samplesOf(remaps.samples));
     log().info(QStringLiteral("Resolved same-user ") + t.noun + QStringLiteral(" merge ids: ")
@@ -313,9 +312,8 @@ void upsertPromptRows(SqliteConnection &tx, const QList<SqlParams> &rows)
                               "?, ?, ?, ?, ?, ?, ?)"));
 }
 
-StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId,
-                                                 const QString &toUserId, const QString &now,
-                                                 const CrossUserImportContext &remote)
+StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
+                                                 const QString &now, const CrossUserImportContext &remote)
 {
     // Categories.
     const QList<RowMap> stagedCategories = rowMapsOf(
@@ -327,12 +325,12 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
                        "BY created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(categoryTargets, remote.remoteCategoriesByOrigin);
-    const ImportPlan categories = planImport(tx, kCategories, stagedCategories, categoryTargets, remote.takenCategoryIds, nullptr);
+    const ImportPlan categories =
+        planImport(tx, kCategories, stagedCategories, categoryTargets, remote.takenCategoryIds, nullptr);
     const QList<SortPlacementItem> remoteOnlyCategories = remote.remoteOnlyCategorySortRows(categories.writtenIds);
-    const QHash<QString, double> categoryPlacement =
-        importPlacement(tx, categories, remoteOnlyCategories, kCategories, toUserId,
-                        QStringLiteral("Cross-user category import sort context: "),
-                        QStringLiteral("writtenCategoryCount"));
+    const QHash<QString, double> categoryPlacement = importPlacement(
+        tx, categories, remoteOnlyCategories, kCategories, toUserId,
+        QStringLiteral("Cross-user category import sort context: "), QStringLiteral("writtenCategoryCount"));
     QList<SqlParams> categoryRows;
     for (const RowMap &row : categories.writes) {
         const QString id = categories.idMap.value(*rowId(row));
@@ -351,17 +349,18 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
     upsertCategoryRows(tx, categoryRows);
 
     // Prompts.
-    const QList<RowMap> stagedPrompts = rowMapsOf(
-        tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, "
-                                "deleted_at, sort_order FROM prompt_entries_local WHERE user_id = ? ORDER BY "
-                                "created_at, id"),
-                 {deviceId}));
+    const QList<RowMap> stagedPrompts =
+        rowMapsOf(tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, "
+                                          "deleted_at, sort_order FROM prompt_entries_local WHERE user_id = ? ORDER BY "
+                                          "created_at, id"),
+                           {deviceId}));
     RowIndex promptTargets = indexRowsByOriginId(tx.query(
         QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_entries WHERE user_id = ? ORDER BY "
                        "created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(promptTargets, remote.remotePromptsByOrigin);
-    const ImportPlan prompts = planImport(tx, kPrompts, stagedPrompts, promptTargets, remote.takenPromptIds, &categories.idMap);
+    const ImportPlan prompts =
+        planImport(tx, kPrompts, stagedPrompts, promptTargets, remote.takenPromptIds, &categories.idMap);
     const QList<SortPlacementItem> remoteOnlyPrompts = remote.remoteOnlyPromptSortRows(prompts.writtenIds);
     const QHash<QString, double> promptPlacement = importPlacement(
         tx, prompts, remoteOnlyPrompts, kPrompts, toUserId, QStringLiteral("Cross-user prompt import sort context: "),
@@ -543,8 +542,8 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
     };
     auto write = db.pool().writeTransaction([&](SqliteConnection &tx) {
         log().info(QStringLiteral("Merge local staging start: ") + formatLogDetails(withCounts(tx)));
-        result = preserveIds ? mergeLocalStagingSameUser(tx, deviceId, toUserId, now, preserveIds ? delta : std::nullopt,
-                                                         sameUser)
+        result = preserveIds ? mergeLocalStagingSameUser(tx, deviceId, toUserId, now,
+                                                         preserveIds ? delta : std::nullopt, sameUser)
                              : importLocalStagingAcrossUsers(tx, deviceId, toUserId, now, *crossUser);
         log().info(QStringLiteral("Merge local staging ids: ")
                    + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},

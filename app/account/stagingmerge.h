@@ -42,9 +42,8 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
 
 // The two modes, inside the merge's write transaction. now is the merge's
 // UTC ISO-8601 time.
-StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId,
-                                                 const QString &toUserId, const QString &now,
-                                                 const CrossUserImportContext &remote);
+StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
+                                                 const QString &now, const CrossUserImportContext &remote);
 StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
                                              const QString &now, const std::optional<rowmaps::StagingDelta> &delta,
                                              const std::optional<SameUserMergeContext> &remote);

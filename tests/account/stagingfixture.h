@@ -38,15 +38,14 @@ struct StagingFixture {
             QString category = QStringLiteral("c1"))
             : id(std::move(id)), origin(std::move(origin)), updated(std::move(updated)), sort(sort),
               deleted(std::move(deleted)), created(std::move(created)), category(std::move(category))
-        {
-        }
+        {}
         QString id;
         QString origin;
         QString updated;
         double sort;
         SqlValue deleted;
         QString created;
-        QString category; // prompts only
+        QString category;                      // prompts only
         QString text = QStringLiteral("text"); // a prompt's title, a category's name
     };
 

@@ -22,17 +22,24 @@ QStringList sorted(const QSet<QString> &set)
     return list;
 }
 
-SortPlacementItem item(const QString &id, double sort)
-{
-    return {id, std::nullopt, sort, rowmaps::epochUtc()};
-}
+SortPlacementItem item(const QString &id, double sort) { return {id, std::nullopt, sort, rowmaps::epochUtc()}; }
 
 RowMap accountRow(const QString &id, const QString &origin, const QString &updated, const QVariant &deleted = {})
 {
-    return {{"id", id},           {"user_id", "acct"}, {"origin_id", origin}, {"category_id", "c1"},
-            {"title", "account"}, {"prompt", "body"},  {"name", "account"},   {"color", 1},
-            {"icon", 2},          {"created_at", "2025-01-01T00:00:00.000Z"}, {"updated_at", updated},
-            {"deleted_at", deleted}, {"sort_order", 5.0}, {"last_modified_by", "other"}};
+    return {{"id", id},
+            {"user_id", "acct"},
+            {"origin_id", origin},
+            {"category_id", "c1"},
+            {"title", "account"},
+            {"prompt", "body"},
+            {"name", "account"},
+            {"color", 1},
+            {"icon", 2},
+            {"created_at", "2025-01-01T00:00:00.000Z"},
+            {"updated_at", updated},
+            {"deleted_at", deleted},
+            {"sort_order", 5.0},
+            {"last_modified_by", "other"}};
 }
 
 QStringList g_lines;
@@ -236,7 +243,10 @@ private slots:
         });
         QVERIFY(!g_lines.filter("Normalized sort_order complete: ").filter("mode: " + mode).isEmpty());
         const auto sortOf = [&](const QString &id) {
-            return f.db->pool().readOne("SELECT sort_order FROM prompt_entries WHERE id = ?", {id})->at(0).toReal()
+            return f.db->pool()
+                .readOne("SELECT sort_order FROM prompt_entries WHERE id = ?", {id})
+                ->at(0)
+                .toReal()
                 .value_or(-999);
         };
         for (int i = 0; i < expectedLocal.size(); ++i)
@@ -276,14 +286,16 @@ private slots:
     {
         StagingFixture f;
         for (const QString id : {"edited", "stale", "remapped-local"})
-            f.prompt("prompt_entries_local", f.deviceId, {id, id == QString("remapped-local") ? "shared" : id,
-                                                          "2025-02-01T00:00:00.000Z", 0});
+            f.prompt("prompt_entries_local", f.deviceId,
+                     {id, id == QString("remapped-local") ? "shared" : id, "2025-02-01T00:00:00.000Z", 0});
         SameUserMergeContext remote;
         remote.remotePromptsById.insert("edited", accountRow("edited", "edited", "2025-01-15T00:00:00.000Z"));
         remote.remotePromptsById.insert("stale", accountRow("stale", "stale", "2025-03-01T00:00:00.000Z"));
         remote.remotePromptsById.insert("gone", accountRow("gone", "gone", "2025-01-01T00:00:00.000Z"));
-        remote.remotePromptsByOrigin.insert("shared", accountRow("remapped-account", "shared", "2025-01-01T00:00:00.000Z"));
-        remote.remotePromptSortItems = {item("edited", 5), item("stale", 5), item("gone", 5), item("remapped-account", 5)};
+        remote.remotePromptsByOrigin.insert("shared",
+                                            accountRow("remapped-account", "shared", "2025-01-01T00:00:00.000Z"));
+        remote.remotePromptSortItems = {item("edited", 5), item("stale", 5), item("gone", 5),
+                                        item("remapped-account", 5)};
         rowmaps::StagingDelta delta;
         delta.changedPrompts = {"edited", "stale", "remapped-local"};
         delta.deletedPrompts = {"gone"};
@@ -303,7 +315,8 @@ private slots:
         QCOMPARE(f.text("SELECT deleted_at || '/' || updated_at FROM prompt_entries WHERE id = 'gone'"),
                  QString("2026-01-01T00:00:00.000Z/2026-01-01T00:00:00.000Z"));
         QCOMPARE(f.text("SELECT last_modified_by FROM prompt_entries WHERE id = 'gone'"), f.deviceId);
-        QCOMPARE(f.text("SELECT updated_at FROM prompt_entries WHERE id = 'edited'"), QString("2025-02-01T00:00:00.000Z"));
+        QCOMPARE(f.text("SELECT updated_at FROM prompt_entries WHERE id = 'edited'"),
+                 QString("2025-02-01T00:00:00.000Z"));
     }
 
     // A first sign-in: rows keep their ids where no other row holds them;
@@ -315,11 +328,14 @@ private slots:
         StagingFixture f;
         f.category("prompt_categories_local", f.deviceId, {"cat", "cat", "2025-02-01T00:00:00.000Z", 0});
         f.prompt("prompt_entries_local", f.deviceId, {"free", "free", "2025-02-01T00:00:00.000Z", 0, {}, {}, "cat"});
-        f.prompt("prompt_entries_local", f.deviceId, {"taken", "taken-origin", "2025-02-01T00:00:00.000Z", 1, {}, {}, "cat"});
-        f.prompt("prompt_entries_local", f.deviceId, {"matched", "m-origin", "2025-02-01T00:00:00.000Z", 2, {}, {}, "cat"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"taken", "taken-origin", "2025-02-01T00:00:00.000Z", 1, {}, {}, "cat"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"matched", "m-origin", "2025-02-01T00:00:00.000Z", 2, {}, {}, "cat"});
         f.prompt("prompt_entries_local", f.deviceId,
                  {"trashed", "trashed", "2025-02-01T00:00:00.000Z", 3, "2025-02-02T00:00:00.000Z", {}, "cat"});
-        f.prompt("prompt_entries_local", f.deviceId, {"orphan", "orphan", "2025-02-01T00:00:00.000Z", 4, {}, {}, "nope"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"orphan", "orphan", "2025-02-01T00:00:00.000Z", 4, {}, {}, "nope"});
         CrossUserImportContext remote;
         remote.takenPromptIds = {"taken"};
         remote.remotePromptsByOrigin.insert("m-origin", accountRow("acct-m", "m-origin", "2025-01-01T00:00:00.000Z"));
@@ -358,9 +374,12 @@ private slots:
     {
         QTest::addColumn<QString>("accountUpdated");
         QTest::addColumn<QString>("expectedName");
-        QTest::newRow("account newer") << "2025-03-01T00:00:00.000Z" << "account";
-        QTest::newRow("equal times") << "2025-02-01T00:00:00.000Z" << "account";
-        QTest::newRow("staged newer") << "2025-01-15T00:00:00.000Z" << "text";
+        QTest::newRow("account newer") << "2025-03-01T00:00:00.000Z"
+                                       << "account";
+        QTest::newRow("equal times") << "2025-02-01T00:00:00.000Z"
+                                     << "account";
+        QTest::newRow("staged newer") << "2025-01-15T00:00:00.000Z"
+                                      << "text";
     }
     void importMatchesByOriginId()
     {
@@ -385,7 +404,8 @@ private slots:
     {
         StagingFixture f;
         f.category("prompt_categories_local", f.deviceId, {"local", "o", "2025-03-01T00:00:00.000Z"});
-        f.category("prompt_categories", "acct", {"acct-row", "o", "2025-02-01T00:00:00.000Z", 0, "2025-02-01T00:00:00.000Z"});
+        f.category("prompt_categories", "acct",
+                   {"acct-row", "o", "2025-02-01T00:00:00.000Z", 0, "2025-02-01T00:00:00.000Z"});
         CrossUserImportContext remote;
         f.write([&](SqliteConnection &tx) {
             importLocalStagingAcrossUsers(tx, f.deviceId, "acct", "2026-01-01T00:00:00.000Z", remote);

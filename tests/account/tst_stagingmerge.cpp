@@ -25,10 +25,17 @@ QStringList g_lines;
 QJsonObject entry(const QString &id, const QString &userId, const QString &title, const QString &updated,
                   double sort = 0, QJsonValue deleted = QJsonValue::Null)
 {
-    return QJsonObject{{"id", id},          {"user_id", userId},   {"origin_id", id},
-                       {"category_id", "c1"}, {"title", title},   {"prompt", "body"},
-                       {"created_at", "2025-01-01T00:00:00.000Z"}, {"updated_at", updated},
-                       {"deleted_at", deleted}, {"sort_order", sort}, {"last_modified_by", "server"}};
+    return QJsonObject{{"id", id},
+                       {"user_id", userId},
+                       {"origin_id", id},
+                       {"category_id", "c1"},
+                       {"title", title},
+                       {"prompt", "body"},
+                       {"created_at", "2025-01-01T00:00:00.000Z"},
+                       {"updated_at", updated},
+                       {"deleted_at", deleted},
+                       {"sort_order", sort},
+                       {"last_modified_by", "server"}};
 }
 
 void upsert(const QJsonArray &rows)
@@ -197,7 +204,7 @@ private slots:
         runTask(runPostSyncNormalization(service, user, *result));
         QVERIFY(!g_lines.filter("Post-sync sort_order normalization complete: ").isEmpty());
         QVERIFY(g_lines.filter("Failed to normalize sort_order after sync").isEmpty());
-            QTRY_COMPARE_WITH_TIMEOUT(f.column("SELECT id FROM prompt_entries ORDER BY sort_order, id"),
+        QTRY_COMPARE_WITH_TIMEOUT(f.column("SELECT id FROM prompt_entries ORDER BY sort_order, id"),
                                   (QStringList{"n1", "n2", "r1", "r2"}), 15000);
         QCOMPARE(f.column("SELECT sort_order FROM prompt_entries ORDER BY sort_order"),
                  (QStringList{"-2.0", "-1.0", "0.0", "1.0"}));
@@ -268,8 +275,7 @@ private slots:
         for (const auto &item : items)
             ids.insert(item.id);
         QCOMPARE(ids.size(), items.size());
-        QVERIFY(std::is_sorted(items.begin(), items.end(),
-                               [](const auto &a, const auto &b) { return a.id < b.id; }));
+        QVERIFY(std::is_sorted(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.id < b.id; }));
         QVERIFY(runTask(fetchRemoteActiveSortItems("prompt_entries", QString())).isEmpty());
     }
 };
