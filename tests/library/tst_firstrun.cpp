@@ -268,8 +268,8 @@ private slots:
     }
 
     // A preferences file lost or damaged between two starts: the library of
-    // the earlier tests comes back whole, and the user is told the settings
-    // were reset.
+    // the earlier tests comes back whole without the welcome pages, and the
+    // user is told the settings were reset.
     void aLostPreferencesFileKeepsTheLibrary_data()
     {
         QTest::addColumn<bool>("removed");
@@ -294,9 +294,14 @@ private slots:
         QCOMPARE(MessageBars::instance()->text(),
                      QString("Your settings could not be read and were reset. Your prompts are kept."));
         QVERIFY(!startupFlags().preferencesReset);
-        if (find("welcomePage"))
-            click(find("welcomeClose"));
+        // A recovered library is no first launch: no welcome over it.
+        QVERIFY(!startupFlags().firstLaunch);
         QTRY_COMPARE(home()->promptModel()->rowCount(), 72);
+        QTest::qWait(800);
+        QVERIFY(!find("welcomePage"));
+        QCOMPARE(Navigator::instance()->depth(), 0);
+        QVERIFY(!isPendingStartupWorkOpen());
+        QCOMPARE(prefs().getInt("version"), std::optional<qint64>(1));
         stop();
     }
 
