@@ -20,6 +20,43 @@ inline constexpr int kPreviewIds = 5;
 // Sort orders closer than this to their new position are left as they are.
 inline constexpr double kSortOrderEpsilon = 1e-7;
 
+// The list's order: sort order, then the creation instant, then id.
+template <class Row>
+bool inListOrder(const Row &a, const Row &b)
+{
+    if (a.sortOrder != b.sortOrder)
+        return a.sortOrder < b.sortOrder;
+    if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
+        return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
+    return a.id < b.id;
+}
+
+// The list after some of its rows changed: the rows of the changed keys
+// taken out, then changed (the rows of those keys as they are now, in list
+// order) put in their places. The list must be in list order.
+// takenIds, when given, receives the ids of the rows taken out, in the list's order.
+template <class Row>
+QList<Row> withChangedRows(const QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
+                           QStringList *takenIds = nullptr)
+{
+    QList<Row> out;
+    out.reserve(list.size() + changed.size());
+    qsizetype next = 0;
+    for (const Row &row : list) {
+        if (keys.contains(row.id)) {
+            if (takenIds)
+                takenIds->append(row.id);
+            continue;
+        }
+        while (next < changed.size() && inListOrder(changed.at(next), row))
+            out.append(changed.at(next++));
+        out.append(row);
+    }
+    while (next < changed.size())
+        out.append(changed.at(next++));
+    return out;
+}
+
 // Rows the last merge wrote first, then sort order, creation instant, id.
 template <class Row>
 QList<Row> mergedFirst(QList<Row> rows, const QSet<QString> &merged)
@@ -41,6 +78,25 @@ struct IdDiff {
     QStringList added;   // in the new list's order
     QStringList removed; // in the previous list's order
 };
+
+// The diff of a delivery of changed rows (withChangedRows): the ids it took
+// out of the list and the rows it put in.
+template <class Row>
+IdDiff diffChangedIds(const QStringList &takenIds, const QList<Row> &changed)
+{
+    const QSet<QString> taken(takenIds.cbegin(), takenIds.cend());
+    QSet<QString> put;
+    IdDiff d;
+    for (const Row &r : changed) {
+        put.insert(r.id);
+        if (!taken.contains(r.id))
+            d.added << r.id;
+    }
+    for (const QString &id : takenIds)
+        if (!put.contains(id))
+            d.removed << id;
+    return d;
+}
 
 template <class Prev, class Next>
 IdDiff diffIds(const QList<Prev> &previous, const QList<Next> &next)

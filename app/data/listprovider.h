@@ -151,6 +151,23 @@ protected:
         m_syncedRows.clear();
         deliver(std::move(rows), std::move(previous), false);
     }
+    // The rows of the keys as they are now (in list order) replace those the list held.
+    void deliverChangedSynced(const QSet<QString> &keys, const QList<SyncedRow> &changed)
+    {
+        QStringList taken;
+        QList<SyncedRow> rows = listdelivery::withChangedRows(m_syncedRows, keys, changed, &taken);
+        QList<SyncedRow> previous = std::exchange(m_syncedRows, rows);
+        m_localRows.clear();
+        deliver(std::move(rows), std::move(previous), true, listdelivery::diffChangedIds(taken, changed));
+    }
+    void deliverChangedLocal(const QSet<QString> &keys, const QList<LocalRow> &changed)
+    {
+        QStringList taken;
+        QList<LocalRow> rows = listdelivery::withChangedRows(m_localRows, keys, changed, &taken);
+        QList<LocalRow> previous = std::exchange(m_localRows, rows);
+        m_syncedRows.clear();
+        deliver(std::move(rows), std::move(previous), false, listdelivery::diffChangedIds(taken, changed));
+    }
 
     // The ids of the listed records the test accepts.
     template <class Test>
@@ -322,25 +339,37 @@ private:
         }
         const bool local = !m_scope.syncFlagForUser();
         m_rows = self().watchRows(local, userId);
-        if (local)
+        if (local) {
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
                 logBadRows(read.errors);
                 deliverLocal(std::move(read.rows));
             });
-        else
+            connect(m_rows, &db::WatchQuery::rowsChanged, this, [this](const SqlRows &result, const QSet<QString> &keys) {
+                auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                logBadRows(read.errors, false);
+                deliverChangedLocal(keys, read.rows);
+            });
+        } else {
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
                 logBadRows(read.errors);
                 deliverSynced(std::move(read.rows));
             });
+            connect(m_rows, &db::WatchQuery::rowsChanged, this, [this](const SqlRows &result, const QSet<QString> &keys) {
+                auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                logBadRows(read.errors, false);
+                deliverChangedSynced(keys, read.rows);
+            });
+        }
         connect(m_rows, &db::WatchQuery::failed, this, [](const QString &error) {
             log().warning(QLatin1String(Shape::kName) + QStringLiteral(" rows watch failed"), error);
         });
         m_rows->start();
     }
 
-    void logBadRows(const QStringList &errors)
+    // whole: the errors are those of the whole list (else of some changed rows only).
+    void logBadRows(const QStringList &errors, bool whole = true)
     {
         // A bad row is delivered again after every commit; say so once.
         QSet<QString> now(errors.cbegin(), errors.cend());
@@ -349,21 +378,29 @@ private:
                 log().warning(QStringLiteral("Skipped an unreadable ") + QLatin1String(Shape::kNoun)
                                   + QStringLiteral(" row"),
                               e);
-        m_loggedBadRows = std::move(now);
+        if (whole)
+            m_loggedBadRows = std::move(now);
+        else
+            m_loggedBadRows.unite(now);
     }
 
+    // changedDiff: the ids added and removed, when only some rows changed.
     template <class Row>
-    void deliver(QList<Row> rows, QList<Row> previous, bool synced)
+    void deliver(QList<Row> rows, QList<Row> previous, bool synced,
+                 std::optional<listdelivery::IdDiff> changedDiff = std::nullopt)
     {
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty())
             rows = listdelivery::mergedFirst(std::move(rows), merged);
         m_knownSortOrders.clear();
-        for (const Row &r : rows) {
+        m_knownSortOrders.reserve(rows.size());
+        for (const Row &r : rows)
             m_knownSortOrders.insert(r.id, r.sortOrder);
-            m_pendingSortOrders.remove(r.id);
-        }
-        const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
+        if (!m_pendingSortOrders.isEmpty())
+            for (const Row &r : rows)
+                m_pendingSortOrders.remove(r.id);
+        const listdelivery::IdDiff diff = changedDiff && merged.isEmpty() ? std::move(*changedDiff)
+                                                                           : listdelivery::diffIds(previous, rows);
         self().afterDelivery(rows, diff);
         const bool replaced = self().publishRecords(recordsFromRows(rows));
         if (!self().state().loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))

@@ -1,6 +1,7 @@
 #include "library/homelists.h"
 
 #include <algorithm>
+#include <utility>
 
 QString searchQueryOf(const QString &searchText)
 {
@@ -57,16 +58,21 @@ void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
 
 void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
 {
-    m_prompts = prompts;
-    m_promptIndex.clear();
-    m_lowerTitles.clear();
-    m_lowerBodies.clear();
+    // Texts that did not change keep their lower-cased forms.
+    const QList<model::PromptEntry> previous = std::exchange(m_prompts, prompts);
+    const QHash<QString, int> previousIndex = std::exchange(m_promptIndex, {});
+    const QList<QString> previousTitles = std::exchange(m_lowerTitles, {});
+    const QList<QString> previousBodies = std::exchange(m_lowerBodies, {});
+    m_promptIndex.reserve(prompts.size());
     m_lowerTitles.reserve(prompts.size());
     m_lowerBodies.reserve(prompts.size());
     for (int i = 0; i < m_prompts.size(); ++i) {
-        m_promptIndex.insert(m_prompts.at(i).id, i);
-        m_lowerTitles.append(m_prompts.at(i).title.toLower());
-        m_lowerBodies.append(m_prompts.at(i).prompt.toLower());
+        const model::PromptEntry &p = m_prompts.at(i);
+        m_promptIndex.insert(p.id, i);
+        const int was = previousIndex.value(p.id, -1);
+        const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
+        m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
+        m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
     }
     recountPrompts();
 }

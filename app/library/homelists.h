@@ -58,6 +58,9 @@ public:
     int filterIndex(const HomeFilter &filter) const;
     bool allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const;
     int promptIndexOf(const QString &id) const { return m_promptIndex.value(id, -1); }
+    // The lower-cased title and body of prompts().at(i).
+    const QString &lowerTitle(int i) const { return m_lowerTitles.at(i); }
+    const QString &lowerBody(int i) const { return m_lowerBodies.at(i); }
 
 private:
     void recountPrompts();

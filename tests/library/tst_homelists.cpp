@@ -164,6 +164,12 @@ private slots:
         // U+0130 lower-cases to two units; the match after it maps back to the original positions.
         QTest::newRow("lower-casing changes length") << QString::fromUtf8("\xC4\xB0stanbul") << "stan"
                                                      << QList<TextRange>{{1, 4}};
+        // U+10400 (two units) lower-cases to U+10428.
+        QTest::newRow("a pair of surrogates") << QString::fromUcs4(U"\U00010400b \U00010400B")
+                                              << QString::fromUcs4(U"\U00010428b")
+                                              << QList<TextRange>{{0, 3}, {4, 3}};
+        QTest::newRow("greek") << QString::fromUtf8("\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82") << QString::fromUtf8("\xCE\xBF\xCE\xB4")
+                               << QList<TextRange>{{0, 2}};
     }
     void highlights()
     {
@@ -171,6 +177,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QList<TextRange>, expected);
         QCOMPARE(highlightRanges(text, key), expected);
+        QCOMPARE(highlightRanges(text, key, text.toLower()), expected);
     }
 
     void highlightedHtmlKeepsTextSafe()
