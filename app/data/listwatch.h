@@ -13,9 +13,10 @@ WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject 
 {
     const Statement all = watchStatement<Table>(userId);
     WatchQuery *watch = database.watch(all.sql, all.params, {Table::tableName()}, parent);
+    // "+" keeps the planner off the user's index, which would walk all their rows: the ids pick the rows.
     const Statement byIds = selectStatement(
         Table::tableName(),
-        {QStringLiteral("\"user_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), {userId}});
+        {QStringLiteral("+\"user_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), {userId}});
     watch->setKeyedReread(byIds.sql, byIds.params);
     return watch;
 }
