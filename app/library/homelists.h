@@ -53,6 +53,8 @@ public:
     QList<int> shownList(const HomeFilter &filter) const;
     // Narrows a base list by the filter's query.
     QList<int> applySearch(const QList<int> &base, const QString &query) const;
+    // Whether the last search may narrow the one for this base and query (for tests).
+    bool narrowsLastSearch(const QList<int> &base, const QString &query) const;
     // -1 in the trash view, 0 without a filter, else the filter's place among the active categories plus 1
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;
@@ -64,6 +66,7 @@ public:
 
 private:
     void recountPrompts();
+    bool matches(int i, const QString &query) const;
     QList<int> trashList() const;
 
     QList<model::PromptCategory> m_categories;
@@ -81,4 +84,11 @@ private:
     QHash<QString, int> m_trashCounts;
     int m_activeTotal = 0;
     int m_trashTotal = 0;
+    // The last search, dropped whenever the prompts or categories change.
+    struct LastSearch {
+        QList<int> base;
+        QString query;
+        QList<int> shown;
+    };
+    mutable std::optional<LastSearch> m_lastSearch;
 };
