@@ -38,6 +38,19 @@ QString challengeFor(const QString &verifier)
 
 QByteArray jsonBytes(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
+// The JSON body of an auth reply that carries a session or user; throws when
+// no reply came or the service refused, with the service's own message and code.
+QJsonObject authReplyBody(const HttpResult &result)
+{
+    if (result.status == 0)
+        throw AppException(QStringLiteral("Network error: ") + result.networkError, QStringLiteral("NetworkException"));
+    const QJsonObject json = result.json().object();
+    if (!result.ok())
+        throw AuthException(authErrorMessage(json, result.status), result.status,
+                            json.value(QLatin1String("error_code")).toString());
+    return json;
+}
+
 } // namespace
 
 QString authErrorMessage(const QJsonObject &body, int status)
@@ -112,12 +125,7 @@ QCoro::Task<AuthSession> AuthClient::tokenGrant(QString grant, QJsonObject body)
     url.setQuery(QStringLiteral("grant_type=") + grant);
     auto call = httpCall(*m_network, "POST", request(url, QString()), jsonBytes(body));
     const HttpResult result = co_await std::move(call);
-    if (result.status == 0)
-        throw AppException(QStringLiteral("Network error: ") + result.networkError, QStringLiteral("NetworkException"));
-    const QJsonObject json = result.json().object();
-    if (!result.ok())
-        throw AuthException(authErrorMessage(json, result.status), result.status,
-                            json.value(QLatin1String("error_code")).toString());
+    const QJsonObject json = authReplyBody(result);
     auto session = AuthSession::fromJson(json, currentEpochSeconds());
     if (!session)
         throw AuthException(QStringLiteral("The auth service answered without a session"), result.status);
@@ -193,12 +201,7 @@ QCoro::Task<std::optional<AuthSession>> AuthClient::signUp(QString email, QStrin
                            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     auto call = httpCall(*m_network, "POST", request(m_config.authUrl(QStringLiteral("/signup")), QString()), jsonBytes(body));
     const HttpResult result = co_await std::move(call);
-    if (result.status == 0)
-        throw AppException(QStringLiteral("Network error: ") + result.networkError, QStringLiteral("NetworkException"));
-    const QJsonObject json = result.json().object();
-    if (!result.ok())
-        throw AuthException(authErrorMessage(json, result.status), result.status,
-                            json.value(QLatin1String("error_code")).toString());
+    const QJsonObject json = authReplyBody(result);
     auto session = AuthSession::fromJson(json, currentEpochSeconds());
     if (session) {
         auto a = adopt(*session, AuthEvent::signedIn);

@@ -13,6 +13,11 @@ struct CrossUserImportContext {
     RowIndex remotePromptsByOrigin;
     QList<SortPlacementItem> remoteCategorySortItems; // the account's live rows
     QList<SortPlacementItem> remotePromptSortItems;
+    // Ids an unmatched local row may not keep, because a row under that id
+    // exists or may exist elsewhere: the account's own rows with these ids,
+    // and the rows of another account's copy (whose ids that account holds).
+    QSet<QString> takenCategoryIds;
+    QSet<QString> takenPromptIds;
 
     // The account's live items the merge does not write.
     QList<SortPlacementItem> remoteOnlyCategorySortRows(const QSet<QString> &writtenIds) const;
@@ -40,18 +45,35 @@ struct SameUserMergeContext {
     QList<SortPlacementItem> remoteOnlyPromptSortRowsSameUser(const QSet<QString> &writtenIds) const;
 };
 
-// The staging snapshot against the current local rows.
+// The staging snapshot against the current local rows. For each item the
+// snapshot held and the local rows no longer do, the updated_at and the
+// origin id the snapshot recorded, when it recorded one.
 struct StagingDelta {
     QSet<QString> changedCategories;
     QSet<QString> changedPrompts;
     QSet<QString> deletedCategories;
     QSet<QString> deletedPrompts;
+    OrderedHash<QString> deletedCategoryUpdatedAts;
+    OrderedHash<QString> deletedPromptUpdatedAts;
+    OrderedHash<QString> deletedCategoryOriginIds;
+    OrderedHash<QString> deletedPromptOriginIds;
+
+    bool hasChanges() const
+    {
+        return !changedCategories.isEmpty() || !changedPrompts.isEmpty() || !deletedCategories.isEmpty()
+            || !deletedPrompts.isEmpty();
+    }
 };
 
-// What a merge inserted or updated.
+// What a merge inserted or updated, whether it kept the local ids, and the
+// account's live items it left alone (the context its sort orders are
+// normalised against once they are downloaded).
 struct MergeResult {
     QSet<QString> categoryIds;
     QSet<QString> promptIds;
+    bool preserveIds = false;
+    QList<SortPlacementItem> remoteOnlyCategorySortItems;
+    QList<SortPlacementItem> remoteOnlyPromptSortItems;
 };
 
 // Eleven-value rows (prompt column order) that mark deleted prompts as

@@ -110,12 +110,9 @@ FocusScope {
 
     // Message bars stay above the bottom bar and the add button standing
     // out of it while this screen is shown.
-    Binding {
-        target: MessageBars
-        property: "reservedBottom"
-        value: mainButton.visible ? root.height - mainButton.y : bottomBar.height
-        when: root.StackView.status === StackView.Active
-        restoreMode: Binding.RestoreValue
+    MessageBarReservation {
+        active: root.StackView.status === StackView.Active
+        height: mainButton.visible ? root.height - mainButton.y : bottomBar.height
     }
     HomeBottomBar {
         id: bottomBar
@@ -143,6 +140,51 @@ FocusScope {
         anchors.bottom: parent.bottom
         homeState: screenState
         shown: screenState.bars.backToTopShown
+    }
+
+    // The whole screen takes dropped files (the import) and plain text (a new prompt).
+    DropArea {
+        id: dropArea
+        objectName: "homeDropArea"
+        anchors.fill: parent
+        onEntered: (drag) => {
+            if (!drag.hasUrls && !drag.hasText) {
+                drag.accepted = false
+                return
+            }
+            drag.accept(Qt.CopyAction)
+            screenState.isFileDragOver = drag.hasUrls
+        }
+        onExited: screenState.isFileDragOver = false
+        onDropped: (drop) => {
+            drop.accept(Qt.CopyAction)
+            screenState.handleDrop(drop.hasUrls ? drop.urls : [], drop.hasText ? drop.text : "")
+        }
+    }
+    Rectangle {
+        objectName: "dropHint"
+        anchors.fill: parent
+        visible: screenState.isFileDragOver
+        color: Theme.surface
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 16
+            IconLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                code: Icons.importData
+                size: 128
+                color: Theme.primary
+            }
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Texts.data.dropJsonToImport
+                color: Theme.primary
+                font.pixelSize: 18
+            }
+        }
     }
 
     Keys.onShortcutOverride: (event) => {

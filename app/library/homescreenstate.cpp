@@ -8,6 +8,7 @@
 #include "data/promptsprovider.h"
 #include "library/homekeys.h"
 #include "library/textmatches.h"
+#include "settings/librarytransfer.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
 #include "shell/appcontext.h"
@@ -241,6 +242,40 @@ void HomeScreenState::setShown(bool shown)
         return;
     m_shown = shown;
     emit shownChanged();
+}
+
+void HomeScreenState::setFileDragOver(bool over)
+{
+    if (m_fileDragOver == over)
+        return;
+    m_fileDragOver = over;
+    emit fileDragOverChanged();
+}
+
+void HomeScreenState::handleDrop(const QList<QUrl> &urls, const QString &text)
+{
+    setFileDragOver(false);
+    QList<QUrl> files;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            files << url;
+    const QPointer<HomeScreenState> self(this);
+    if (!files.isEmpty() || text.isEmpty()) {
+        detachTask(QStringLiteral("Home.dropFiles"),
+                   [](QPointer<HomeScreenState> self, QList<QUrl> files) -> QCoro::Task<void> {
+                       auto handling = handleDroppedFiles(QPointer<QObject>(self.data()), std::move(files));
+                       co_await std::move(handling);
+                       if (self)
+                           emit self->dropHandled();
+                   }(self, files.isEmpty() ? urls : files));
+        return;
+    }
+    detachTask(QStringLiteral("Home.dropText"), [](QPointer<HomeScreenState> self, QString text) -> QCoro::Task<void> {
+        auto handling = handleSharedText(std::move(text));
+        co_await std::move(handling);
+        if (self)
+            emit self->dropHandled();
+    }(self, text));
 }
 
 int HomeScreenState::emptyState() const

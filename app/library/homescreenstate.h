@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -57,6 +58,8 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(bool hideBottomBarOnScroll READ hideBottomBarOnScroll NOTIFY settingsChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY settingsChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    // Files are being dragged over the window: the screen shows the drop hint.
+    Q_PROPERTY(bool isFileDragOver READ isFileDragOver WRITE setFileDragOver NOTIFY fileDragOverChanged)
     Q_PROPERTY(PromptListModel *prompts READ promptModel CONSTANT)
     Q_PROPERTY(CategoryListModel *categories READ categoryModel CONSTANT)
     Q_PROPERTY(HomeSearchFilter *filter READ filter CONSTANT)
@@ -102,6 +105,8 @@ public:
     // alone then.
     bool shown() const { return m_shown; }
     void setShown(bool shown);
+    bool isFileDragOver() const { return m_fileDragOver; }
+    void setFileDragOver(bool over);
     PromptListModel *promptModel() { return &m_promptModel; }
     CategoryListModel *categoryModel() { return &m_categoryModel; }
     HomeSearchFilter *filter() const { return m_filterPart; }
@@ -149,12 +154,18 @@ public:
     Q_INVOKABLE void newCategory();
     Q_INVOKABLE void toggleKeepOnTop();
     Q_INVOKABLE void accountAction();
+    // A drop on the window: local files go to the import (one JSON file at a
+    // time), plain text becomes a new prompt.
+    Q_INVOKABLE void handleDrop(const QList<QUrl> &urls, const QString &text);
 
 signals:
     void viewChanged();
     void listsChanged();
     void settingsChanged();
     void shownChanged();
+    void fileDragOverChanged();
+    // A drop's import or new prompt ended (tests wait for it).
+    void dropHandled();
     // The view gives the search field the focus, or takes it back to the screen.
     void searchFocusRequested();
     void screenFocusRequested();
@@ -180,6 +191,7 @@ private:
     int m_mode = ViewMode;
     bool m_filterCheckPending = false;
     bool m_shown = true;
+    bool m_fileDragOver = false;
     bool m_signedIn = false;
     bool m_promptsLoaded = false;
     bool m_categoriesLoaded = false;

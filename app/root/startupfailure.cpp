@@ -71,8 +71,12 @@ void checkLibraryFile(const QString &path, int supportedVersion)
             throw StartupFailure(StartupProblem::damaged, path, faults.join(u"; "));
         const auto row = connection->queryOne(QStringLiteral("PRAGMA user_version"));
         const qint64 version = row ? row->at(0).toInteger().value_or(0) : 0;
-        if (version > supportedVersion)
-            throw StartupFailure(StartupProblem::newerVersion, path,
+        // A new file is 0; the library opens only at the version it was made
+        // with. Any other would fail on the first query, behind a spinner.
+        if (version != 0 && version != supportedVersion)
+            throw StartupFailure(version > supportedVersion ? StartupProblem::newerVersion
+                                                            : StartupProblem::unknownVersion,
+                                 path,
                                  QStringLiteral("No migration exists for the stored schema version %1").arg(version));
         // The sync core shows the library's tables as views over its own
         // tables; a real table of that name belongs to another program.
@@ -129,6 +133,10 @@ StartupFailureText describeStartupFailure(std::exception_ptr error, const QStrin
     case StartupProblem::newerVersion:
         text.problem = texts.newerVersion(shown);
         text.advice = texts.updateApp();
+        break;
+    case StartupProblem::unknownVersion:
+        text.problem = texts.unknownVersion(shown);
+        text.advice = texts.moveAside();
         break;
     case StartupProblem::cannotOpen:
         text.problem = texts.cannotOpen(shown);

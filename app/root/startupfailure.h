@@ -3,7 +3,8 @@
 //
 // Before the sync core touches the library file, checkLibraryFile() looks at
 // it read-only: a folder where the file belongs, a file that is not SQLite,
-// a damaged file, one written by a newer schema version or one whose tables
+// a damaged file, one written by a schema version this build has no
+// migration from (newer, older or never used) or one whose tables
 // of another program stand where the library's belong end start-up with
 // a StartupFailure and leave the file exactly as it was. A failure while
 // opening or writing it later (a read-only folder, a full disk) is reported
@@ -18,6 +19,7 @@ enum class StartupProblem {
     notALibrary,
     damaged,
     newerVersion,
+    unknownVersion, // an older schema version, or none that ever was: no migration reads it
     cannotOpen,
 };
 
@@ -36,7 +38,7 @@ private:
 
 // Throws StartupFailure when the library file at path cannot be opened as
 // it is; a missing or empty file is fine (a new library is made there).
-// supportedVersion: the newest schema version this build can read.
+// supportedVersion: the schema version this build reads (a new file is 0).
 void checkLibraryFile(const QString &path, int supportedVersion);
 
 // What the start-up error window says, in the current language.

@@ -1,6 +1,7 @@
 #include "startupsequence.h"
 
 #include "account/authactions.h"
+#include "account/authclient.h"
 #include "account/backend.h"
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
@@ -27,6 +28,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QDir>
+#include <QJsonValue>
 #include <QStandardPaths>
 
 namespace {
@@ -100,7 +102,12 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     } catch (...) {
         throw StartupFailure(StartupProblem::cannotOpen, path, describeCurrentException());
     }
-    settleDeviceId(*preferences, *database);
+    QStringList accountIds;
+    if (backendAuth()) {
+        if (const auto user = backendAuth()->currentUser())
+            accountIds << user->id;
+    }
+    settleDeviceId(*preferences, *database, accountIds);
     // The service keeps its database alive: it works on it until it goes.
     auto *service = new PowerSyncService(*database, *preferences);
     // Watchers first, then the auth listener; it follows the session from here on.
@@ -110,39 +117,107 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     co_return std::shared_ptr<PowerSyncService>(service, [database, preferences](PowerSyncService *s) { delete s; });
 }
 
-// The user id of the rows in the local tables that most rows carry; empty
-// when the local tables hold no row.
-QString localLibraryOwner(SyncDatabase &database)
+const QString kDeviceIdKey = QStringLiteral("device_id");
+const QString kActiveUserIdKey = QStringLiteral("active_user_id");
+const QString kLastSignedInUserIdKey = QStringLiteral("last_signed_in_user_id");
+
+QStringList userIds(const SqlRows &rows)
 {
-    const auto row = database.pool().readOne(QStringLiteral(
+    QStringList ids;
+    for (const auto &row : rows)
+        ids << row.value(u"user_id").toText();
+    return ids;
+}
+
+// The user ids of the rows in the local tables, the one most rows carry
+// first (ties by id, so one choice is made every time).
+QStringList localLibraryOwners(SyncDatabase &database)
+{
+    return userIds(database.pool().read(QStringLiteral(
         "SELECT user_id, count(*) AS n FROM (SELECT user_id FROM prompt_entries_local "
         "UNION ALL SELECT user_id FROM prompt_categories_local) "
-        "WHERE user_id IS NOT NULL AND user_id != '' GROUP BY user_id ORDER BY n DESC, user_id LIMIT 1"));
-    return row ? row->value(u"user_id").toText() : QString();
+        "WHERE user_id IS NOT NULL AND user_id != '' GROUP BY user_id ORDER BY n DESC, user_id")));
+}
+
+// The accounts whose rows the synced tables hold.
+QStringList syncedLibraryOwners(SyncDatabase &database)
+{
+    return userIds(database.pool().read(QStringLiteral(
+        "SELECT DISTINCT user_id FROM (SELECT user_id FROM prompt_entries UNION ALL SELECT user_id FROM "
+        "prompt_categories) WHERE user_id IS NOT NULL AND user_id != ''")));
+}
+
+// True when a row of the local tables carries this user id.
+bool ownsLocalRows(SyncDatabase &database, const QString &userId)
+{
+    return database.pool()
+        .readOne(QStringLiteral("SELECT EXISTS (SELECT 1 FROM prompt_entries_local WHERE user_id = ?1) "
+                                "OR EXISTS (SELECT 1 FROM prompt_categories_local WHERE user_id = ?1) AS owns"),
+                 {userId})
+        ->value(u"owns")
+        .toInteger()
+        .value_or(0);
+}
+
+// An earlier build made a new device id whenever the preferences lost theirs,
+// and stored it: the local rows then stayed under the old id, out of sight.
+// That old id is taken back only when it cannot be anything else: no local
+// row carries the stored id, every local row carries one other id, and no
+// account is known under that id.
+QString replacedDeviceId(const QString &stored, const QStringList &localOwners, const QStringList &accountIds)
+{
+    if (localOwners.size() != 1 || localOwners.first() == stored)
+        return {};
+    return accountIds.contains(localOwners.first()) ? QString() : localOwners.first();
 }
 
 } // namespace
 
-void settleDeviceId(PreferencesService &preferences, SyncDatabase &database)
+void settleDeviceId(PreferencesService &preferences, SyncDatabase &database, const QStringList &accountIds)
 {
-    const QString key = QStringLiteral("device_id");
-    if (const auto id = preferences.getString(key); id && !id->isEmpty())
-        return;
-    // The local library is kept under the device id. Preferences that were
-    // lost or damaged must not hide it behind a new id: the id comes back
-    // from the rows themselves.
-    QString id = localLibraryOwner(database);
-    const bool recovered = !id.isEmpty();
-    if (recovered) {
-        // A file that lost only the id kept the other settings: nothing to tell then.
-        if (startupFlags().firstLaunch)
-            startupFlags().preferencesReset = true;
-        initLog().warning(QStringLiteral("The preferences held no device id; it was recovered from the local library"));
-    } else {
-        id = newUuid();
+    QHash<QString, QJsonValue> changes;
+    QString id = preferences.getString(kDeviceIdKey).value_or(QString());
+    // On an ordinary start the stored id owns local rows, or there are none
+    // at all; the whole tables are read only when that quick look fails.
+    const bool ordinary = !id.isEmpty() && ownsLocalRows(database, id);
+    const QStringList localOwners = ordinary ? QStringList{id} : localLibraryOwners(database);
+    if (id.isEmpty()) {
+        // The local library is kept under the device id. Preferences that were
+        // lost or damaged must not hide it behind a new id: the id comes back
+        // from the rows themselves.
+        if (!localOwners.isEmpty()) {
+            id = localOwners.first();
+            initLog().warning(
+                QStringLiteral("The preferences held no device id; it was recovered from the local library"));
+        } else {
+            id = newUuid();
+        }
+        changes.insert(kDeviceIdKey, id);
+    } else if (!ordinary && !localOwners.isEmpty()) {
+        QStringList known = accountIds + syncedLibraryOwners(database);
+        if (const auto last = preferences.getString(kLastSignedInUserIdKey); last && !last->isEmpty())
+            known << *last;
+        if (const QString earlier = replacedDeviceId(id, localOwners, known); !earlier.isEmpty()) {
+            initLog().warning(QStringLiteral("The stored device id owns no local rows while the local library is kept "
+                                             "under another one; the library's id is used again"));
+            // The active user defaults to the device id: it follows when it was that default.
+            if (preferences.getString(kActiveUserIdKey) == std::optional<QString>(id))
+                changes.insert(kActiveUserIdKey, earlier);
+            id = earlier;
+            changes.insert(kDeviceIdKey, id);
+        }
     }
+    // Preferences without "version" beside a library that holds rows were
+    // lost or reset: the user has been here before, so the welcome pages do
+    // not come again, and the home screen says that the settings were reset.
+    if (startupFlags().firstLaunch && (!localOwners.isEmpty() || !syncedLibraryOwners(database).isEmpty())) {
+        startupFlags().firstLaunch = false;
+        startupFlags().preferencesReset = true;
+    }
+    if (changes.isEmpty())
+        return;
     try {
-        preferences.setString(key, id);
+        preferences.update(changes);
     } catch (const AppException &e) {
         // The id still serves this run from memory.
         initLog().warning(QStringLiteral("Could not store the device id"), e.toString());

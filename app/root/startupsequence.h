@@ -69,11 +69,16 @@ QString databasePath(const QString &dataDirectory);
 // device locale and writes the first-run values.
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory);
 
-// Stores a device id when the preferences have none: the owner of the rows
-// in the local tables when there are any (the preferences were lost or
-// damaged; startupFlags().preferencesReset is set when the other settings
-// went with the id), else a new random id.
-void settleDeviceId(PreferencesService &preferences, SyncDatabase &database);
+// Settles the device id once the library is open. Preferences without one
+// get the owner of the rows in the local tables when there are any (the
+// preferences were lost or damaged), else a new random id. A stored id that
+// owns no local row, while every local row carries one other id that is no
+// account's (accountIds, the last signed-in user, the owners of synced rows),
+// was made by an earlier build over a lost file: the library's id comes back.
+// A first launch beside a library that holds rows is none: firstLaunch is
+// cleared and preferencesReset set, so the user hears of the reset instead of
+// the welcome pages.
+void settleDeviceId(PreferencesService &preferences, SyncDatabase &database, const QStringList &accountIds = {});
 
 // The default platform hooks of this build (Linux: the desktop entry, no
 // tray or dynamic colours yet).

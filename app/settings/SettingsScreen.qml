@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brindlewick
 
@@ -23,6 +24,28 @@ Flickable {
     SettingsScreenState {
         id: state
         onLibraryChanged: root.libraryChanged()
+        onFileDialogRequested: (save, suggestedName) => jsonDialog.ask(save, suggestedName)
+    }
+
+    // The save and open dialogs of Backup & Restore; every close answers the
+    // state, so the action it waits in always ends.
+    FileDialog {
+        id: jsonDialog
+        objectName: "jsonFileDialog"
+
+        function ask(save, suggestedName) {
+            jsonDialog.fileMode = save ? FileDialog.SaveFile : FileDialog.OpenFile
+            jsonDialog.acceptLabel = save ? Texts.common.exportAction : Texts.common.importAction
+            jsonDialog.currentFolder = state.saveFolder
+            if (save)
+                jsonDialog.selectedFile = state.saveFolder + "/" + encodeURIComponent(suggestedName)
+            jsonDialog.open()
+        }
+
+        nameFilters: ["JSON (*.json)"]
+        defaultSuffix: "json"
+        onAccepted: state.answerFileDialog(jsonDialog.selectedFile)
+        onRejected: state.answerFileDialog("")
     }
 
     ColumnLayout {
@@ -85,6 +108,24 @@ Flickable {
         SettingsSectionCard {
             Layout.fillWidth: true
             title: Texts.data.backupAndRestore
+            SettingsTile {
+                objectName: "importData"
+                iconCode: Icons.importData
+                minimumHeight: 60
+                title: Texts.data.importDataTitle
+                subtitle: Texts.data.importDataHint
+                enabled: !state.busy
+                onClicked: state.importData()
+            }
+            SettingsTile {
+                objectName: "exportData"
+                iconCode: Icons.exportData
+                minimumHeight: 60
+                title: Texts.data.exportDataTitle
+                subtitle: Texts.data.exportDataHint
+                enabled: !state.busy
+                onClicked: state.exportData()
+            }
             SettingsTile {
                 objectName: "deleteAllData"
                 iconCode: Icons.deleteAllData

@@ -6,11 +6,17 @@
 #include "account/powersyncservice.h"
 #include "account/sessionservice.h"
 #include "account/useridentity.h"
+#include "core/busycounter.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/privacy.h"
+#include "data/categoriesprovider.h"
+#include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "settings/datadeletion.h"
+#include "settings/libraryexport.h"
+#include "settings/libraryimport.h"
+#include "settings/librarytransfer.h"
 #include "desktop/hotkey.h"
 #include "settings/localefile.h"
 #include "settings/settingscontroller.h"
@@ -30,6 +36,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <QCoro/QCoroSignal>
 
 #include <cmath>
 
@@ -583,4 +591,99 @@ QCoro::Task<void> SettingsScreenState::deleteOnlineBranch(bool deleteAccount)
         auto signingIn = showAuthPage(false);
         co_await std::move(signingIn);
     }
+}
+
+// ---- export and import
+
+void SettingsScreenState::answerFileDialog(const QUrl &file)
+{
+    // One answer per question: a dialog that reports twice (accepted, then
+    // closed) must not resume the waiting action again.
+    if (!m_fileDialogPending)
+        return;
+    m_fileDialogPending = false;
+    emit fileDialogAnswered(file);
+}
+
+QCoro::Task<QUrl> SettingsScreenState::askForFile(bool save, QString suggestedName)
+{
+    const QPointer<SettingsScreenState> self(this);
+    auto answer = [](QPointer<SettingsScreenState> self, bool save, QString name) -> QCoro::Task<QUrl> {
+        // Listening before asking: the answer may come at once.
+        auto answered = qCoro(self.data(), &SettingsScreenState::fileDialogAnswered, std::chrono::milliseconds{-1});
+        self->m_fileDialogPending = true;
+        emit self->fileDialogRequested(save, name);
+        const std::optional<QUrl> file = co_await std::move(answered);
+        co_return file.value_or(QUrl());
+    }(self, save, std::move(suggestedName));
+    auto busy = runWithBusyCounter(std::move(answer));
+    const QUrl file = co_await std::move(busy);
+    co_return file;
+}
+
+void SettingsScreenState::exportData()
+{
+    const QPointer<SettingsScreenState> self(this);
+    detachTask(QStringLiteral("Settings.exportData"), [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
+        auto flow = self->runExportData();
+        co_await std::move(flow);
+        if (self)
+            emit self->exportFinished();
+    }(self));
+}
+
+QCoro::Task<void> SettingsScreenState::runExportData()
+{
+    const QPointer<SettingsScreenState> self(this);
+    if (!ensureListsLoadedOrWarn())
+        co_return;
+    try {
+        ServiceContainer &container = AppContext::container();
+        const QList<model::PromptCategory> categories = container.read(categoriesProvider)->state().categories;
+        const QList<model::PromptEntry> prompts = container.read(promptsProvider)->state().prompts;
+        const DateTime instant = DateTime::nowUtc();
+        const QByteArray bytes = buildExportJson(categories, prompts, instant);
+        const QString name = exportFileName(currentTranslations().data().exportFileTitle(), instant);
+        auto asking = askForFile(true, name);
+        const QUrl file = co_await std::move(asking);
+        if (file.isEmpty())
+            co_return;
+        writeExportFile(file.isLocalFile() ? file.toLocalFile() : file.toString(), bytes);
+        if (self)
+            MessageBars::instance()->showAppNotice(currentTranslations().data().exported(
+                promptCountText(int(prompts.size())), categoryCountText(int(categories.size()))));
+    } catch (...) {
+        log().warning(QStringLiteral("Export data failed."), describeCurrentException());
+        if (self)
+            MessageBars::instance()->showAppMessage(currentTranslations().data().failedToExportData());
+    }
+}
+
+void SettingsScreenState::importData()
+{
+    const QPointer<SettingsScreenState> self(this);
+    detachTask(QStringLiteral("Settings.importData"), [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
+        auto flow = self->runImportData();
+        const bool imported = co_await std::move(flow);
+        if (self && imported)
+            emit self->libraryChanged();
+        if (self)
+            emit self->importFinished();
+    }(self));
+}
+
+QCoro::Task<bool> SettingsScreenState::runImportData()
+{
+    const QPointer<SettingsScreenState> self(this);
+    if (!ensureListsLoadedOrWarn())
+        co_return false;
+    auto asking = askForFile(false, {});
+    const QUrl file = co_await std::move(asking);
+    if (file.isEmpty() || !self)
+        co_return false;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    auto importing = confirmAndImportData(
+        QPointer<QObject>(self.data()), [path]() -> QCoro::Task<QByteArray> { co_return readImportFile(path); }, &log());
+    const bool imported = co_await std::move(importing);
+    co_return imported;
 }

@@ -137,6 +137,12 @@ public:
     Q_INVOKABLE void openSampleChooser();
     Q_INVOKABLE void openAboutPage(qreal devicePixelRatio);
     Q_INVOKABLE void deleteData();
+    // Backup & Restore: each opens its file dialog through fileDialogRequested
+    // and goes on when answerFileDialog gives the choice.
+    Q_INVOKABLE void exportData();
+    Q_INVOKABLE void importData();
+    // The chosen file, or an empty address when the dialog was cancelled.
+    Q_INVOKABLE void answerFileDialog(const QUrl &file);
     Q_INVOKABLE void startSyncSpin();
     Q_INVOKABLE void markAvatarFailed(const QString &url);
     Q_INVOKABLE bool avatarFailed(const QString &url) const { return m_failedAvatarUrls.contains(url); }
@@ -153,11 +159,21 @@ signals:
     void libraryChanged();
     // A delete-data step finished (tests wait for it).
     void deleteDataFinished();
+    // The screen shows the save (or open) dialog for a JSON file.
+    void fileDialogRequested(bool save, const QString &suggestedName);
+    void fileDialogAnswered(const QUrl &file);
+    // An export or import action ended, whatever its outcome (tests wait for it).
+    void exportFinished();
+    void importFinished();
 
 private:
     using Setter = std::function<QCoro::Task<void>(SettingsController &)>;
     void run(const QString &what, Setter setter);
     QCoro::Task<void> runDeleteData();
+    QCoro::Task<void> runExportData();
+    QCoro::Task<bool> runImportData();
+    // The file the user picks in the dialog; empty when cancelled.
+    QCoro::Task<QUrl> askForFile(bool save, QString suggestedName);
     QCoro::Task<void> deleteLocalBranch();
     QCoro::Task<void> deleteOnlineBranch(bool deleteAccount);
     QCoro::Task<bool> showAuthPage(bool explainWhenMissing);
@@ -172,5 +188,6 @@ private:
     SettingsState m_state;
     bool m_syncSpinning = false;
     bool m_busy = false;
+    bool m_fileDialogPending = false;
     QSet<QString> m_failedAvatarUrls;
 };

@@ -23,6 +23,12 @@ Item {
 
     implicitHeight: root.barHeight + 8 + root.bottomGap
 
+    // Message bars stay above the button while its screen is shown.
+    MessageBarReservation {
+        active: root.visible
+        height: root.height
+    }
+
     FontMetrics {
         id: metrics
         font.pixelSize: 22

@@ -87,6 +87,8 @@ class AppIcons : public QObject {
     Q_PROPERTY(int expandByDefault MEMBER m_expandByDefault CONSTANT) // toolkit 0xE244
     Q_PROPERTY(int samplePrompts MEMBER m_samplePrompts CONSTANT)   // toolkit 0xF2B6
     Q_PROPERTY(int deleteAllData MEMBER m_deleteAllData CONSTANT)   // toolkit 0xE1BA
+    Q_PROPERTY(int importData MEMBER m_importData CONSTANT)
+    Q_PROPERTY(int exportData MEMBER m_exportData CONSTANT)
     Q_PROPERTY(int language MEMBER m_language CONSTANT)             // toolkit 0xE67B
     Q_PROPERTY(int theme MEMBER m_theme CONSTANT)                   // toolkit 0xE108
     Q_PROPERTY(int themeLight MEMBER m_themeLight CONSTANT)         // toolkit 0xE37A
@@ -191,6 +193,8 @@ private:
     int m_expandByDefault = 0xE5D7;   // unfold_more
     int m_samplePrompts = 0xE02E;     // library_add
     int m_deleteAllData = 0xE92B;     // delete_forever
+    int m_importData = 0xE2C4;        // file_download
+    int m_exportData = 0xE2C6;        // file_upload
     int m_language = 0xE894;          // language
     int m_theme = 0xE3AB;             // brightness_6
     int m_themeLight = 0xE518;        // light_mode

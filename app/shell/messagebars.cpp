@@ -6,6 +6,8 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
+
 MessageBars::MessageBars()
 {
     m_timer.setSingleShot(true);
@@ -91,18 +93,51 @@ void MessageBars::hideCurrent()
     emit currentChanged();
 }
 
-void MessageBars::setReservedBottom(qreal height)
+qreal MessageBars::reservedBottom() const
 {
-    if (qFuzzyCompare(height + 1, m_reservedBottom + 1))
+    return m_bottomClaims.empty() ? 0 : m_bottomClaims.back().height;
+}
+
+void MessageBars::reserveBottom(QObject *owner, qreal height)
+{
+    if (!owner)
         return;
-    m_reservedBottom = height;
+    const qreal before = reservedBottom();
+    const auto held = std::find_if(m_bottomClaims.begin(), m_bottomClaims.end(),
+                                   [owner](const BottomClaim &claim) { return claim.owner == owner; });
+    if (held != m_bottomClaims.end()) {
+        held->height = height;
+    } else {
+        m_bottomClaims.push_back({owner, height});
+        connect(owner, &QObject::destroyed, this, [this, owner] { releaseBottom(owner); });
+    }
+    bottomClaimsChanged(before);
+}
+
+void MessageBars::releaseBottom(QObject *owner)
+{
+    const auto held = std::find_if(m_bottomClaims.begin(), m_bottomClaims.end(),
+                                   [owner](const BottomClaim &claim) { return claim.owner == owner; });
+    if (held == m_bottomClaims.end())
+        return;
+    const qreal before = reservedBottom();
+    m_bottomClaims.erase(held);
+    disconnect(owner, &QObject::destroyed, this, nullptr);
+    bottomClaimsChanged(before);
+}
+
+void MessageBars::bottomClaimsChanged(qreal before)
+{
+    if (qFuzzyCompare(reservedBottom() + 1, before + 1))
+        return;
     emit reservedBottomChanged();
     emit barBottomChanged();
 }
 
 qreal MessageBars::barBottom() const
 {
-    return m_reservedBottom > 0 ? qMax(m_bottomMargin, m_reservedBottom + kDefaultBottomMargin) : m_bottomMargin;
+    const qreal reserved = reservedBottom();
+    return reserved > 0 ? qMax(m_bottomMargin, reserved + kDefaultBottomMargin) : m_bottomMargin;
 }
 
 QVariantMap MessageBars::barMargins(qreal width) const

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <vector>
 
 class QQmlEngine;
 class QJSEngine;
@@ -33,8 +34,11 @@ class MessageBars : public QObject {
     Q_PROPERTY(qreal bottomMargin READ bottomMargin NOTIFY currentChanged)
     Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
     // The height of the shown screen's own bottom bar: a bar is never
-    // placed lower than 8 above it, whatever offset its caller gave.
-    Q_PROPERTY(qreal reservedBottom READ reservedBottom WRITE setReservedBottom NOTIFY reservedBottomChanged)
+    // placed lower than 8 above it, whatever offset its caller gave. Screens
+    // claim it with reserveBottom while they are shown; the newest claim
+    // still held counts, so a screen pushed over another takes over, and
+    // the one below counts again when the upper one lets go.
+    Q_PROPERTY(qreal reservedBottom READ reservedBottom NOTIFY reservedBottomChanged)
     // The bar's distance from the bottom edge: its caller's offset, raised
     // above the reserved bottom.
     Q_PROPERTY(qreal barBottom READ barBottom NOTIFY barBottomChanged)
@@ -65,6 +69,9 @@ public:
     // The bar's margins in a window of this width without safe-area insets.
     Q_INVOKABLE QVariantMap barMargins(qreal width) const;
     Q_INVOKABLE void hideCurrent();
+    // Claims (or, for an owner that holds one, updates) the reserved bottom.
+    Q_INVOKABLE void reserveBottom(QObject *owner, qreal height);
+    Q_INVOKABLE void releaseBottom(QObject *owner);
 
     bool shown() const { return m_shown; }
     QString text() const { return m_text; }
@@ -75,8 +82,7 @@ public:
     int durationMs() const { return m_durationMs; }
     qreal bottomMargin() const { return m_bottomMargin; }
     int serial() const { return m_serial; }
-    qreal reservedBottom() const { return m_reservedBottom; }
-    void setReservedBottom(qreal height);
+    qreal reservedBottom() const;
     qreal barBottom() const;
 
 signals:
@@ -88,8 +94,14 @@ private:
     MessageBars();
     static std::optional<MessageAction> fromScript(const QString &label, const QJSValue &action);
 
+    struct BottomClaim {
+        QObject *owner;
+        qreal height;
+    };
+    void bottomClaimsChanged(qreal before);
+
     QTimer m_timer;
-    qreal m_reservedBottom = 0;
+    std::vector<BottomClaim> m_bottomClaims;
     bool m_shown = false;
     QString m_text;
     int m_icon = 0;

@@ -13,6 +13,9 @@ inline constexpr UINT WM_PANEL_COMMAND = WM_APP + 0x582;
 inline constexpr WPARAM PANEL_SHOW = 1;
 inline constexpr WPARAM PANEL_CLOSE = 0x800;
 
+// Posted by the panel to itself once the app reported a failed start-up; ignored without such a report.
+inline constexpr UINT WM_PANEL_STARTUP_FAILED = WM_APP + 0x584;
+
 // Posted by the screen-edge monitor to the panel window; wParam and lParam are 0.
 inline constexpr UINT WM_EDGE_TRIGGER = WM_APP + 0x583;
 

@@ -2,6 +2,7 @@
 
 #include "linkforwarding.h"
 #include "panelmessages.h"
+#include "startupfailurebox.h"
 #include "win32edgemonitor.h"
 
 namespace runner {
@@ -29,6 +30,25 @@ void PanelWindow::closeFromRunner()
     m_closeFromRunner = false;
 }
 
+void PanelWindow::showStartupFailure(const StartupFailureReport &report)
+{
+    m_exitCode = 1;
+    if (getHandle())
+        ShowWindow(getHandle(), SW_HIDE);
+    m_failureShown = report.title;
+    showStartupFailureBox(report);
+    m_failureShown.reset();
+}
+
+void PanelWindow::startupFailed(StartupFailureReport report)
+{
+    if (m_pendingFailure || m_exitCode != 0 || !getHandle())
+        return;
+    m_pendingFailure = std::move(report);
+    // Shown from the runner's own turn of the message loop, not inside the engine's call.
+    PostMessageW(getHandle(), WM_PANEL_STARTUP_FAILED, 0, 0);
+}
+
 bool PanelWindow::onCreate()
 {
     if (!Win32Window::onCreate())
@@ -42,6 +62,7 @@ bool PanelWindow::onCreate()
     m_engine->registerPlugins();
     m_channel = std::make_unique<WindowChannel>(m_engine->messenger(), m_methods);
     setChildContent(m_engine->viewWindow());
+    m_engine->setStartupFailureHandler([this](StartupFailureReport report) { startupFailed(std::move(report)); });
     // Stays hidden: the app shows the panel when it is ready.
     return true;
 }
@@ -66,7 +87,8 @@ LRESULT PanelWindow::messageHandler(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_COPYDATA) {
         const auto *record = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
         if (record && record->dwData == kForwardedLinkTag) {
-            const auto link = readForwardedLink(record);
+            // An app that failed to start takes no links.
+            const auto link = m_exitCode == 0 ? readForwardedLink(record) : std::nullopt;
             if (link && m_engine)
                 m_engine->handleIncomingLink(*link);
             return link ? TRUE : FALSE;
@@ -92,6 +114,16 @@ LRESULT PanelWindow::messageHandler(HWND window, UINT message, WPARAM wParam, LP
         if (lParam == 0)
             handlePanelCommand(window, wParam);
         break;
+    case WM_PANEL_STARTUP_FAILED:
+        if (wParam == 0 && lParam == 0 && m_pendingFailure) {
+            const StartupFailureReport report = std::move(*m_pendingFailure);
+            m_pendingFailure.reset();
+            showStartupFailure(report);
+            // Gone with the window: the single-instance place, and with a quit-on-close window the message loop.
+            DestroyWindow(window);
+            return 0;
+        }
+        break;
     case WM_EDGE_TRIGGER:
         if (wParam == 0 && lParam == 0) {
             AllowSetForegroundWindow(GetCurrentProcessId());
@@ -107,6 +139,17 @@ LRESULT PanelWindow::messageHandler(HWND window, UINT message, WPARAM wParam, LP
 
 void PanelWindow::handlePanelCommand(HWND window, WPARAM command)
 {
+    if (command == PANEL_SHOW && m_failureShown) {
+        // A second start while the error shows: the error comes forward, the panel stays hidden.
+        if (HWND box = findStartupFailureBox(*m_failureShown)) {
+            AllowSetForegroundWindow(GetCurrentProcessId());
+            SetForegroundWindow(box);
+            BringWindowToTop(box);
+        }
+        return;
+    }
+    if (command == PANEL_SHOW && m_exitCode != 0)
+        return;
     if (command == PANEL_SHOW) {
         if (IsWindowVisible(window)) {
             AllowSetForegroundWindow(GetCurrentProcessId());

@@ -5,6 +5,7 @@
 #include "linkforwarding.h"
 #include "panelmessages.h"
 #include "panelwindow.h"
+#include "startupfailurebox.h"
 
 #include "common/applink.h"
 
@@ -19,7 +20,7 @@ constexpr const wchar_t *kWindowTitle = L"Brindlewick";
 constexpr Win32Window::Point kWindowOrigin{10, 10};
 constexpr Win32Window::Size kWindowSize{500, 600};
 constexpr int kExitOk = 0;
-constexpr int kExitWindowFailed = 1;
+constexpr int kExitStartupFailed = 1;
 
 // Asks a running instance to show itself, after handing it the link when the only argument is one.
 bool handOverToRunningInstance(const std::vector<std::string> &arguments)
@@ -52,8 +53,14 @@ int runRunner(const EngineFactory &engineFactory)
 
     project.entrypointArguments = std::move(arguments);
     auto window = std::make_unique<PanelWindow>(project, engineFactory);
-    if (!window->create(kWindowTitle, kWindowOrigin, kWindowSize))
-        return kExitWindowFailed;
+    if (!window->create(kWindowTitle, kWindowOrigin, kWindowSize)) {
+        // The engine did not start, so neither did the app: the user is told. The hidden window, when it
+        // was made, keeps the single-instance place until the error is closed.
+        window->showStartupFailure(engineStartFailure(project));
+        window.reset();
+        CoUninitialize();
+        return kExitStartupFailed;
+    }
     window->setQuitOnClose(true);
 
     MSG message;
@@ -62,9 +69,10 @@ int runRunner(const EngineFactory &engineFactory)
         DispatchMessageW(&message);
     }
 
-    CoUninitialize();
+    const int exitCode = window->exitCode();
     window.reset();
-    return kExitOk;
+    CoUninitialize();
+    return exitCode;
 }
 
 } // namespace runner

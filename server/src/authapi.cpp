@@ -101,6 +101,19 @@ bool AuthApi::checkApiKey(const httplib::Request &req, httplib::Response &res) c
     return false;
 }
 
+std::optional<QJsonObject> AuthApi::jsonBody(const httplib::Request &req, httplib::Response &res) const
+{
+    if (!checkApiKey(req, res))
+        return std::nullopt;
+    bool ok = false;
+    QJsonObject body = httpreply::parseObject(req.body, &ok);
+    if (!ok) {
+        httpreply::authError(res, 400, "bad_json", "Could not parse request body as JSON");
+        return std::nullopt;
+    }
+    return body;
+}
+
 std::optional<Caller> AuthApi::signedIn(const httplib::Request &req, httplib::Response &res, PgConnection &conn) const
 {
     std::string error;
@@ -228,14 +241,10 @@ void AuthApi::signup(const httplib::Request &req, httplib::Response &res)
 
 void AuthApi::token(const httplib::Request &req, httplib::Response &res)
 {
-    if (!checkApiKey(req, res))
+    const std::optional<QJsonObject> admitted = jsonBody(req, res);
+    if (!admitted)
         return;
-    bool ok = false;
-    const QJsonObject body = httpreply::parseObject(req.body, &ok);
-    if (!ok) {
-        httpreply::authError(res, 400, "bad_json", "Could not parse request body as JSON");
-        return;
-    }
+    const QJsonObject &body = *admitted;
     const std::string grant = req.get_param_value("grant_type");
     try {
         if (grant == "password")
@@ -540,14 +549,10 @@ void AuthApi::user(const httplib::Request &req, httplib::Response &res)
 
 void AuthApi::updateUser(const httplib::Request &req, httplib::Response &res)
 {
-    if (!checkApiKey(req, res))
+    const std::optional<QJsonObject> admitted = jsonBody(req, res);
+    if (!admitted)
         return;
-    bool ok = false;
-    const QJsonObject body = httpreply::parseObject(req.body, &ok);
-    if (!ok) {
-        httpreply::authError(res, 400, "bad_json", "Could not parse request body as JSON");
-        return;
-    }
+    const QJsonObject &body = *admitted;
     try {
         auto conn = m_pool.acquire();
         const auto caller = signedIn(req, res, *conn);

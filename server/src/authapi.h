@@ -35,6 +35,8 @@ public:
 
 private:
     bool checkApiKey(const httplib::Request &req, httplib::Response &res) const;
+    // The request's JSON object, or nothing after answering a missing key or a body that is no JSON object.
+    std::optional<QJsonObject> jsonBody(const httplib::Request &req, httplib::Response &res) const;
     std::optional<Caller> signedIn(const httplib::Request &req, httplib::Response &res, PgConnection &conn) const;
     bool redirectAllowed(const std::string &redirect) const;
     QJsonObject userJson(PgConnection &conn, const std::string &userId) const;

@@ -77,6 +77,13 @@ void answerRows(httplib::Response &res, int status, const PgResult &result, bool
     else
         res.status = status == 200 ? 204 : status;
 }
+
+// The write statement giving back the rows it wrote (the RETURNING list) as one JSON array.
+std::string withWrittenRows(const std::string &sql, const std::string &returning)
+{
+    return "WITH written AS (" + sql + " RETURNING " + returning
+        + ") SELECT coalesce(json_agg(written), '[]'::json)::text FROM written";
+}
 } // namespace
 
 std::optional<Caller> RestApi::admit(const httplib::Request &req, httplib::Response &res) const
@@ -90,6 +97,20 @@ std::optional<Caller> RestApi::admit(const httplib::Request &req, httplib::Respo
     if (!caller)
         httpreply::postgrestError(res, 401, "PGRST301", error);
     return caller;
+}
+
+void RestApi::write(httplib::Response &res, const Caller &caller, const std::string &sql, const PgParams &params,
+                    int status, bool representation)
+{
+    try {
+        auto conn = m_pool.acquire();
+        CallerTransaction tx(*conn, caller);
+        const PgResult result = conn->run(sql, params);
+        tx.commit();
+        answerRows(res, status, result, representation);
+    } catch (const PgError &error) {
+        httpreply::fromPgError(res, error, caller.isAuthenticated());
+    }
 }
 
 void RestApi::select(const httplib::Request &req, httplib::Response &res)
@@ -167,17 +188,9 @@ void RestApi::insert(const httplib::Request &req, httplib::Response &res)
         sql += prefer.mergeDuplicates && !updates.empty() ? " DO UPDATE SET " + updates : " DO NOTHING";
     }
     if (prefer.representation)
-        sql = "WITH written AS (" + sql + " RETURNING *) SELECT coalesce(json_agg(written), '[]'::json)::text FROM written";
-    try {
-        auto conn = m_pool.acquire();
-        CallerTransaction tx(*conn, *caller);
-        const PgResult result =
-            conn->run(sql, {QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString()});
-        tx.commit();
-        answerRows(res, 201, result, prefer.representation);
-    } catch (const PgError &error) {
-        httpreply::fromPgError(res, error, caller->isAuthenticated());
-    }
+        sql = withWrittenRows(sql, "*");
+    write(res, *caller, sql, {QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString()}, 201,
+          prefer.representation);
 }
 
 void RestApi::update(const httplib::Request &req, httplib::Response &res)
@@ -214,16 +227,8 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res)
         + " FROM json_populate_record(NULL::public." + quoteIdentifier(table->name) + ", $1::json) AS p"
         + query->whereClause(params);
     if (prefer.representation)
-        sql = "WITH written AS (" + sql + " RETURNING t.*) SELECT coalesce(json_agg(written), '[]'::json)::text FROM written";
-    try {
-        auto conn = m_pool.acquire();
-        CallerTransaction tx(*conn, *caller);
-        const PgResult result = conn->run(sql, params);
-        tx.commit();
-        answerRows(res, 200, result, prefer.representation);
-    } catch (const PgError &error) {
-        httpreply::fromPgError(res, error, caller->isAuthenticated());
-    }
+        sql = withWrittenRows(sql, "t.*");
+    write(res, *caller, sql, params, 200, prefer.representation);
 }
 
 void RestApi::remove(const httplib::Request &req, httplib::Response &res)
@@ -237,16 +242,8 @@ void RestApi::remove(const httplib::Request &req, httplib::Response &res)
     PgParams params;
     std::string sql = "DELETE FROM public." + quoteIdentifier(table->name) + " AS t" + query->whereClause(params);
     if (prefer.representation)
-        sql = "WITH written AS (" + sql + " RETURNING t.*) SELECT coalesce(json_agg(written), '[]'::json)::text FROM written";
-    try {
-        auto conn = m_pool.acquire();
-        CallerTransaction tx(*conn, *caller);
-        const PgResult result = conn->run(sql, params);
-        tx.commit();
-        answerRows(res, 200, result, prefer.representation);
-    } catch (const PgError &error) {
-        httpreply::fromPgError(res, error, caller->isAuthenticated());
-    }
+        sql = withWrittenRows(sql, "t.*");
+    write(res, *caller, sql, params, 200, prefer.representation);
 }
 
 void RestApi::rpc(const httplib::Request &req, httplib::Response &res)

@@ -22,6 +22,9 @@ public:
 private:
     // The caller of a REST request, or nothing after answering 401.
     std::optional<Caller> admit(const httplib::Request &req, httplib::Response &res) const;
+    // Runs a table write as the caller; answers with the rows written when asked for them, else no content.
+    void write(httplib::Response &res, const Caller &caller, const std::string &sql, const PgParams &params,
+               int status, bool representation);
 
     PgPool &m_pool;
     const RequestAuth &m_auth;

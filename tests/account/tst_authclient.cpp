@@ -5,7 +5,7 @@
 #include "account/credentialstore.h"
 #include "account/sessionservice.h"
 #include "core/log.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -23,14 +23,7 @@ class TestAuthClient final : public QObject {
     MemoryCredentialStore *m_store = nullptr;
     std::unique_ptr<MemoryCredentialStore> m_ownedStore;
 
-    BackendConfig config() const
-    {
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        return c;
-    }
+    BackendConfig config() const { return testBackendConfig(*m_backend); }
     AuthClient &auth() { return *backendAuth(); }
     void start(int tokenSeconds = 3600)
     {

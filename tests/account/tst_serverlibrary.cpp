@@ -5,7 +5,7 @@
 #include "account/credentialstore.h"
 #include "account/serverlibrary.h"
 #include "core/log.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -42,11 +42,7 @@ private slots:
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
         m_backend->signUp("lib@example.com", "secret-pass-1");
         m_backend->signUp("other@example.com", "secret-pass-1");
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
     }
     void cleanupTestCase() { resetBackend(); }
 

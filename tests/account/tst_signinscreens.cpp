@@ -21,7 +21,7 @@
 #include "shell/navigator.h"
 #include "shell/providers.h"
 #include "sync/syncdatabase.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 #include <QQmlComponent>
@@ -120,11 +120,7 @@ private slots:
         m_backend = std::make_unique<TestBackend>();
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
         m_backend->signUp("known@example.com", "right-password");
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
 
         m_prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
         m_db = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));

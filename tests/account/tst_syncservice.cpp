@@ -7,7 +7,7 @@
 #include "core/preferencesservice.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 namespace {
@@ -57,11 +57,7 @@ private slots:
         }
         m_backend = std::make_unique<TestBackend>();
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
     }
     void cleanupTestCase() { resetBackend(); }
 

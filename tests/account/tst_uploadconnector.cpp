@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "sync/crudtransactioncursor.h"
 #include "sync/syncdatabase.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -59,11 +59,7 @@ private slots:
         logging::onRecord([](const logging::LogRecord &r) { g_lines += logging::formatLogRecord(r); });
         m_backend = std::make_unique<TestBackend>();
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
         runTask(backendAuth()->signUp("uploader@example.com", "secret-pass-1"));
         m_user = backendAuth()->currentUser()->id;
     }

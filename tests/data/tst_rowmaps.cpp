@@ -302,7 +302,7 @@ private slots:
                  QStringList({"changedCategories", "changedPrompts", "deletedCategories", "deletedPrompts"}));
         QCOMPARE(counts.value("changedPrompts").toLongLong(), 2);
         QVERIFY(!hasChangedIds({}));
-        QVERIFY(hasChangedIds({{}, {"p"}}));
+        QVERIFY(hasChangedIds({{}, {"p"}, false, {}, {}}));
     }
 
     void readings()

@@ -1,46 +1,21 @@
 // The hot-key dialog as the user meets it over the app root: the field takes
 // the pressed combination, OK hands back its stored form, Cancel nothing, and
 // a printable key without Ctrl, Alt or Win is not taken.
-#include "core/preferencesservice.h"
+#include "appfixture.h"
 #include "desktop/hotkey.h"
-#include "root/appmain.h"
 #include "shell/dialogs.h"
 #include "shell/pagerequest.h"
-#include "shell/providers.h"
-#include "testsupport.h"
-
-#include <QQuickItem>
-#include <QQuickView>
 
 namespace {
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QObject *child : root->children()) {
-        if (QObject *found = findIn(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findIn(child, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
+using testsupport::findIn;
 
 const QString kDefault = QStringLiteral(R"({"usageCode":458771,"modifiers":["control","shift"]})");
 
 } // namespace
 
-class TestHotkeyDialog final : public QObject {
+class TestHotkeyDialog final : public QObject, AppFixture {
     Q_OBJECT
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
 
     QObject *find(const QString &name) { return findIn(m_view->contentItem(), name); }
     void settle()
@@ -52,16 +27,9 @@ class TestHotkeyDialog final : public QObject {
 private slots:
     void initTestCase()
     {
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, std::make_shared<PreferencesService>(QString()));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0x00, 0x6A, 0x6A)));
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(480, 800);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        openWithoutStore(QColor(0x00, 0x6A, 0x6A));
+        QVERIFY(showRoot({480, 800}));
+        QVERIFY(activateView());
     }
     void cleanupTestCase()
     {

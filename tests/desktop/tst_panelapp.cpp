@@ -2,6 +2,7 @@
 // (or as the login starts it, with "/startup"), toggled with the global hot
 // key, and quit with Ctrl+Q, which must end it with code 0 after the sync
 // client was disconnected.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -24,6 +25,22 @@ QString xdotool(const QStringList &arguments)
 
 // The id of the panel while it is mapped, else empty.
 QString visiblePanel() { return xdotool({"search", "--onlyvisible", "--name", "^Brindlewick$"}).section(u'\n', 0, 0); }
+
+// The panel's id once it is mapped, polled for up to ms. One search can come
+// back empty while other windows come and go (a loaded X server during
+// start-up), so a found id is kept rather than searched for again.
+QString waitForPanel(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QString id = visiblePanel();
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(50);
+    } while (timer.elapsed() < ms);
+    return {};
+}
 
 QRect geometryOf(const QString &window)
 {
@@ -87,7 +104,7 @@ private slots:
         QVERIFY(app.waitForStarted());
 
         if (shownAtStart) {
-            QTRY_VERIFY_WITH_TIMEOUT(!visiblePanel().isEmpty(), kStartMs);
+            QVERIFY(!waitForPanel(kStartMs).isEmpty());
         } else {
             // Started at login: everything is set up (the log says the lists loaded), the panel stays hidden.
             QTRY_VERIFY_WITH_TIMEOUT(app.bytesAvailable() > 0 && app.peek(1 << 20).contains("Prompt rows update"),
@@ -95,16 +112,17 @@ private slots:
             QTest::qWait(2500);
             QVERIFY(visiblePanel().isEmpty());
             xdotool({"key", "ctrl+shift+p"});
-            QTRY_VERIFY_WITH_TIMEOUT(!visiblePanel().isEmpty(), 5000);
+            QVERIFY(!waitForPanel(5000).isEmpty());
         }
-        const QString panel = visiblePanel();
+        const QString panel = waitForPanel(5000);
         QTRY_COMPARE_WITH_TIMEOUT(geometryOf(panel), kDocked, 5000);
 
         xdotool({"key", "ctrl+shift+p"});
         QTRY_VERIFY_WITH_TIMEOUT(visiblePanel().isEmpty(), 5000);
         xdotool({"key", "ctrl+shift+p"});
-        QTRY_VERIFY_WITH_TIMEOUT(!visiblePanel().isEmpty(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(geometryOf(visiblePanel()), kDocked, 5000);
+        const QString shownAgain = waitForPanel(5000);
+        QVERIFY(!shownAgain.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(geometryOf(shownAgain), kDocked, 5000);
 
         xdotool({"mousemove", QString::number(kDocked.center().x()), QString::number(kDocked.center().y())});
         QTest::qWait(300);

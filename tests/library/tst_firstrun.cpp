@@ -4,7 +4,7 @@
 // shows no welcome. Then the sample page opened from the home screen over a
 // library that already holds samples.
 
-#include "core/preferencesservice.h"
+#include "appfixture.h"
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "library/samplelibrarymodel.h"
@@ -15,29 +15,10 @@
 #include "shell/navigator.h"
 #include "shell/pendingstartupwork.h"
 #include "shell/providers.h"
-#include "testsupport.h"
-
-#include <QQuickItem>
-#include <QQuickView>
 
 namespace {
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems())
-            if (QObject *found = findIn(child, name))
-                return found;
-    }
-    for (QObject *child : root->children())
-        if (QObject *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
+using testsupport::findIn;
 
 } // namespace
 
@@ -287,8 +268,8 @@ private slots:
     }
 
     // A preferences file lost or damaged between two starts: the library of
-    // the earlier tests comes back whole, and the user is told the settings
-    // were reset.
+    // the earlier tests comes back whole without the welcome pages, and the
+    // user is told the settings were reset.
     void aLostPreferencesFileKeepsTheLibrary_data()
     {
         QTest::addColumn<bool>("removed");
@@ -313,9 +294,45 @@ private slots:
         QCOMPARE(MessageBars::instance()->text(),
                      QString("Your settings could not be read and were reset. Your prompts are kept."));
         QVERIFY(!startupFlags().preferencesReset);
-        if (find("welcomePage"))
-            click(find("welcomeClose"));
+        // A recovered library is no first launch: no welcome over it.
+        QVERIFY(!startupFlags().firstLaunch);
         QTRY_COMPARE(home()->promptModel()->rowCount(), 72);
+        QTest::qWait(800);
+        QVERIFY(!find("welcomePage"));
+        QCOMPARE(Navigator::instance()->depth(), 0);
+        QVERIFY(!isPendingStartupWorkOpen());
+        QCOMPARE(prefs().getInt("version"), std::optional<qint64>(1));
+        stop();
+    }
+
+    // A bar shown over the welcome clears its button, and once the welcome
+    // is closed it clears the home screen's bottom bar again.
+    void messageBarsClearTheScreensButton()
+    {
+        stop();
+        QTemporaryDir fresh;
+        start(fresh.path());
+        QTRY_VERIFY(find("welcomePage"));
+        auto barEnd = [this] {
+            auto *bar = qobject_cast<QQuickItem *>(find("messageBar"));
+            return bar ? bar->mapToScene(QPointF(0, bar->height())).y() : -1.0;
+        };
+        auto topOf = [](QObject *object) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
+        };
+        MessageBars::instance()->showAppNotice(QStringLiteral("A notice"));
+        QTRY_VERIFY(qobject_cast<QQuickItem *>(find("messageBar"))->isVisible());
+        QTRY_VERIFY2(barEnd() <= topOf(barButton("welcomeBar")) - 8 + 0.5,
+                     qPrintable(QStringLiteral("bar ends at %1, the button starts at %2")
+                                    .arg(barEnd())
+                                    .arg(topOf(barButton("welcomeBar")))));
+        click(find("welcomeClose"));
+        QTRY_VERIFY(!find("welcomePage"));
+        MessageBars::instance()->showAppNotice(QStringLiteral("Another notice"));
+        QTRY_VERIFY(barEnd() <= topOf(find("homeBottomBar")) - 8 + 0.5);
+        QTRY_VERIFY(barEnd() > topOf(find("homeBottomBar")) - 120);
+        MessageBars::instance()->hideCurrent();
         stop();
     }
 };

@@ -1,36 +1,16 @@
 #include "account/authclient.h"
-#include "account/powersyncservice.h"
-#include "core/log.h"
+#include "appfixture.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "library/homescreenstate.h"
-#include "core/preferencesservice.h"
-#include "root/appmain.h"
 #include "shell/messagebars.h"
-#include "shell/providers.h"
-#include "sync/syncdatabase.h"
-#include "testsupport.h"
 
-#include <QQuickItem>
-#include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using testsupport::findItem;
 
 int g_platformTasksRun = 0;
 
@@ -48,13 +28,8 @@ model::PromptEntry promptRecord(const QString &id, const QString &categoryId, co
 
 } // namespace
 
-class TestHomeScreen final : public QObject {
+class TestHomeScreen final : public QObject, AppFixture {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::shared_ptr<PreferencesService> m_prefs;
-    std::unique_ptr<SyncDatabase> m_syncDb;
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     HomeScreenState *m_state = nullptr;
 
     PromptsProvider &prompts() { return *m_container->read(promptsProvider); }
@@ -93,22 +68,11 @@ private slots:
         HomeStartupHooks hooks;
         hooks.runStartupTasks = countPlatformTasks;
         HomeStartupTasks::setStartupHooks(hooks);
-        m_prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
-        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, m_prefs);
-        m_container->override(powerSyncServiceProvider, std::make_shared<PowerSyncService>(*m_syncDb, *m_prefs));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0, 0x97, 0xA7)));
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(460, 800);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QQuickItem *screen = item("homeScreen");
-        QVERIFY(screen);
-        m_state = screen->property("homeState").value<HomeScreenState *>();
+        openStore(kTestAccent);
+        QVERIFY(showRoot({460, 800}));
+        m_state = homeState();
         QVERIFY(m_state);
-        QTRY_VERIFY(m_state->promptsLoaded() && m_state->categoriesLoaded());
+        QVERIFY(waitForHomeLists());
         runTask(categories().upsertCategories({{"w", "w", "Writing", 0x2196F3, 983627, std::nullopt},
                                                {"e", "e", "Email", 0xFF9800, 983627, std::nullopt}},
                                               false, true));

@@ -2,37 +2,17 @@
 // module over a real store, started from the main button, through the editor
 // pages, to the new card brought into view.
 
-#include "account/powersyncservice.h"
-#include "core/log.h"
+#include "appfixture.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
-#include "library/homescreenstate.h"
-#include "core/preferencesservice.h"
-#include "root/appmain.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
-#include "shell/providers.h"
-#include "sync/syncdatabase.h"
-#include "testsupport.h"
 
-#include <QQuickItem>
-#include <QQuickView>
 #include <QSignalSpy>
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using testsupport::findItem;
 
 model::PromptEntry promptRecord(const QString &id, const QString &categoryId)
 {
@@ -41,12 +21,8 @@ model::PromptEntry promptRecord(const QString &id, const QString &categoryId)
 
 } // namespace
 
-class TestNewItems final : public QObject {
+class TestNewItems final : public QObject, AppFixture {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<SyncDatabase> m_syncDb;
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     HomeScreenState *m_state = nullptr;
 
     PromptsProvider &prompts() { return *m_container->read(promptsProvider); }
@@ -80,27 +56,12 @@ class TestNewItems final : public QObject {
 private slots:
     void initTestCase()
     {
-        logging::onRecord([](const logging::LogRecord &r) {
-            if (r.level.value >= logging::kWarning.value)
-                qWarning("%s: %s %s", qPrintable(r.loggerName), qPrintable(r.message),
-                         qPrintable(r.error.value_or("")));
-        });
-        auto prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
-        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, prefs);
-        m_container->override(powerSyncServiceProvider, std::make_shared<PowerSyncService>(*m_syncDb, *prefs));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0, 0x97, 0xA7)));
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(460, 800);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QQuickItem *screen = item("homeScreen");
-        QVERIFY(screen);
-        m_state = screen->property("homeState").value<HomeScreenState *>();
+        testsupport::forwardLogWarnings();
+        openStore(kTestAccent);
+        QVERIFY(showRoot({460, 800}));
+        m_state = homeState();
         QVERIFY(m_state);
-        QTRY_VERIFY(m_state->promptsLoaded() && m_state->categoriesLoaded());
+        QVERIFY(waitForHomeLists());
     }
     void cleanupTestCase()
     {

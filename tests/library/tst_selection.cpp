@@ -1,20 +1,11 @@
-#include "account/powersyncservice.h"
-#include "core/log.h"
-#include "core/preferencesservice.h"
+#include "appfixture.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "library/homescreenstate.h"
-#include "root/appmain.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
-#include "shell/providers.h"
-#include "sync/syncdatabase.h"
-#include "testsupport.h"
 
-#include <QQuickItem>
-#include <QQuickView>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -25,23 +16,7 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QCoro::Task<void> noPlatformTasks()
-{
-    co_return;
-}
+using testsupport::findItem;
 
 model::PromptEntry promptRecord(const QString &id, const QString &categoryId, const QString &body,
                                 std::optional<DateTime> deleted = {})
@@ -70,13 +45,8 @@ QCoro::Task<void> failShare(QString)
 
 } // namespace
 
-class TestSelection final : public QObject {
+class TestSelection final : public QObject, AppFixture {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::shared_ptr<PreferencesService> m_prefs;
-    std::unique_ptr<SyncDatabase> m_syncDb;
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     HomeScreenState *m_state = nullptr;
     // The answer the next confirmation dialogs get, and what they asked.
     bool m_answer = false;
@@ -133,23 +103,12 @@ class TestSelection final : public QObject {
 private slots:
     void initTestCase()
     {
-        HomeStartupHooks hooks;
-        hooks.runStartupTasks = noPlatformTasks;
-        HomeStartupTasks::setStartupHooks(hooks);
-        m_prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
-        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, m_prefs);
-        m_container->override(powerSyncServiceProvider, std::make_shared<PowerSyncService>(*m_syncDb, *m_prefs));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0, 0x97, 0xA7)));
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(460, 800);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_state = item("homeScreen")->property("homeState").value<HomeScreenState *>();
+        testsupport::skipPlatformStartupTasks();
+        openStore(kTestAccent);
+        QVERIFY(showRoot({460, 800}));
+        m_state = homeState();
         QVERIFY(m_state);
-        QTRY_VERIFY(m_state->promptsLoaded() && m_state->categoriesLoaded());
+        QVERIFY(waitForHomeLists());
         connect(Dialogs::instance(), &Dialogs::openRequested, this, [this](PageRequest *request) {
             m_asked << request->properties().value("title").toString() + " | "
                            + request->properties().value("message").toString();

@@ -1,41 +1,19 @@
+#include "appfixture.h"
 #include "i18n/translationregistry.h"
-#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
-#include "root/appmain.h"
 #include "shell/apptheme.h"
 #include "shell/dialogframe.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/windowchannel.h"
-#include "shell/providers.h"
-#include "testsupport.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickView>
 
 namespace {
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QObject *child : root->children()) {
-        if (QObject *found = findIn(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findIn(child, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
+using testsupport::findIn;
 
 void click(QObject *button)
 {
@@ -45,10 +23,8 @@ void click(QObject *button)
 
 } // namespace
 
-class TestAppRoot final : public QObject {
+class TestAppRoot final : public QObject, AppFixture {
     Q_OBJECT
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
 
     QObject *find(const QString &name)
     {
@@ -80,16 +56,9 @@ class TestAppRoot final : public QObject {
 private slots:
     void initTestCase()
     {
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, std::make_shared<PreferencesService>(QString()));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0xFF, 0, 0)));
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(480, 800);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        openWithoutStore(QColor(0xFF, 0, 0));
+        QVERIFY(showRoot({480, 800}));
+        QVERIFY(activateView());
         setDefaultPageTransition(PageTransition::fade());
     }
     void cleanupTestCase()

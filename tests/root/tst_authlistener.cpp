@@ -7,7 +7,7 @@
 #include "core/preferencesservice.h"
 #include "root/authlistener.h"
 #include "sync/syncdatabase.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -40,11 +40,7 @@ private slots:
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
         m_backend->signUp("ann@example.com", "secret-pass-1");
         m_backend->signUp("bob@example.com", "secret-pass-1");
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
         m_prefs = std::make_unique<PreferencesService>(m_dir.filePath("prefs.json"));
         m_db = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
         runTask(m_db->waitForInit());

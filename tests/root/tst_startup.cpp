@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QJsonValue>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -231,8 +232,11 @@ private slots:
         const auto row = service.database().pool().readOne(
             "SELECT count(*) AS n FROM prompt_entries_local WHERE user_id = ?", {deviceId});
         QCOMPARE(row->value(u"n").toInteger(), std::optional<qint64>(2));
-        // The home screen tells the user once that the settings were reset.
+        // The home screen tells the user once that the settings were reset,
+        // and the recovered library is no first launch: no welcome over it.
         QCOMPARE(startupFlags().preferencesReset, told);
+        QVERIFY(!startupFlags().firstLaunch);
+        QCOMPARE(again.container->read(persistenceProvider)->getInt("version"), std::optional<qint64>(1));
         QVERIFY(again.lines.contains("Init: The preferences held no device id; it was recovered from the local library"));
 
         // The recovered id is stored: the next start is an ordinary one.
@@ -240,6 +244,116 @@ private slots:
         const Run third = start({}, folder);
         QCOMPARE(third.container->read(powerSyncServiceProvider)->deviceId(), deviceId);
         QVERIFY(!startupFlags().preferencesReset);
+    }
+
+    // Preferences lost while only the synced cache holds rows: the user has
+    // been here before, so no welcome; the settings were reset all the same.
+    void aLostPreferencesFileBesideSyncedRowsIsNoFirstLaunch()
+    {
+        const QString folder = freshFolder();
+        {
+            const Run run = start({}, folder);
+            QVERIFY(startupFlags().firstLaunch);
+            runTask(run.container->read(powerSyncServiceProvider)->database().pool().writeTransaction(
+                [](SqliteConnection &c) {
+                    c.query("INSERT INTO prompt_entries (id, user_id, title) VALUES (uuid(), ?, 'Synced')",
+                            {QStringLiteral("0d6c1a52-8f7e-4b0b-9a3e-7c5d2f1e4a6b")});
+                }));
+        }
+        QVERIFY(QFile::remove(QDir(folder).filePath("preferences.json")));
+        startupFlags() = StartupFlags{};
+        const Run again = start({}, folder);
+        QVERIFY(!startupFlags().firstLaunch);
+        QVERIFY(startupFlags().preferencesReset);
+        // The first-run values are still written into the fresh file.
+        QCOMPARE(again.container->read(persistenceProvider)->getInt("primary_color"),
+                 std::optional<qint64>(0xFF0097A7));
+    }
+
+    // An earlier build stored a new device id over lost preferences while the
+    // local rows stayed under the old one. The old id comes back only where
+    // it can be nothing else: the stored id owns no local row, every local
+    // row carries that one other id, and no account is known by it.
+    void aReplacedDeviceIdIsRepaired_data()
+    {
+        QTest::addColumn<QStringList>("owners");   // of the local rows: "old", "stored", "other"
+        QTest::addColumn<QString>("lastSignedIn"); // "", "old"
+        QTest::addColumn<bool>("syncedUnderOld");
+        QTest::addColumn<bool>("repaired");
+        QTest::newRow("replaced id") << QStringList{"old", "old"} << "" << false << true;
+        QTest::newRow("the last signed-in account") << QStringList{"old"} << "old" << false << false;
+        QTest::newRow("an account of the synced rows") << QStringList{"old"} << "" << true << false;
+        QTest::newRow("two other ids") << QStringList{"old", "other"} << "" << false << false;
+        QTest::newRow("the stored id owns rows") << QStringList{"old", "stored"} << "" << false << false;
+        QTest::newRow("no local rows") << QStringList{} << "" << false << false;
+    }
+    void aReplacedDeviceIdIsRepaired()
+    {
+        QFETCH(QStringList, owners);
+        QFETCH(QString, lastSignedIn);
+        QFETCH(bool, syncedUnderOld);
+        QFETCH(bool, repaired);
+        const QString folder = freshFolder();
+        const QString stored = "3b9d7e21-5c4a-4f8e-b1d0-9a8c7e6f5d4c";
+        const QHash<QString, QString> idOf{{"stored", stored}, {"other", "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d"}};
+        QString old;
+        {
+            const Run run = start({}, folder);
+            PowerSyncService &service = *run.container->read(powerSyncServiceProvider);
+            old = service.deviceId();
+            runTask(service.database().pool().writeTransaction([&](SqliteConnection &c) {
+                for (const QString &owner : owners)
+                    c.query("INSERT INTO prompt_entries_local (id, user_id, title) VALUES (uuid(), ?, 'Kept')",
+                            {owner == "old" ? old : idOf.value(owner)});
+                if (syncedUnderOld)
+                    c.query("INSERT INTO prompt_entries (id, user_id, title) VALUES (uuid(), ?, 'Synced')", {old});
+            }));
+        }
+        // What the earlier build left: a new id in a file that is otherwise fine.
+        {
+            PreferencesService prefs(QDir(folder).filePath("preferences.json"));
+            QHash<QString, QJsonValue> changes{{"device_id", stored}, {"active_user_id", stored}};
+            if (lastSignedIn == "old")
+                changes.insert("last_signed_in_user_id", old);
+            prefs.update(changes);
+        }
+        startupFlags() = StartupFlags{};
+        const Run again = start({}, folder);
+        auto prefs = again.container->read(persistenceProvider);
+        const QString expected = repaired ? old : stored;
+        QCOMPARE(again.container->read(powerSyncServiceProvider)->deviceId(), expected);
+        QCOMPARE(prefs->getString("device_id"), std::optional<QString>(expected));
+        QCOMPARE(prefs->getString("active_user_id"), std::optional<QString>(expected));
+        QCOMPARE(again.lines.contains("Init: The stored device id owns no local rows while the local library is kept "
+                                      "under another one; the library's id is used again"),
+                 repaired);
+        // Nothing was reset in this run.
+        QVERIFY(!startupFlags().preferencesReset);
+        QVERIFY(!startupFlags().firstLaunch);
+
+        // The repaired id is stored: the next start is an ordinary one.
+        startupFlags() = StartupFlags{};
+        const Run third = start({}, folder);
+        QCOMPARE(third.container->read(powerSyncServiceProvider)->deviceId(), expected);
+        QVERIFY(!third.lines.join('\n').contains("the library's id is used again"));
+    }
+
+    // The account of the current session is never taken for an old device id.
+    void theSessionsAccountIsNoReplacedDeviceId()
+    {
+        const QString folder = freshFolder();
+        const Run run = start({}, folder);
+        PowerSyncService &service = *run.container->read(powerSyncServiceProvider);
+        auto prefs = run.container->read(persistenceProvider);
+        const QString account = "5e4d3c2b-1a09-4f8e-9d7c-6b5a49382716";
+        runTask(service.database().pool().writeTransaction([&](SqliteConnection &c) {
+            c.query("INSERT INTO prompt_entries_local (id, user_id, title) VALUES (uuid(), ?, 'Staged')", {account});
+        }));
+        const QString device = service.deviceId();
+        settleDeviceId(*prefs, service.database(), {account});
+        QCOMPARE(service.deviceId(), device);
+        settleDeviceId(*prefs, service.database());
+        QCOMPARE(service.deviceId(), account);
     }
 
     // Other accounts of the machine may not read the library: the data

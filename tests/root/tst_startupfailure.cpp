@@ -115,6 +115,9 @@ private slots:
         QTest::newRow("a truncated copy") << "truncated" << int(StartupProblem::damaged);
         QTest::newRow("a folder in its place") << "folder" << int(StartupProblem::folderInPlace);
         QTest::newRow("written by a newer schema version") << "newer" << int(StartupProblem::newerVersion);
+        // No migration reads them: without the check the lists would wait behind a spinner for ever.
+        QTest::newRow("written by an older schema version") << "older" << int(StartupProblem::unknownVersion);
+        QTest::newRow("a schema version that never was") << "negative" << int(StartupProblem::unknownVersion);
         QTest::newRow("a garbled page") << "garbled" << int(StartupProblem::damaged);
         QTest::newRow("another program's table in the way") << "foreign" << int(StartupProblem::notALibrary);
     }
@@ -137,6 +140,10 @@ private slots:
             writeFile(QDir(path).filePath("inside.txt"), "kept");
         } else if (fixture == "newer") {
             writeSqliteFile(path, db::AppDatabase::kSchemaVersion + 1);
+        } else if (fixture == "older") {
+            writeSqliteFile(path, db::AppDatabase::kSchemaVersion - 1);
+        } else if (fixture == "negative") {
+            writeSqliteFile(path, -1);
         } else if (fixture == "foreign") {
             writeSqliteFile(path, 0, "CREATE TABLE prompt_entries(id TEXT PRIMARY KEY, title TEXT)");
         } else if (fixture == "garbled") {
@@ -205,6 +212,7 @@ private slots:
         QTest::newRow("not a library") << int(StartupProblem::notALibrary) << texts.moveAside();
         QTest::newRow("damaged") << int(StartupProblem::damaged) << texts.moveAside();
         QTest::newRow("newer") << int(StartupProblem::newerVersion) << texts.updateApp();
+        QTest::newRow("unknown version") << int(StartupProblem::unknownVersion) << texts.moveAside();
         QTest::newRow("cannot open") << int(StartupProblem::cannotOpen) << texts.checkFolder();
     }
     void theMessageNamesTheFileAndWhatToDo()

@@ -15,7 +15,7 @@
 #include "settings/localefile.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
-#include "testbackend.h"
+#include "testbackendsupport.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -132,11 +132,7 @@ private slots:
         logging::onRecord([](const logging::LogRecord &r) { g_lines += logging::formatLogRecord(r); });
         m_backend = std::make_unique<TestBackend>();
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
         m_prefs = std::make_unique<PreferencesService>(m_dir.filePath("prefs.json"));
         m_db = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
         runTask(m_db->waitForInit());
@@ -150,10 +146,7 @@ private slots:
     }
     void cleanup()
     {
-        m_backend->raw("DELETE", "/_test/faults", "", {});
-        if (backendAuth()->currentSession())
-            runTask(backendAuth()->signOut());
-        m_service->setSignedIn(false);
+        endTestSession(*m_backend, *m_service);
     }
 
     void withoutASessionNothingIsDeletedAndItSaysSo()

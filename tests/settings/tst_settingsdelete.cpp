@@ -3,44 +3,16 @@
 // of the session.
 #include "account/backend.h"
 #include "account/credentialstore.h"
-#include "account/powersyncservice.h"
-#include "core/log.h"
-#include "core/preferencesservice.h"
+#include "appfixture.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "library/homescreenstate.h"
-#include "library/homestartuptasks.h"
 #include "pgconnection.h"
-#include "root/appmain.h"
 #include "shell/messagebars.h"
-#include "shell/providers.h"
-#include "sync/syncdatabase.h"
-#include "testbackend.h"
-#include "testsupport.h"
+#include "testbackendsupport.h"
 
 #include <QJsonArray>
-#include <QQuickItem>
-#include <QQuickView>
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QCoro::Task<void> noStartupTasks()
-{
-    co_return;
-}
 
 QJsonObject entry(const QString &id, const QString &userId)
 {
@@ -59,19 +31,14 @@ QJsonObject entry(const QString &id, const QString &userId)
 
 } // namespace
 
-class TestSettingsDelete final : public QObject {
+class TestSettingsDelete final : public QObject, AppFixture {
     Q_OBJECT
     std::unique_ptr<TestBackend> m_backend;
     MemoryCredentialStore m_store;
-    QTemporaryDir m_dir;
-    std::shared_ptr<PreferencesService> m_prefs;
-    std::unique_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<PowerSyncService> m_service;
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     int m_accounts = 0;
 
-    QQuickItem *item(const QString &name) { return findItem(m_view->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return testsupport::findVisibleItem(m_view->contentItem(), name); }
     void click(const QString &name)
     {
         QTRY_VERIFY2(item(name), qPrintable(name));
@@ -113,31 +80,15 @@ private slots:
     {
         m_backend = std::make_unique<TestBackend>();
         QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
-        BackendConfig c;
-        c.projectUrl = QUrl(QString::fromStdString(m_backend->baseUrl()));
-        c.publishableKey = QString::fromStdString(m_backend->publishableKey());
-        c.syncEndpoint = c.projectUrl;
-        initializeBackend(std::make_unique<AuthClient>(c, m_store));
+        connectToTestBackend(*m_backend, m_store);
 
-        HomeStartupHooks hooks;
-        hooks.runStartupTasks = noStartupTasks;
-        HomeStartupTasks::setStartupHooks(hooks);
-        m_prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
-        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
-        m_service = std::make_shared<PowerSyncService>(*m_syncDb, *m_prefs);
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, m_prefs);
-        m_container->override(powerSyncServiceProvider, m_service);
-        m_container->override(accentColorProvider, std::make_shared<QColor>());
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(480, 900);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        item("homeScreen")
-            ->property("homeState")
-            .value<HomeScreenState *>()
-            ->selectHomeTab(HomeScreenState::SettingsTab);
+        testsupport::skipPlatformStartupTasks();
+        openStore(QColor());
+        m_service = m_container->read(powerSyncServiceProvider);
+        QVERIFY(showRoot({480, 900}));
+        HomeScreenState *home = homeState();
+        QVERIFY(home);
+        home->selectHomeTab(HomeScreenState::SettingsTab);
         QTRY_VERIFY(item("deleteAllData"));
     }
     void cleanupTestCase()
@@ -148,10 +99,7 @@ private slots:
     }
     void cleanup()
     {
-        m_backend->raw("DELETE", "/_test/faults", "", {});
-        if (backendAuth()->currentSession())
-            runTask(backendAuth()->signOut());
-        m_service->setSignedIn(false);
+        endTestSession(*m_backend, *m_service);
     }
 
     void deletingTheDataKeepsTheAccountAndEmptiesTheDevice()

@@ -2,60 +2,23 @@
 // show settings, a store that cannot be written says so, the language switch
 // re-translates what is open, the dialogs apply their choices, and deleting
 // the local data empties the library.
-#include "account/powersyncservice.h"
-#include "core/log.h"
-#include "core/preferencesservice.h"
+#include "appfixture.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "library/homescreenstate.h"
-#include "library/homestartuptasks.h"
-#include "root/appmain.h"
 #include "settings/settingsscreenstate.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
-#include "shell/providers.h"
-#include "sync/syncdatabase.h"
-#include "testsupport.h"
 
 #include <QDir>
-#include <QQuickItem>
-#include <QQuickView>
 
-namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QCoro::Task<void> noStartupTasks()
-{
-    co_return;
-}
-
-} // namespace
-
-class TestSettingsScreen final : public QObject {
+class TestSettingsScreen final : public QObject, AppFixture {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::shared_ptr<PreferencesService> m_prefs;
-    std::unique_ptr<SyncDatabase> m_syncDb;
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     SettingsScreenState *m_state = nullptr;
 
     QString prefsFolder() const { return m_dir.filePath("prefs"); }
     // Searches the whole window: dialogs live in the overlay, not under the app root.
-    QQuickItem *item(const QString &name) { return findItem(m_view->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return testsupport::findVisibleItem(m_view->contentItem(), name); }
     void click(const QString &name)
     {
         QQuickItem *target = item(name);
@@ -67,22 +30,11 @@ class TestSettingsScreen final : public QObject {
 private slots:
     void initTestCase()
     {
-        HomeStartupHooks hooks;
-        hooks.runStartupTasks = noStartupTasks;
-        HomeStartupTasks::setStartupHooks(hooks);
+        testsupport::skipPlatformStartupTasks();
         QVERIFY(QDir().mkpath(prefsFolder()));
-        m_prefs = std::make_shared<PreferencesService>(QDir(prefsFolder()).filePath("prefs.json"));
-        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, m_prefs);
-        m_container->override(powerSyncServiceProvider, std::make_shared<PowerSyncService>(*m_syncDb, *m_prefs));
-        m_container->override(accentColorProvider, std::make_shared<QColor>());
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(480, 900);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        auto *home = item("homeScreen")->property("homeState").value<HomeScreenState *>();
+        openStore(QColor(), QDir(prefsFolder()).filePath("prefs.json"));
+        QVERIFY(showRoot({480, 900}));
+        HomeScreenState *home = homeState();
         QVERIFY(home);
         home->selectHomeTab(HomeScreenState::SettingsTab);
         QTRY_VERIFY(item("settingsScreen"));

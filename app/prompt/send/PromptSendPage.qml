@@ -49,12 +49,9 @@ FocusScope {
     }
 
     // Message bars stay above the send bar while this page is shown.
-    Binding {
-        target: MessageBars
-        property: "reservedBottom"
-        value: sendBar.height
-        when: root.StackView.status === StackView.Active
-        restoreMode: Binding.RestoreValue
+    MessageBarReservation {
+        active: root.StackView.status === StackView.Active
+        height: sendBar.height
     }
 
     Component.onCompleted: {

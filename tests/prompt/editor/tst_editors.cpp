@@ -2,49 +2,25 @@
 // store: pages pushed as the home screen pushes them, driven by objectName,
 // checked in the lists the store publishes.
 
-#include "account/powersyncservice.h"
-#include "core/log.h"
+#include "appfixture.h"
 #include "data/appdatabase.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "library/newitemflow.h"
-#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
 #include "shell/appcontext.h"
 #include "shell/qmlruntime.h"
 #include "shell/apptheme.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
-#include "shell/providers.h"
 #include "sync/sqliteconnection.h"
-#include "sync/syncdatabase.h"
-#include "testsupport.h"
 
-#include <QQuickItem>
-#include <QQuickView>
 #include <QtTest>
 
 namespace {
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QObject *child : root->children()) {
-        if (QObject *found = findIn(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findIn(child, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
+using testsupport::findIn;
 
 const QString kBody = QStringLiteral("Write about cats today");
 // ListView.Contain
@@ -52,12 +28,8 @@ constexpr int kListContain = 3;
 
 } // namespace
 
-class TestEditors final : public QObject {
+class TestEditors final : public QObject, AppFixture {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<SyncDatabase> m_syncDb;
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     std::shared_ptr<PromptsProvider> m_prompts;
     std::shared_ptr<CategoriesProvider> m_categories;
     QPointer<PageRequest> m_request;
@@ -125,18 +97,8 @@ class TestEditors final : public QObject {
 private slots:
     void initTestCase()
     {
-        // Warnings of the store reach the test's output.
-        logging::onRecord([](const logging::LogRecord &r) {
-            if (r.level.value >= logging::kWarning.value)
-                qWarning("%s: %s %s", qPrintable(r.loggerName), qPrintable(r.message),
-                         qPrintable(r.error.value_or("")));
-        });
-        auto prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
-        m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, prefs);
-        m_container->override(powerSyncServiceProvider, std::make_shared<PowerSyncService>(*m_syncDb, *prefs));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0x00, 0x97, 0xA7)));
+        testsupport::forwardLogWarnings();
+        openStore(kTestAccent);
         m_prompts = m_container->read(promptsProvider);
         m_categories = m_container->read(categoriesProvider);
         QTRY_VERIFY(m_prompts->state().loaded && m_categories->state().loaded);

@@ -8,7 +8,7 @@
 #include "shell/pagetransition.h"
 #include "shell/providers.h"
 #include "templates/rememberedinputs.h"
-#include "testsupport.h"
+#include "appfixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -42,22 +42,7 @@ model::PromptEntry entry(const QString &id, const QString &body)
     return { id, id, "Title " + id, body, "c1", DateTime::fromMillis(1700000000000, true), std::nullopt };
 }
 
-QObject *findIn(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems())
-            if (QObject *found = findIn(child, name))
-                return found;
-    }
-    for (QObject *child : root->children())
-        if (QObject *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
+using testsupport::findIn;
 
 double residentMiB()
 {
@@ -69,10 +54,8 @@ double residentMiB()
 
 } // namespace
 
-class TestPromptSendModel final : public QObject {
+class TestPromptSendModel final : public QObject, AppFixture {
     Q_OBJECT
-    std::unique_ptr<ServiceContainer> m_container;
-    std::unique_ptr<QQuickView> m_view;
     FakeLibrary m_library;
     QStringList m_opened;
 
@@ -105,21 +88,14 @@ class TestPromptSendModel final : public QObject {
 private slots:
     void initTestCase()
     {
-        m_container = std::make_unique<ServiceContainer>();
-        m_container->override(persistenceProvider, std::make_shared<PreferencesService>(QString()));
-        m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0x00, 0x97, 0xA7)));
+        openWithoutStore(kTestAccent);
         PromptSendModel::setLibraryOverride(&m_library);
         send::AiEngineOpenHooks hooks;
         hooks.openWithShell = [this](const QString &a) { m_opened << "shell " + a; return false; };
         hooks.openExternal = [this](const QString &a) { m_opened << "web " + a; return true; };
         PromptSendModel::setOpenHooksOverride(hooks);
-        m_view = std::make_unique<QQuickView>();
-        showAppRoot(*m_view, *m_container);
-        m_view->resize(480, 800);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QVERIFY(showRoot({480, 800}));
+        QVERIFY(activateView());
         setDefaultPageTransition(PageTransition::fade());
     }
     void cleanupTestCase()

@@ -11,6 +11,8 @@ constexpr const wchar_t *kViewClassName = L"BrindlewickTestView";
 constexpr const char *kTerminateLink = "bwtest:terminate";
 // Posted to the panel by the engine itself, so that it quits from its own turn of the message loop.
 constexpr UINT kTerminateRequest = WM_APP + 0x700;
+// How long the failing app's start-up takes.
+constexpr UINT kFailureDelay = 50;
 
 TestEngine *g_current = nullptr;
 
@@ -95,6 +97,34 @@ void TestEngine::handleIncomingLink(const std::string &link)
     log("link " + link);
     if (!m_options.logPath.empty() && link == kTerminateLink && m_view)
         PostMessageW(GetAncestor(m_view, GA_PARENT), kTerminateRequest, 0, 0);
+}
+
+void TestEngine::setStartupFailureHandler(runner::StartupFailureHandler handler)
+{
+    m_startupFailureHandler = std::move(handler);
+    if (!m_options.failurePath.empty())
+        SetTimer(nullptr, 0, kFailureDelay, &TestEngine::reportFailure);
+}
+
+runner::StartupFailureReport TestEngine::failureReport(const std::wstring &path)
+{
+    runner::StartupFailureReport report;
+    report.title = L"Brindlewick could not start";
+    report.problem = L"The file " + path + L" is not a Brindlewick library.";
+    report.advice = L"Move the file elsewhere, then start Brindlewick again.";
+    report.details = L"Details: the file is not an SQLite database";
+    report.path = path;
+    return report;
+}
+
+void CALLBACK TestEngine::reportFailure(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    TestEngine *engine = g_current;
+    if (!engine || !engine->m_startupFailureHandler)
+        return;
+    engine->log("startup failed");
+    engine->m_startupFailureHandler(failureReport(engine->m_options.failurePath));
 }
 
 void TestEngine::setMessageHandler(const std::string &channel, MessageHandler handler)

@@ -5,7 +5,9 @@
 // window "show" events, and counts its plug-in registrations. With a log
 // path it also appends what it sees to that file, one line per event, for a
 // test in another process; there the link "bwtest:terminate" makes it quit
-// the way the app does, through `terminateApp`.
+// the way the app does, through `terminateApp`. With a failure path it plays
+// an app whose start-up fails over that library file: soon after the runner
+// set its handler, from a turn of the message loop, it reports the failure.
 
 #include "engine.h"
 
@@ -19,6 +21,8 @@ struct TestEngineOptions {
     bool createView = true;
     // Where to append the events, for a test in another process; none when empty.
     std::wstring logPath;
+    // The library file of a start-up that fails; none when empty.
+    std::wstring failurePath;
 };
 
 class TestEngine final : public runner::Engine, public runner::BinaryMessenger {
@@ -38,6 +42,7 @@ public:
     std::optional<LRESULT> handleTopLevelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void reloadSystemFonts() override {}
     void handleIncomingLink(const std::string &link) override;
+    void setStartupFailureHandler(runner::StartupFailureHandler handler) override;
 
     void setMessageHandler(const std::string &channel, MessageHandler handler) override;
     void send(const std::string &channel, const Bytes &message) override;
@@ -56,8 +61,12 @@ public:
     const std::vector<std::string> &links() const { return m_links; }
     const std::vector<runner::MethodCall> &appCalls() const { return m_appCalls; }
 
+    // The report a failing start-up over this path gives.
+    static runner::StartupFailureReport failureReport(const std::wstring &path);
+
 private:
     void log(const std::string &line) const;
+    static void CALLBACK reportFailure(HWND, UINT, UINT_PTR timer, DWORD);
 
     runner::EngineProject m_project;
     int m_width;
@@ -65,6 +74,7 @@ private:
     Options m_options;
     HWND m_view = nullptr;
     MessageHandler m_windowChannelHandler;
+    runner::StartupFailureHandler m_startupFailureHandler;
     int m_pluginRegistrations = 0;
     int m_showEvents = 0;
     std::vector<std::string> m_links;

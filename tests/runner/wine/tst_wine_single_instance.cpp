@@ -2,6 +2,7 @@
 // which logs what it sees to a file) keeps its window hidden; each later start hands over a single link
 // argument and the show command and ends with 0; other processes' malformed messages change nothing.
 #include "commandline.h"
+#include "hostprocess.h"
 #include "linkforwarding.h"
 #include "panelmessages.h"
 #include "urlprotocol.h"
@@ -21,93 +22,34 @@ using namespace runner;
 
 namespace {
 
-constexpr DWORD kStartTimeout = 15000;
-constexpr DWORD kPoll = 20;
+using hostprocess::exitCode;
+using hostprocess::runningWindow;
+using hostprocess::waitFor;
+
 constexpr DWORD kSettle = 300;
 
-std::wstring g_host;
-std::wstring g_log;
-
-std::wstring folderOf(const std::wstring &path)
-{
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
+// Set up in main, before any runner starts.
+const hostprocess::EngineLog *g_log = nullptr;
 
 std::vector<std::string> logLines()
 {
-    std::vector<std::string> lines;
-    FILE *file = _wfopen(g_log.c_str(), L"rb");
-    if (!file)
-        return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof(buffer), file)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    std::fclose(file);
-    return lines;
+    return g_log->lines();
 }
 
 std::size_t countLines(const std::string &line)
 {
-    const auto lines = logLines();
-    return std::size_t(std::count(lines.begin(), lines.end(), line));
+    return g_log->count(line);
 }
 
 std::size_t countPrefix(const std::string &prefix)
 {
-    std::size_t count = 0;
-    for (const auto &line : logLines())
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
-
-bool waitFor(const std::function<bool()> &condition, DWORD timeout = kStartTimeout)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= timeout)
-            return false;
-        Sleep(kPoll);
-    }
-    return true;
-}
-
-HWND runningWindow()
-{
-    return FindWindowExW(nullptr, nullptr, kWindowClassName, nullptr);
-}
-
-// Starts the runner program with the given command-line tail.
-HANDLE startRunner(const std::wstring &arguments)
-{
-    std::wstring commandLine = L"\"" + g_host + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(g_host.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
-}
-
-std::optional<DWORD> exitCode(HANDLE process)
-{
-    if (!process || WaitForSingleObject(process, kStartTimeout) != WAIT_OBJECT_0)
-        return std::nullopt;
-    DWORD code = 0;
-    GetExitCodeProcess(process, &code);
-    CloseHandle(process);
-    return code;
+    return g_log->countPrefix(prefix);
 }
 
 // A second start must end at once with 0.
 bool handsOver(const std::wstring &arguments)
 {
-    return exitCode(startRunner(arguments)) == DWORD(0);
+    return exitCode(hostprocess::start(arguments)) == DWORD(0);
 }
 
 void conversions()
@@ -126,7 +68,7 @@ HANDLE firstStart()
     wincheck::section("first start");
     CHECK(runningWindow() == nullptr);
     // An argument that is not valid UTF-16 stays in the list as an empty string.
-    HANDLE first = startRunner(L"-v \"\u00fcn\u00ef x\" \xD800");
+    HANDLE first = hostprocess::start(L"-v \"\u00fcn\u00ef x\" \xD800");
     CHECK(first != nullptr);
     CHECK(waitFor([] { return runningWindow() != nullptr; }));
     CHECK(waitFor([] { return countPrefix("argument ") == 3; }));
@@ -214,8 +156,8 @@ void quit(HANDLE first)
 void linkWithoutRunningInstance()
 {
     wincheck::section("link without a running instance");
-    DeleteFileW(g_log.c_str());
-    HANDLE first = startRunner(L"brindlewick://open/z");
+    g_log->clear();
+    HANDLE first = hostprocess::start(L"brindlewick://open/z");
     CHECK(waitFor([] { return runningWindow() != nullptr && countPrefix("argument ") == 1; }));
     CHECK_EQ(countLines("argument brindlewick://open/z"), std::size_t(1));
     CHECK_EQ(countPrefix("link "), std::size_t(0));
@@ -227,12 +169,8 @@ void linkWithoutRunningInstance()
 
 int main()
 {
-    g_host = folderOf(currentProgramPath()) + L"brindlewick_wine_host.exe";
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    g_log = std::wstring(temp) + L"brindlewick-single-instance.log";
-    DeleteFileW(g_log.c_str());
-    SetEnvironmentVariableW(L"BRINDLEWICK_TEST_ENGINE_LOG", g_log.c_str());
+    const hostprocess::EngineLog log(L"brindlewick-single-instance.log");
+    g_log = &log;
 
     conversions();
     HANDLE first = firstStart();
@@ -243,6 +181,5 @@ int main()
     visiblePanel();
     quit(first);
     linkWithoutRunningInstance();
-    DeleteFileW(g_log.c_str());
     return wincheck::finish();
 }

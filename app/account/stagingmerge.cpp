@@ -1,0 +1,564 @@
+#include "account/stagingmerge.h"
+
+#include "account/localstaging.h"
+#include "account/remoterows.h"
+#include "account/sortnormalization.h"
+#include "core/log.h"
+#include "core/logdetails.h"
+#include "core/preferencesservice.h"
+#include "core/privacy.h"
+#include "sync/sqliteconnection.h"
+#include "sync/syncdatabase.h"
+
+#include <QUuid>
+
+namespace staging {
+
+using namespace rowmaps;
+
+namespace {
+
+const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncService")); }
+
+const QString kCategories = QStringLiteral("prompt_categories");
+const QString kPrompts = QStringLiteral("prompt_entries");
+
+// Where the updated_at of an eleven-value row sits.
+constexpr int kUpdatedAtIndex = 7;
+
+QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+SqlValue columnValue(const RowMap &row, const char *column) { return sqlValueOf(row.value(QLatin1String(column))); }
+
+QVariantList samplesOf(const QList<OrderedMap> &samples)
+{
+    QVariantList out;
+    for (const OrderedMap &m : samples)
+        out << QVariant::fromValue(m);
+    return out;
+}
+
+QStringList listOf(const QSet<QString> &set) { return QStringList(set.cbegin(), set.cend()); }
+
+// Rows that end up under the same id would insert twice and fail the
+// whole merge; the one with the later updated_at is written.
+QList<SqlParams> oneRowPerId(const QList<SqlParams> &rows)
+{
+    QList<SqlParams> out;
+    QHash<QString, qsizetype> at;
+    for (const SqlParams &row : rows) {
+        const QString id = stagedRowKey(row);
+        const auto held = at.constFind(id);
+        if (held == at.cend()) {
+            at.insert(id, out.size());
+            out << row;
+            continue;
+        }
+        const DateTime mine = timeOrEpoch(row.value(kUpdatedAtIndex).toText());
+        const DateTime theirs = timeOrEpoch(out[*held].value(kUpdatedAtIndex).toText());
+        if (theirs.isBefore(mine))
+            out[*held] = row;
+    }
+    return out;
+}
+
+void upsertRows(SqliteConnection &tx, const QString &table, const QList<SqlParams> &input, const QString &updateSql,
+                const QString &insertSql)
+{
+    if (input.isEmpty())
+        return;
+    const QList<SqlParams> rows = oneRowPerId(input);
+    QStringList ids;
+    for (const SqlParams &row : rows)
+        ids << stagedRowKey(row);
+    const QSet<QString> existing = selectExistingIds(tx, table, ids);
+    QList<SqlParams> updates;
+    QList<SqlParams> inserts;
+    for (const SqlParams &row : rows) {
+        if (row.front().isText() && existing.contains(row.front().text())) {
+            SqlParams values = row.mid(1);
+            values << row.front();
+            updates << values;
+        } else {
+            inserts << row;
+        }
+    }
+    for (const SqlParams &values : updates)
+        tx.execute(updateSql, values);
+    for (const SqlParams &values : inserts)
+        tx.execute(insertSql, values);
+}
+
+struct TableCounts {
+    int written = 0;
+    int skippedDeleted = 0;
+    int skippedRemoteNewer = 0;
+    int skippedOrphans = 0;
+};
+
+std::optional<double> lowestSortOrder(SqliteConnection &tx, const QList<SortPlacementItem> &remoteOnly,
+                                      const QString &table, const QString &userId)
+{
+    if (!remoteOnly.isEmpty())
+        return minSortOrder(remoteOnly);
+    return selectMinSortOrder(tx, table, userId);
+}
+
+double placedSortOrder(const QHash<QString, double> &placement, const QString &id, const RowMap &row)
+{
+    const auto it = placement.constFind(id);
+    return it != placement.cend() ? *it : sortOrderOf(row.value(QStringLiteral("sort_order")));
+}
+
+// The staged rows of one table in the cross-user import: which are written
+// under which id.
+struct ImportPlan {
+    QHash<QString, QString> idMap;
+    QList<RowMap> writes;
+    QSet<QString> writtenIds;
+    TableCounts counts;
+};
+
+// An unmatched row keeps its id unless the id is taken: by a row of the
+// synced table (of any user), by the account's rows on the backend, or as an
+// id of another account's copy, which that account holds on the backend.
+ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<RowMap> &staged, const RowIndex &targets,
+                      const QSet<QString> &takenIds, const QHash<QString, QString> *categoryIdMap)
+{
+    QSet<QString> taken = takenIds;
+    taken.unite(selectExistingIds(tx, table, listOf(idSet(staged))));
+    ImportPlan plan;
+    for (const RowMap &row : staged) {
+        const auto id = rowId(row);
+        if (!id)
+            continue;
+        if (!row.value(QStringLiteral("deleted_at")).isNull()) {
+            ++plan.counts.skippedDeleted;
+            continue;
+        }
+        if (categoryIdMap) {
+            const auto category = nonEmptyTextOrNull(row.value(QStringLiteral("category_id")));
+            if (!category || categoryIdMap->value(*category).isEmpty()) {
+                ++plan.counts.skippedOrphans;
+                continue;
+            }
+        }
+        const auto origin = rowOriginId(row);
+        if (!origin)
+            continue;
+        const RowMap *target = targets.find(*origin);
+        const auto targetId = target ? rowId(*target) : std::nullopt;
+        QString writtenId;
+        if (targetId)
+            writtenId = *targetId;
+        else if (!taken.contains(*id))
+            writtenId = *id;
+        else
+            writtenId = freshId();
+        taken.insert(writtenId);
+        plan.idMap.insert(*id, writtenId);
+        if (!target || isNewerRow(row, *target)) {
+            plan.writtenIds.insert(writtenId);
+            plan.writes << row;
+            ++plan.counts.written;
+        } else {
+            ++plan.counts.skippedRemoteNewer;
+        }
+    }
+    return plan;
+}
+
+QHash<QString, double> importPlacement(SqliteConnection &tx, const ImportPlan &plan,
+                                       const QList<SortPlacementItem> &remoteOnly, const QString &table,
+                                       const QString &toUserId, const QString &logText, const QString &countKey)
+{
+    const QSet<QString> existing = selectExistingIds(tx, table, listOf(plan.writtenIds));
+    const auto lowest = lowestSortOrder(tx, remoteOnly, table, toUserId);
+    OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)},
+                       {countKey, qint64(plan.writtenIds.size())},
+                       {QStringLiteral("remoteOnlySortCount"), qint64(remoteOnly.size())}};
+    addSortOrderStats(details, QStringLiteral("remoteOnlySort"), remoteOnly);
+    log().info(logText + formatLogDetails(details));
+    QList<SortPlacementItem> items = sortPlacementItems(plan.writes, plan.idMap, existing);
+    return sortOrdersAheadOf(items, lowest);
+}
+
+// Same-user merge of one table: the rows to write under their target ids.
+struct SameUserPlan {
+    QHash<QString, QString> idMap;
+    QList<RowMap> writes;
+    QSet<QString> targetIds;
+    QHash<QString, double> placement;
+    QList<SortPlacementItem> remoteOnly;
+};
+
+struct SameUserTable {
+    QString table;
+    QString noun;      // "category" / "prompt"
+    QString countNoun; // "Category" / "Prompt"
+    const RowIndex *byId;
+    const RowIndex *byOrigin;
+    const QSet<QString> *changed;
+    bool (SameUserMergeContext::*isNewer)(const RowMap &) const;
+    QList<SortPlacementItem> (SameUserMergeContext::*remoteOnly)(const QSet<QString> &) const;
+};
+
+SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, const SameUserTable &t,
+                          const std::optional<StagingDelta> &delta, const std::optional<SameUserMergeContext> &remote,
+                          const QString &toUserId)
+{
+    SameUserPlan plan;
+    for (const RowMap &row : staged) {
+        const auto id = rowId(row);
+        if (!id)
+            continue;
+        std::optional<QString> target;
+        if (remote)
+            target = matchingRowId(row, *t.byId, *t.byOrigin);
+        plan.idMap.insert(*id, target.value_or(*id));
+    }
+    QList<RowMap> rows = staged;
+    if (delta)
+        rows = rowsWithIds(rows, *t.changed);
+    if (remote) {
+        QList<RowMap> newer;
+        for (const RowMap &row : rows) {
+            if (((*remote).*t.isNewer)(row))
+                newer << row;
+        }
+        if (const qsizetype skipped = rows.size() - newer.size(); skipped > 0) {
+            log().info(QStringLiteral("Skipped stale local ") + t.noun
+                       + QStringLiteral(" rows during same-user merge: ")
+                       + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},
+                                           {QStringLiteral("skippedCount"), qint64(skipped)}}));
+        }
+        rows = newer;
+    }
+    plan.writes = rows;
+    plan.targetIds = targetIdSet(rows, plan.idMap);
+    const ConflictReport remaps = findRemappedIds(rows, plan.idMap);
+    OrderedMap details{
+        {QStringLiteral("toUserId"), maskId(toUserId)},
+        {QStringLiteral("staged") + t.countNoun + QStringLiteral("Count"), qint64(staged.size())},
+        {QStringLiteral("write") + t.countNoun + QStringLiteral("Count"), qint64(rows.size())},
+        {QStringLiteral("target") + t.countNoun + QStringLiteral("Count"), qint64(plan.targetIds.size())},
+        {QStringLiteral("originIdRemapCount"), remaps.count}};
+    if (!remaps.samples.isEmpty())
+        details.insert(QStringLiteral("originIdRemapPreview"), samplesOf(remaps.samples));
+    log().info(QStringLiteral("Resolved same-user ") + t.noun + QStringLiteral(" merge ids: ")
+               + formatLogDetails(details));
+
+    const QSet<QString> existing = selectExistingIds(tx, t.table, listOf(plan.targetIds));
+    if (remote)
+        plan.remoteOnly = ((*remote).*t.remoteOnly)(plan.targetIds);
+    const auto lowest = lowestSortOrder(tx, plan.remoteOnly, t.table, toUserId);
+    details.insert(QStringLiteral("remoteOnlySortCount"), qint64(plan.remoteOnly.size()));
+    addSortOrderStats(details, QStringLiteral("remoteOnlySort"), plan.remoteOnly);
+    log().info(QStringLiteral("Same-user ") + t.noun + QStringLiteral(" merge sort context: ")
+               + formatLogDetails(details));
+    QList<SortPlacementItem> items = sortPlacementItems(rows, plan.idMap, existing);
+    plan.placement = sortOrdersAheadOf(items, lowest);
+    if (!plan.placement.isEmpty()) {
+        log().info(QStringLiteral("Adjusted ") + t.noun + QStringLiteral(" sort_order for merge: ")
+                   + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},
+                                       {QStringLiteral("localCount"), qint64(plan.placement.size())}}));
+    }
+    return plan;
+}
+
+// The backend keeps a write only when its updated_at is later than the
+// stored one. A deletion marker stamped with the snapshot's time would tie
+// with an account row unchanged since then and be dropped there, and the
+// row would come back with the next download: the marker carries the
+// merge's time instead. Rows changed after the snapshot were left out of
+// the markers already.
+QList<SqlParams> stampedNow(QList<SqlParams> rows, const QString &now)
+{
+    constexpr int kDeletedAtIndex = 8;
+    for (SqlParams &row : rows) {
+        row[kUpdatedAtIndex] = now;
+        row[kDeletedAtIndex] = now;
+    }
+    return rows;
+}
+
+SqlValue orValue(const RowMap &row, const char *column, const QString &fallback)
+{
+    const SqlValue v = columnValue(row, column);
+    return v.isNull() ? SqlValue(fallback) : v;
+}
+
+} // namespace
+
+void upsertCategoryRows(SqliteConnection &tx, const QList<SqlParams> &rows)
+{
+    upsertRows(tx, kCategories, rows,
+               QStringLiteral("UPDATE prompt_categories SET user_id = ?, origin_id = ?, name = ?, color = ?, icon = ?, "
+                              "created_at = ?, updated_at = ?, deleted_at = ?, sort_order = ?, last_modified_by = ? "
+                              "WHERE id = ?"),
+               QStringLiteral("INSERT INTO prompt_categories (id, user_id, origin_id, name, color, icon, created_at, "
+                              "updated_at, deleted_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?)"));
+}
+
+void upsertPromptRows(SqliteConnection &tx, const QList<SqlParams> &rows)
+{
+    upsertRows(tx, kPrompts, rows,
+               QStringLiteral("UPDATE prompt_entries SET user_id = ?, origin_id = ?, category_id = ?, title = ?, "
+                              "prompt = ?, created_at = ?, updated_at = ?, deleted_at = ?, sort_order = ?, "
+                              "last_modified_by = ? WHERE id = ?"),
+               QStringLiteral("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, "
+                              "created_at, updated_at, deleted_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?)"));
+}
+
+StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
+                                                 const QString &now, const CrossUserImportContext &remote)
+{
+    // Categories.
+    const QList<RowMap> stagedCategories = rowMapsOf(
+        tx.query(QStringLiteral("SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
+                                "sort_order FROM prompt_categories_local WHERE user_id = ? ORDER BY created_at, id"),
+                 {deviceId}));
+    RowIndex categoryTargets = indexRowsByOriginId(tx.query(
+        QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_categories WHERE user_id = ? ORDER "
+                       "BY created_at, id"),
+        {toUserId}));
+    mergeOriginIdIndex(categoryTargets, remote.remoteCategoriesByOrigin);
+    const ImportPlan categories =
+        planImport(tx, kCategories, stagedCategories, categoryTargets, remote.takenCategoryIds, nullptr);
+    const QList<SortPlacementItem> remoteOnlyCategories = remote.remoteOnlyCategorySortRows(categories.writtenIds);
+    const QHash<QString, double> categoryPlacement = importPlacement(
+        tx, categories, remoteOnlyCategories, kCategories, toUserId,
+        QStringLiteral("Cross-user category import sort context: "), QStringLiteral("writtenCategoryCount"));
+    QList<SqlParams> categoryRows;
+    for (const RowMap &row : categories.writes) {
+        const QString id = categories.idMap.value(*rowId(row));
+        categoryRows << SqlParams{id,
+                                  toUserId,
+                                  columnValue(row, "origin_id"),
+                                  columnValue(row, "name"),
+                                  columnValue(row, "color"),
+                                  columnValue(row, "icon"),
+                                  columnValue(row, "created_at"),
+                                  now,
+                                  columnValue(row, "deleted_at"),
+                                  placedSortOrder(categoryPlacement, id, row),
+                                  deviceId};
+    }
+    upsertCategoryRows(tx, categoryRows);
+
+    // Prompts.
+    const QList<RowMap> stagedPrompts =
+        rowMapsOf(tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, "
+                                          "deleted_at, sort_order FROM prompt_entries_local WHERE user_id = ? ORDER BY "
+                                          "created_at, id"),
+                           {deviceId}));
+    RowIndex promptTargets = indexRowsByOriginId(tx.query(
+        QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_entries WHERE user_id = ? ORDER BY "
+                       "created_at, id"),
+        {toUserId}));
+    mergeOriginIdIndex(promptTargets, remote.remotePromptsByOrigin);
+    const ImportPlan prompts =
+        planImport(tx, kPrompts, stagedPrompts, promptTargets, remote.takenPromptIds, &categories.idMap);
+    const QList<SortPlacementItem> remoteOnlyPrompts = remote.remoteOnlyPromptSortRows(prompts.writtenIds);
+    const QHash<QString, double> promptPlacement = importPlacement(
+        tx, prompts, remoteOnlyPrompts, kPrompts, toUserId, QStringLiteral("Cross-user prompt import sort context: "),
+        QStringLiteral("writtenPromptCount"));
+    QList<SqlParams> promptRows;
+    for (const RowMap &row : prompts.writes) {
+        const QString id = prompts.idMap.value(*rowId(row));
+        promptRows << SqlParams{id,
+                                toUserId,
+                                columnValue(row, "origin_id"),
+                                categories.idMap.value(row.value(QStringLiteral("category_id")).toString()),
+                                columnValue(row, "title"),
+                                columnValue(row, "prompt"),
+                                columnValue(row, "created_at"),
+                                now,
+                                columnValue(row, "deleted_at"),
+                                placedSortOrder(promptPlacement, id, row),
+                                deviceId};
+    }
+    upsertPromptRows(tx, promptRows);
+
+    normalizeSortOrders(tx, deviceId, categories.writtenIds, now, remoteOnlyCategories, kCategories, toUserId);
+    normalizeSortOrders(tx, deviceId, prompts.writtenIds, now, remoteOnlyPrompts, kPrompts, toUserId);
+
+    log().info(
+        QStringLiteral("Merged local staging using origin_id matching: ")
+        + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},
+                            {QStringLiteral("insertedOrUpdatedCategoryCount"), categories.counts.written},
+                            {QStringLiteral("skippedDeletedCategoryCount"), categories.counts.skippedDeleted},
+                            {QStringLiteral("skippedRemoteNewerCategoryCount"), categories.counts.skippedRemoteNewer},
+                            {QStringLiteral("insertedOrUpdatedPromptCount"), prompts.counts.written},
+                            {QStringLiteral("skippedDeletedPromptCount"), prompts.counts.skippedDeleted},
+                            {QStringLiteral("skippedRemoteNewerPromptCount"), prompts.counts.skippedRemoteNewer},
+                            {QStringLiteral("skippedOrphanPromptCount"), prompts.counts.skippedOrphans}}));
+    return {categories.writtenIds, prompts.writtenIds, false, remoteOnlyCategories, remoteOnlyPrompts};
+}
+
+StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
+                                             const QString &now, const std::optional<StagingDelta> &delta,
+                                             const std::optional<SameUserMergeContext> &remote)
+{
+    QList<SqlParams> categoryTombstones;
+    QList<SqlParams> promptTombstones;
+    if (remote) {
+        categoryTombstones = stampedNow(categoryTombstoneRows(*remote, deviceId, toUserId), now);
+        promptTombstones = stampedNow(promptTombstoneRows(*remote, deviceId, toUserId), now);
+    }
+    if (delta) {
+        OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)}};
+        for (auto &&[key, value] : changeCountsSummary(*delta).entries())
+            details.insert(key, value);
+        details.insert(QStringLiteral("softDeletedHardDeleteCategories"), qint64(categoryTombstones.size()));
+        details.insert(QStringLiteral("softDeletedHardDeletePrompts"), qint64(promptTombstones.size()));
+        log().info(QStringLiteral("Applying local staging delta: ") + formatLogDetails(details));
+    }
+    static const RowIndex kNoRows;
+    static const QSet<QString> kNoIds;
+
+    // Categories.
+    const QList<RowMap> stagedCategories = rowMapsOf(
+        tx.query(QStringLiteral("SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
+                                "sort_order, last_modified_by FROM prompt_categories_local WHERE user_id = ?"),
+                 {deviceId}));
+    const SameUserTable categoryTable{kCategories,
+                                      QStringLiteral("category"),
+                                      QStringLiteral("Category"),
+                                      remote ? &remote->remoteCategoriesById : &kNoRows,
+                                      remote ? &remote->remoteCategoriesByOrigin : &kNoRows,
+                                      delta ? &delta->changedCategories : &kNoIds,
+                                      &SameUserMergeContext::isNewerThanMatchingCategory,
+                                      &SameUserMergeContext::remoteOnlyCategorySortRowsSameUser};
+    const SameUserPlan categories = planSameUser(tx, stagedCategories, categoryTable, delta, remote, toUserId);
+    QList<SqlParams> categoryRows;
+    for (const RowMap &row : categories.writes) {
+        const QString id = categories.idMap.value(rowId(row).value_or(QString()));
+        if (id.isEmpty())
+            continue;
+        categoryRows << SqlParams{id,
+                                  toUserId,
+                                  columnValue(row, "origin_id"),
+                                  columnValue(row, "name"),
+                                  columnValue(row, "color"),
+                                  columnValue(row, "icon"),
+                                  columnValue(row, "created_at"),
+                                  orValue(row, "updated_at", now),
+                                  columnValue(row, "deleted_at"),
+                                  placedSortOrder(categories.placement, id, row),
+                                  orValue(row, "last_modified_by", deviceId)};
+    }
+    categoryRows << categoryTombstones;
+    upsertCategoryRows(tx, categoryRows);
+
+    // Prompts.
+    const QList<RowMap> stagedPrompts = rowMapsOf(
+        tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, "
+                                "deleted_at, sort_order, last_modified_by FROM prompt_entries_local WHERE user_id = ?"),
+                 {deviceId}));
+    const SameUserTable promptTable{kPrompts,
+                                    QStringLiteral("prompt"),
+                                    QStringLiteral("Prompt"),
+                                    remote ? &remote->remotePromptsById : &kNoRows,
+                                    remote ? &remote->remotePromptsByOrigin : &kNoRows,
+                                    delta ? &delta->changedPrompts : &kNoIds,
+                                    &SameUserMergeContext::isNewerThanMatchingPrompt,
+                                    &SameUserMergeContext::remoteOnlyPromptSortRowsSameUser};
+    const SameUserPlan prompts = planSameUser(tx, stagedPrompts, promptTable, delta, remote, toUserId);
+    QList<SqlParams> promptRows;
+    for (const RowMap &row : prompts.writes) {
+        const QString id = prompts.idMap.value(rowId(row).value_or(QString()));
+        if (id.isEmpty())
+            continue;
+        SqlValue category = columnValue(row, "category_id");
+        if (category.isText()) {
+            if (const auto mapped = categories.idMap.constFind(category.text()); mapped != categories.idMap.cend())
+                category = *mapped;
+        }
+        promptRows << SqlParams{id,
+                                toUserId,
+                                columnValue(row, "origin_id"),
+                                category,
+                                columnValue(row, "title"),
+                                columnValue(row, "prompt"),
+                                columnValue(row, "created_at"),
+                                orValue(row, "updated_at", now),
+                                columnValue(row, "deleted_at"),
+                                placedSortOrder(prompts.placement, id, row),
+                                orValue(row, "last_modified_by", deviceId)};
+    }
+    promptRows << promptTombstones;
+    upsertPromptRows(tx, promptRows);
+
+    normalizeSortOrders(tx, deviceId, categories.targetIds, now, categories.remoteOnly, kCategories, toUserId);
+    normalizeSortOrders(tx, deviceId, prompts.targetIds, now, prompts.remoteOnly, kPrompts, toUserId);
+    return {categories.targetIds, prompts.targetIds, true, categories.remoteOnly, prompts.remoteOnly};
+}
+
+QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &db, PreferencesService &prefs,
+                                                                 bool preserveIds, QString toUserId,
+                                                                 std::optional<StagingDelta> delta)
+{
+    if (toUserId.isEmpty())
+        co_return std::nullopt;
+    const QString deviceId = getOrCreateDeviceId(prefs);
+    if (!hasStagedRows(db, deviceId)) {
+        log().info(QStringLiteral("No local staging data to merge: ")
+                   + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)}}));
+        co_return std::nullopt;
+    }
+    const QString now = DateTime::nowUtc().toIsoUtc();
+    std::optional<SameUserMergeContext> sameUser;
+    std::optional<CrossUserImportContext> crossUser;
+    if (preserveIds) {
+        auto fetch = fetchRemoteRowsForSameUserMerge(db, delta, deviceId, toUserId);
+        sameUser = co_await std::move(fetch);
+    } else {
+        auto fetch = fetchRemoteRowsForImport(db, deviceId, toUserId);
+        crossUser = co_await std::move(fetch);
+        // Staged rows that hold another account's copy (and the queued rows
+        // of accounts left since) carry ids that account holds on the
+        // backend, where writing them under this account would be refused:
+        // only rows made without any account keep their ids.
+        if (!snapshotUserId(prefs).isEmpty() && snapshotUserId(prefs) != toUserId) {
+            SqliteConnection &reader = db.pool().reader();
+            for (const SqlRow &row :
+                 reader.query(QStringLiteral("SELECT id FROM prompt_categories_local WHERE user_id = ?"), {deviceId}))
+                crossUser->takenCategoryIds.insert(row.at(0).toText());
+            for (const SqlRow &row :
+                 reader.query(QStringLiteral("SELECT id FROM prompt_entries_local WHERE user_id = ?"), {deviceId}))
+                crossUser->takenPromptIds.insert(row.at(0).toText());
+        }
+    }
+    StagingMergeResult result;
+    const auto withCounts = [&](SqliteConnection &tx) {
+        OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)},
+                           {QStringLiteral("preserveIds"), preserveIds}};
+        for (auto &&[key, value] : countStagedLocalRows(tx, deviceId).entries())
+            details.insert(key, value);
+        return details;
+    };
+    auto write = db.pool().writeTransaction([&](SqliteConnection &tx) {
+        log().info(QStringLiteral("Merge local staging start: ") + formatLogDetails(withCounts(tx)));
+        result = preserveIds ? mergeLocalStagingSameUser(tx, deviceId, toUserId, now,
+                                                         preserveIds ? delta : std::nullopt, sameUser)
+                             : importLocalStagingAcrossUsers(tx, deviceId, toUserId, now, *crossUser);
+        log().info(QStringLiteral("Merge local staging ids: ")
+                   + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},
+                                       {QStringLiteral("preserveIds"), preserveIds},
+                                       {QStringLiteral("localCategoryCount"), qint64(result.categoryIds.size())},
+                                       {QStringLiteral("localPromptCount"), qint64(result.promptIds.size())}}));
+        deleteLocalRowsOfUser(tx, deviceId);
+        OrderedMap after{{QStringLiteral("toUserId"), maskId(toUserId)}};
+        for (auto &&[key, value] : countStagedLocalRows(tx, deviceId).entries())
+            after.insert(key, value);
+        log().info(QStringLiteral("Merge local staging complete: ") + formatLogDetails(after));
+    });
+    co_await std::move(write);
+    clearLocalStagingSnapshot(prefs);
+    co_return result;
+}
+
+} // namespace staging

@@ -1,0 +1,56 @@
+#pragma once
+// Writing the device's staged rows into the signed-in account's synced
+// tables, where they join the upload queue. Two modes:
+// - import across users (first sign-in on the device, or the user chose to
+//   import another account's data): items are matched by origin id; a match
+//   takes the account's id, the rest get fresh ids; only live rows go over,
+//   and an item the account holds in a newer version is left alone;
+// - merge into the same account: rows keep their ids (unless the account
+//   holds the item under another id), only rows changed since the snapshot
+//   are written when a delta is given, and rows deleted locally since then
+//   become soft deletes in the account.
+// The account's rows are read from the backend first; every write, the
+// deletion of the staged rows included, happens in one transaction, so a
+// merge that fails leaves the staged rows and the snapshot as they were.
+
+#include "data/mergecontexts.h"
+#include "sync/sqlvalue.h"
+
+#include <QString>
+
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+#include <optional>
+
+class PreferencesService;
+class SqliteConnection;
+class SyncDatabase;
+
+namespace staging {
+
+using StagingMergeResult = rowmaps::MergeResult;
+using rowmaps::CrossUserImportContext;
+using rowmaps::SameUserMergeContext;
+
+// None when toUserId is empty or nothing is staged. delta is used only with
+// preserveIds. Errors propagate (nothing is caught here).
+QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &db, PreferencesService &prefs,
+                                                                 bool preserveIds, QString toUserId,
+                                                                 std::optional<rowmaps::StagingDelta> delta);
+
+// The two modes, inside the merge's write transaction. now is the merge's
+// UTC ISO-8601 time.
+StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
+                                                 const QString &now, const CrossUserImportContext &remote);
+StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
+                                             const QString &now, const std::optional<rowmaps::StagingDelta> &delta,
+                                             const std::optional<SameUserMergeContext> &remote);
+
+// Eleven-value rows in the synced table's column order; ids that exist are
+// updated, the others inserted.
+void upsertCategoryRows(SqliteConnection &tx, const QList<SqlParams> &rows);
+void upsertPromptRows(SqliteConnection &tx, const QList<SqlParams> &rows);
+
+} // namespace staging

@@ -1,0 +1,30 @@
+#pragma once
+// The library export file: one JSON object with "type", "version",
+// "exportedAt", "categories" and "prompts", in that order, indented by two
+// spaces per level; each record in its map form (records.h), times in UTC.
+// The file name and "exportedAt" come from one instant, both in UTC, so the
+// name never depends on the device's time zone.
+//
+// Writing goes through a temporary file that replaces the target only once
+// every byte is on disk: a failed export (a full disk) leaves an existing
+// file as it was.
+
+#include "core/datetime.h"
+#include "core/orderedmap.h"
+#include "data/records.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+inline const QString kExportFileType = QStringLiteral("brindle_wick_data");
+inline constexpr int kExportFileVersion = 1;
+
+OrderedMap categoryExportMap(const model::PromptCategory &category);
+OrderedMap promptExportMap(const model::PromptEntry &prompt);
+QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const QList<model::PromptEntry> &prompts,
+                           const DateTime &instant);
+// "<title>_YYYYMMDD_HHMMSS.json" of the instant in UTC.
+QString exportFileName(const QString &title, const DateTime &instant);
+// Replaces the file at path with the bytes, or throws and leaves it as it was.
+void writeExportFile(const QString &path, const QByteArray &bytes);
