@@ -169,6 +169,14 @@ void PowerSyncService::setSyncAllowed(bool allowed)
     updateSyncEnabled();
 }
 
+void PowerSyncService::setPendingLocalImport(bool pending)
+{
+    if (pending == m_pendingLocalImport)
+        return;
+    m_pendingLocalImport = pending;
+    emit pendingLocalImportChanges(pending);
+}
+
 void PowerSyncService::updateSyncEnabled()
 {
     const bool enabled = syncFlagForUser();

@@ -6,8 +6,9 @@
 // The lists and store commands read it through the data layer's StoreScope:
 // whether the synced tables are in force (`syncFlagForUser`), the two change
 // signals that make them look again, whose rows are shown, and the ids the
-// last merge of local data wrote. Until the auth listener lands, the
-// signed-in and sync-allowed flags are set from outside (tests do the same).
+// last merge of local data wrote. The auth listener records sign-in and
+// sign-out; the sync gate (syncgate.h) sets syncAllowed once the device's
+// local data has been handled for the signed-in account.
 
 #include "data/storescope.h"
 #include "sync/syncstatus.h"
@@ -75,6 +76,11 @@ public:
     bool stagingBusy() const { return m_stagingBusy; }
     void setStagingBusy(bool busy) { m_stagingBusy = busy; }
 
+    // Another account's local data waits for the user's choice (import or
+    // discard); pendingLocalImportChanges announces each change.
+    bool pendingLocalImport() const { return m_pendingLocalImport; }
+    void setPendingLocalImport(bool pending);
+
     std::shared_ptr<UploadConnector> connector() const { return m_connector; }
     // The gate closed: the next connect makes a new connector.
     void dropConnector();
@@ -85,6 +91,9 @@ public:
     void setIdleWait(std::chrono::milliseconds wait) { m_idleWait = wait; }
     static constexpr std::chrono::milliseconds kIdleWait{30000};
 
+signals:
+    void pendingLocalImportChanges(bool pending);
+
 private:
     SyncDatabase &m_database;
     PreferencesService &m_preferences;
@@ -94,6 +103,7 @@ private:
     QSet<QString> m_mergedCategoryIds;
     QSet<QString> m_mergedPromptIds;
     bool m_stagingBusy = false;
+    bool m_pendingLocalImport = false;
     std::shared_ptr<UploadConnector> m_connector;
     std::unique_ptr<SyncClient> m_client;
     struct Deferred;

@@ -57,8 +57,68 @@ QDateTime DateTime::toQDateTime() const
     return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), m_utc ? Qt::UTC : Qt::LocalTime);
 }
 
+namespace {
+
+// Days since 1970-01-01 to the proleptic Gregorian civil date.
+void civilFromDays(std::int64_t days, std::int64_t &year, int &month, int &day)
+{
+    days += 719468;
+    const std::int64_t era = floorDiv(days, 146097);
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+char16_t *putDigits(char16_t *out, std::int64_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+} // namespace
+
 QString DateTime::format(bool isoSeparator, bool utcZone) const
 {
+    if (utcZone) {
+        // Written digit by digit: stored times are formatted once per column
+        // of every row written, and the general path below allocates for
+        // each of its parts.
+        const std::int64_t millis = millisSinceEpoch();
+        const std::int64_t days = floorDiv(millis, 86400000);
+        const std::int64_t msOfDay = millis - days * 86400000;
+        std::int64_t year = 0;
+        int month = 0;
+        int day = 0;
+        civilFromDays(days, year, month, day);
+        if (year >= 1 && year <= 9999) {
+            const int us = microPart();
+            char16_t buffer[32];
+            char16_t *p = putDigits(buffer, year, 4);
+            *p++ = u'-';
+            p = putDigits(p, month, 2);
+            *p++ = u'-';
+            p = putDigits(p, day, 2);
+            *p++ = isoSeparator ? u'T' : u' ';
+            p = putDigits(p, msOfDay / 3600000, 2);
+            *p++ = u':';
+            p = putDigits(p, msOfDay / 60000 % 60, 2);
+            *p++ = u':';
+            p = putDigits(p, msOfDay / 1000 % 60, 2);
+            *p++ = u'.';
+            p = putDigits(p, msOfDay % 1000, 3);
+            if (us != 0)
+                p = putDigits(p, us, 3);
+            *p++ = u'Z';
+            return QString(reinterpret_cast<const QChar *>(buffer), p - buffer);
+        }
+    }
     const QDateTime dt = QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), utcZone ? Qt::UTC : Qt::LocalTime);
     const QDate d = dt.date();
     const QTime t = dt.time();

@@ -40,9 +40,8 @@ public:
         check<Table>(c, false);
         add([c](SqliteConnection &conn) {
             if (c.id.present()) {
-                const auto found = conn.queryOne(
-                    QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"id\" = ?").arg(Table::tableName()), {c.id.get()});
-                if (found) {
+                static const QString exists = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"id\" = ?").arg(Table::tableName());
+                if (conn.hasRow(exists, {c.id.get()})) {
                     const Statement s = updateStatement(Table::tableName(), c.columnValues(), whereIdEquals(c.id.get()));
                     if (!s.sql.isEmpty())
                         conn.execute(s.sql, s.params);

@@ -124,12 +124,21 @@ size_t RowForms<Row>::hash(size_t seed) const
 template <class Companion>
 ColumnValues CompanionForms<Companion>::columnValues() const
 {
+    // The names are made once per table shape: every row written passes here.
+    static const QStringList names = [] {
+        QStringList n;
+        forEachColumn<Companion>([&](const auto &c) { n.append(QLatin1String(c.name)); });
+        return n;
+    }();
     const Companion &companion = static_cast<const Companion &>(*this);
     ColumnValues out;
+    out.reserve(names.size());
+    qsizetype i = 0;
     forEachColumn<Companion>([&](const auto &c) {
         const auto &holder = companion.*c.holder;
         if (holder.present())
-            out.append({QLatin1String(c.name), sqlValue(holder.get())});
+            out.append({names.at(i), sqlValue(holder.get())});
+        ++i;
     });
     return out;
 }

@@ -41,16 +41,26 @@ QString readIdColumn(const SqlRow &row) { return row.value(u"id").toText(); }
 
 Statement insertStatement(const QString &table, const ColumnValues &values, bool orIgnore)
 {
-    QStringList columns;
+    // Appended in place: a batch builds one of these per row written.
+    QString sql;
+    sql.reserve(48 + table.size() + values.size() * 24);
+    sql += orIgnore ? QLatin1String("INSERT OR IGNORE INTO \"") : QLatin1String("INSERT INTO \"");
+    sql += table;
+    sql += QLatin1String("\" (");
     SqlParams params;
-    for (const auto &[name, value] : values) {
-        columns << quoted(name);
-        params << value;
+    params.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            sql += QLatin1String(", ");
+        sql += QLatin1Char('"');
+        sql += values[i].first;
+        sql += QLatin1Char('"');
+        params << values[i].second;
     }
-    return {QStringLiteral("INSERT %1INTO %2 (%3) VALUES (%4)")
-                .arg(orIgnore ? QStringLiteral("OR IGNORE ") : QString(), quoted(table), columns.join(QStringLiteral(", ")),
-                     placeholders(params.size())),
-            params};
+    sql += QLatin1String(") VALUES (");
+    sql += placeholders(params.size());
+    sql += QLatin1Char(')');
+    return {sql, params};
 }
 
 Statement updateStatement(const QString &table, const ColumnValues &values, const Where &where)

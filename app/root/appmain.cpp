@@ -1,6 +1,9 @@
 #include "appmain.h"
 
 #include "account/screens/accountflows.h"
+#include "account/powersyncservice.h"
+#include "account/screens/localdataoffer.h"
+#include "account/syncgate.h"
 #include "account/serverlibrary.h"
 #include "account/useridentity.h"
 #include "core/errors.h"
@@ -55,6 +58,12 @@ void installFirstRunHooks()
     });
 }
 
+void startSyncGate(ServiceContainer &container)
+{
+    container.read(syncProvider);
+    watchPendingLocalImport(container);
+}
+
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,
                                                       StartupPlatform platform)
 {
@@ -63,6 +72,10 @@ QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQ
     auto starting = runStartup(arguments, std::move(platform));
     std::unique_ptr<ServiceContainer> container = co_await std::move(starting);
     installFirstRunHooks();
+    // The screens watch the gate's state from their first frame; the offer
+    // needs the app root on show.
+    container->read(syncProvider);
     showAppRoot(*view, *container);
+    startSyncGate(*container);
     co_return container;
 }

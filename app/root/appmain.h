@@ -27,6 +27,10 @@ void showAppRoot(QQuickView &view, ServiceContainer &container);
 // signed in and whether the backend holds their prompts.
 void installFirstRunHooks();
 
+// The post-start set-up of the sync gate: its first run, and the offer of
+// another account's local data whenever some is pending.
+void startSyncGate(ServiceContainer &container);
+
 // Runs start-up, then shows the app root; the container lives as long as
 // the returned pointer.
 QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQuickView *view,

@@ -1,17 +1,21 @@
 #include "authlistener.h"
 
+#include "account/accountswitch.h"
 #include "account/authclient.h"
+#include "account/localstaging.h"
+#include "account/powersyncservice.h"
 #include "account/sessionservice.h"
 #include "account/syncedcache.h"
+#include "account/syncgate.h"
 #include "account/uploadconnector.h"
-#include "account/powersyncservice.h"
 #include "core/asyncevent.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
+#include "core/preferencesservice.h"
 #include "core/privacy.h"
 #include "data/promptpreferences.h"
-#include "core/preferencesservice.h"
+#include "sync/sqliteconnection.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
 
@@ -20,8 +24,6 @@
 
 namespace {
 const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncService")); }
-const QString kLastSignedInUserId = QStringLiteral("last_signed_in_user_id");
-const QString kActiveUserId = QStringLiteral("active_user_id");
 } // namespace
 
 struct AuthListener::Chain {
@@ -30,8 +32,7 @@ struct AuthListener::Chain {
 
 AuthListener::AuthListener(PowerSyncService &service, AuthClient *auth, QObject *parent)
     : QObject(parent), m_service(service), m_auth(auth), m_chain(std::make_shared<Chain>())
-{
-}
+{}
 
 void AuthListener::attachServiceWatchers()
 {
@@ -52,8 +53,7 @@ void AuthListener::attachServiceWatchers()
         connect(info, &QNetworkInformation::reachabilityChanged, this, [this](QNetworkInformation::Reachability r) {
             const bool online = r != QNetworkInformation::Reachability::Disconnected;
             if (online && !m_online)
-                detachTask(QStringLiteral("AuthListener.backOnline"),
-                           m_service.connectSyncIfAllowed(QStringLiteral("connect if possible")));
+                detachTask(QStringLiteral("AuthListener.backOnline"), connectSyncIfPossible(m_service));
             m_online = online;
         });
     }
@@ -86,8 +86,6 @@ QCoro::Task<void> AuthListener::listenToAuth()
         auto in = handleSignedIn(QStringLiteral("initial session"));
         co_await std::move(in);
         m_service.setSignedIn(true);
-        auto gate = openGate();
-        co_await std::move(gate);
     } else {
         m_service.setSignedIn(false);
     }
@@ -133,8 +131,6 @@ QCoro::Task<void> AuthListener::handle(AuthEvent event)
         co_await std::move(in);
         m_service.setSignedIn(true);
         m_service.updateSyncEnabled();
-        auto gate = openGate();
-        co_await std::move(gate);
         break;
     }
     case AuthEvent::signedOut: {
@@ -157,19 +153,54 @@ QCoro::Task<void> AuthListener::handle(AuthEvent event)
     }
 }
 
-// The app keeps the signed-out library in its local-only tables, which a
-// sign-in leaves untouched; so the gate opens as soon as the account is
-// recorded, and nothing local is lost or mixed into the account.
-QCoro::Task<void> AuthListener::openGate()
+QCoro::Task<void> AuthListener::snapshotLocalData(QString userId, QString failure)
 {
-    if (!hasAuthSession())
-        co_return;
-    m_service.setSyncAllowed(true);
+    m_service.setStagingBusy(true);
     try {
-        auto connect = m_service.connectSyncIfAllowed(QStringLiteral("connect if possible"));
-        co_await std::move(connect);
-    } catch (const std::exception &e) {
-        log().warning(QStringLiteral("Failed to apply sync gate"), QString::fromUtf8(e.what()));
+        auto snapshot = staging::snapshotLocalStaging(m_service.database(), m_service.preferences(), userId);
+        co_await std::move(snapshot);
+    } catch (...) {
+        log().warning(failure + maskId(userId), describeCurrentException());
+    }
+    m_service.setStagingBusy(false);
+}
+
+// The local tables hold another account's data awaiting the user's choice,
+// so the leaving account's library is not copied over them; only its rows
+// with edits still queued for upload join them. They count as changed, so
+// the offer that follows covers them, and the queue can be emptied.
+QCoro::Task<void> AuthListener::stageQueuedRows(QString userId)
+{
+    const QString deviceId = m_service.deviceId();
+    try {
+        auto copy = m_service.database().pool().writeTransaction([userId, deviceId](SqliteConnection &tx) {
+            const staging::QueuedUploadIds queued = staging::queuedUploadIds(tx);
+            const auto copyRows = [&](const QString &sql, const QSet<QString> &ids) {
+                for (const QString &id : ids)
+                    tx.execute(sql, {deviceId, userId, id});
+            };
+            copyRows(
+                QStringLiteral("INSERT OR REPLACE INTO prompt_categories_local (id, user_id, origin_id, name, color, "
+                               "icon, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
+                               "SELECT id, ?, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
+                               "sort_order, last_modified_by FROM prompt_categories WHERE user_id = ? AND id = ?"),
+                queued.categoryIds);
+            copyRows(QStringLiteral("INSERT OR REPLACE INTO prompt_entries_local (id, user_id, origin_id, category_id, "
+                                    "title, prompt, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
+                                    "SELECT id, ?, origin_id, category_id, title, prompt, created_at, updated_at, "
+                                    "deleted_at, sort_order, last_modified_by FROM prompt_entries WHERE user_id = ? "
+                                    "AND id = ?"),
+                     queued.promptIds);
+            if (!queued.categoryIds.isEmpty() || !queued.promptIds.isEmpty())
+                log().warning(QStringLiteral("Staged rows with queued uploads beside a pending local import: ")
+                              + formatLogDetails({{QStringLiteral("fromUserId"), maskId(userId)},
+                                                  {QStringLiteral("categories"), queued.categoryIds.size()},
+                                                  {QStringLiteral("prompts"), queued.promptIds.size()}}));
+        });
+        co_await std::move(copy);
+    } catch (...) {
+        log().warning(QStringLiteral("Failed to stage queued rows before auth user switch from ") + maskId(userId),
+                      describeCurrentException());
     }
 }
 
@@ -180,22 +211,33 @@ QCoro::Task<void> AuthListener::handleSignedIn(QString reason)
     if (uid.isEmpty())
         co_return;
     PreferencesService &prefs = m_service.preferences();
-    const QString previous = prefs.getString(kLastSignedInUserId).value_or(QString());
+    const QString previous = staging::lastSignedInUserId(prefs);
     if (!previous.isEmpty() && previous != uid) {
+        const QString active = getOrCreateActiveUserId(prefs);
+        // The previous account's library, with any edits still queued for
+        // upload, goes to the local tables before the synced ones are cleared.
+        if (m_service.syncAllowed() && !m_service.pendingLocalImport() && !active.isEmpty()
+            && active != m_service.deviceId()) {
+            auto snapshot = snapshotLocalData(
+                active, QStringLiteral("Failed to snapshot local data before auth user switch from "));
+            co_await std::move(snapshot);
+        } else if (m_service.pendingLocalImport()) {
+            log().info(QStringLiteral("Preserving pending local import during auth user switch: ")
+                       + formatLogDetails({{QStringLiteral("fromUserId"), maskId(previous)},
+                                           {QStringLiteral("toUserId"), maskId(uid)}}));
+            if (m_service.syncAllowed() && !active.isEmpty() && active != m_service.deviceId()) {
+                auto keep = stageQueuedRows(active);
+                co_await std::move(keep);
+            }
+        }
         m_service.setSyncAllowed(false);
         m_service.updateSyncEnabled();
-        // The previous account's queued writes cannot go to this account.
-        const qint64 dropped = m_service.database().uploadQueueStats().count;
-        if (dropped > 0)
-            log().warning(QStringLiteral("Dropping pending uploads of the previous account on user switch: ")
-                          + formatLogDetails({{QStringLiteral("fromUserId"), maskId(previous)},
-                                              {QStringLiteral("toUserId"), maskId(uid)},
-                                              {QStringLiteral("pendingCrud"), dropped}}));
+        auto uploads = clearPendingUploadsOnUserSwitch(m_service, previous, uid);
+        co_await std::move(uploads);
         auto clear = clearSyncedCache(QStringLiteral("auth user switch"));
         co_await std::move(clear);
     }
-    prefs.setString(kActiveUserId, uid);
-    prefs.setString(kLastSignedInUserId, uid);
+    staging::saveActiveUserId(prefs, uid);
     log().info(QStringLiteral("Auth signed in: ")
                + formatLogDetails({{QStringLiteral("reason"), reason},
                                    {QStringLiteral("userId"), maskId(uid)},
@@ -205,8 +247,19 @@ QCoro::Task<void> AuthListener::handleSignedIn(QString reason)
 QCoro::Task<void> AuthListener::handleSignedOut()
 {
     const bool wasSyncAllowed = m_service.syncAllowed();
+    const bool pendingImport = m_service.pendingLocalImport();
     const QString previous = getOrCreateActiveUserId(m_service.preferences());
     m_service.setSyncAllowed(false);
+    m_service.updateSyncEnabled();
+    if (wasSyncAllowed && !pendingImport && !previous.isEmpty() && previous != m_service.deviceId()) {
+        auto snapshot = snapshotLocalData(previous, QStringLiteral("Failed to snapshot local data for "));
+        co_await std::move(snapshot);
+    } else if (pendingImport) {
+        log().info(QStringLiteral("Preserving pending local import on sign out without replacing local staging: ")
+                   + formatLogDetails({{QStringLiteral("previousUserId"), maskId(previous)},
+                                       {QStringLiteral("wasSyncAllowed"), wasSyncAllowed}}));
+    }
+    m_service.setPendingLocalImport(false);
     m_service.setSignedIn(false);
     m_service.updateSyncEnabled();
     // Edits still waiting for upload stay queued with the synced cache: the

@@ -1,6 +1,9 @@
 #pragma once
 // Follows sign-in, sign-out and token refresh for the sync service, and the
-// app's return to the foreground, network changes and desktop wake. Auth
+// app's return to the foreground, network changes and desktop wake. A
+// sign-out, or a sign-in of another account, first copies the library of
+// the account that leaves into the local tables; then the sync service's
+// signed-in notice lets the sync gate (account/syncgate.h) run. Auth
 // events are handled strictly one after another: a sign-out that arrives
 // while a sign-in is still being handled waits for it, so the app never ends
 // signed out with an account recorded as the active user.
@@ -44,7 +47,10 @@ private:
     QCoro::Task<void> handle(AuthEvent event);
     QCoro::Task<void> handleInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
                                    AuthEvent event);
-    QCoro::Task<void> openGate();
+    // Copies the account's synced library into the local tables; a failure
+    // is logged (the message followed by the user id) and handling goes on.
+    QCoro::Task<void> snapshotLocalData(QString userId, QString failure);
+    QCoro::Task<void> stageQueuedRows(QString userId);
 
     PowerSyncService &m_service;
     AuthClient *m_auth;

@@ -3,6 +3,7 @@
 #include "account/authclient.h"
 #include "account/backend.h"
 #include "account/httpcall.h"
+#include "account/localstaging.h"
 #include "account/powersyncservice.h"
 #include "account/sessionservice.h"
 #include "account/syncedcache.h"
@@ -30,7 +31,6 @@ const logging::Logger &backendLog()
     return logging::logger(QStringLiteral("SupabaseService"));
 }
 
-const QString kStagingSnapshotPrefix = QStringLiteral("local_staging_snapshot_");
 constexpr int kUnauthorized = 401;
 
 // Ids and addresses in a server answer are the user's: the log gets them masked.
@@ -268,12 +268,7 @@ QCoro::Task<void> deleteLocalData(PowerSyncService &service, db::AppDatabase &da
         c.execute(QStringLiteral("DELETE FROM prompt_categories_local WHERE user_id = ?"), {owner});
     });
     co_await std::move(remove);
-    QStringList snapshotKeys;
-    for (const QString &key : prefs.keys()) {
-        if (key.startsWith(kStagingSnapshotPrefix))
-            snapshotKeys << key;
-    }
-    removeStoredKeys(prefs, snapshotKeys);
+    staging::clearLocalStagingSnapshot(prefs);
     resetCollapsedPromptIds(prefs);
     auto clear = clearSyncedCacheUnlessSyncing(service, QStringLiteral("delete local data"));
     co_await std::move(clear);

@@ -47,4 +47,10 @@ Dialog {
             root.request.finish(root.closeResult)
         root.destroy()
     }
+    // Taken down unclosed (its window went): the opener still gets its
+    // answer, none, instead of waiting for good.
+    Component.onDestruction: {
+        if (root.request)
+            root.request.finish(undefined)
+    }
 }

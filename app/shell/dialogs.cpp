@@ -2,6 +2,7 @@
 
 #include "shell/navigator.h"
 
+#include <QMetaMethod>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -16,6 +17,8 @@ Dialogs *Dialogs::create(QQmlEngine *, QJSEngine *)
     QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
     return instance();
 }
+
+bool Dialogs::hasHost() const { return isSignalConnected(QMetaMethod::fromSignal(&Dialogs::openRequested)); }
 
 PageRequest *Dialogs::open(const QString &dialog, const QVariantMap &properties, bool dismissible)
 {

@@ -21,6 +21,8 @@ public:
     static Dialogs *create(QQmlEngine *, QJSEngine *);
 
     int openCount() const { return m_open; }
+    // An app root is on show to present requests.
+    bool hasHost() const;
 
     // Shows a dialog or sheet of the app's module ("ConfirmDialog.qml").
     Q_INVOKABLE PageRequest *open(const QString &dialog, const QVariantMap &properties = {}, bool dismissible = true);

@@ -1,6 +1,7 @@
 #include "providers.h"
 
 #include "account/powersyncservice.h"
+#include "account/syncgate.h"
 #include "data/appdatabase.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
@@ -29,6 +30,13 @@ const Provider<db::AppDatabase> databaseProvider(QStringLiteral("databaseProvide
     // The database keeps the service alive: it works on the service's file.
     return std::shared_ptr<db::AppDatabase>(new db::AppDatabase(service->database()),
                                             [service](db::AppDatabase *d) { delete d; });
+});
+
+// Building it applies the sync gate once ("init").
+const Provider<SyncGateNotifier> syncProvider(QStringLiteral("SyncProvider"), [](ServiceContainer &c) {
+    const std::shared_ptr<PowerSyncService> service = c.read(powerSyncServiceProvider);
+    return std::shared_ptr<SyncGateNotifier>(new SyncGateNotifier(*service),
+                                             [service](SyncGateNotifier *n) { delete n; });
 });
 
 const Provider<SettingsNotifier> settingsProvider(QStringLiteral("settingsProvider"), [](ServiceContainer &c) {

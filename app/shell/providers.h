@@ -10,6 +10,7 @@
 
 class PreferencesService;
 class PowerSyncService;
+class SyncGateNotifier;
 class SettingsNotifier;
 class SettingsController;
 class PromptsProvider;
@@ -23,6 +24,8 @@ extern const Provider<PowerSyncService> powerSyncServiceProvider;
 extern const Provider<QStringList> argumentsProvider;
 extern const Provider<QColor> accentColorProvider;
 extern const Provider<db::AppDatabase> databaseProvider;
+// The sync gate and the sync state the screens watch.
+extern const Provider<SyncGateNotifier> syncProvider;
 // The settings record's holder, loaded from the preferences on first read.
 extern const Provider<SettingsNotifier> settingsProvider;
 // The setters over that holder, with the desktop's effects once the desktop

@@ -104,7 +104,7 @@ sqlite3_stmt *SqliteConnection::prepare(const QString &sql)
     return stmt;
 }
 
-void SqliteConnection::bind(sqlite3_stmt *stmt, const SqlParams &params, const QString &sql)
+void SqliteConnection::bind(sqlite3_stmt *stmt, const SqlParams &params, const QString &sql, BoundTexts &texts)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
@@ -120,8 +120,11 @@ void SqliteConnection::bind(sqlite3_stmt *stmt, const SqlParams &params, const Q
         } else if (v.isReal()) {
             rc = sqlite3_bind_double(stmt, i + 1, v.real());
         } else if (v.isText()) {
-            const QByteArray u = v.text().toUtf8();
-            rc = sqlite3_bind_text64(stmt, i + 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+            // Kept by the caller until the statement is reset, so SQLite
+            // need not copy it.
+            texts.append(v.text().toUtf8());
+            const QByteArray &u = texts.back();
+            rc = sqlite3_bind_text64(stmt, i + 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_STATIC,
                                      SQLITE_UTF8);
         } else {
             const QByteArray &b = v.blob();
@@ -156,8 +159,9 @@ int SqliteConnection::execute(const QString &sql, const SqlParams &params)
 {
     sqlite3_stmt *stmt = prepare(sql);
     {
+        BoundTexts texts;
         StatementReset reset{stmt};
-        bind(stmt, params, sql);
+        bind(stmt, params, sql, texts);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -173,8 +177,9 @@ SqlRows SqliteConnection::query(const QString &sql, const SqlParams &params)
     sqlite3_stmt *stmt = prepare(sql);
     SqlRows rows;
     {
+        BoundTexts texts;
         StatementReset reset{stmt};
-        bind(stmt, params, sql);
+        bind(stmt, params, sql, texts);
         const int n = sqlite3_column_count(stmt);
         auto columns = std::make_shared<QStringList>();
         columns->reserve(n);
@@ -202,6 +207,23 @@ std::optional<SqlRow> SqliteConnection::queryOne(const QString &sql, const SqlPa
     if (rows.isEmpty())
         return std::nullopt;
     return rows.front();
+}
+
+bool SqliteConnection::hasRow(const QString &sql, const SqlParams &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    bool found = false;
+    {
+        BoundTexts texts;
+        StatementReset reset{stmt};
+        bind(stmt, params, sql, texts);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(rc, sql);
+        found = rc == SQLITE_ROW;
+    }
+    afterStatement();
+    return found;
 }
 
 void SqliteConnection::executeScript(const QString &sql)

@@ -11,7 +11,9 @@
 #include "sync/sqlvalue.h"
 #include "sync/tablechanges.h"
 
+#include <QByteArray>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QString>
 
 #include <functional>
@@ -45,6 +47,8 @@ public:
     int execute(const QString &sql, const SqlParams &params = {});
     SqlRows query(const QString &sql, const SqlParams &params = {});
     std::optional<SqlRow> queryOne(const QString &sql, const SqlParams &params = {});
+    // True when the query gives at least one row; reads no values.
+    bool hasRow(const QString &sql, const SqlParams &params = {});
     // Runs SQL text that may hold several statements and no parameters.
     void executeScript(const QString &sql);
 
@@ -62,7 +66,9 @@ public:
 private:
     SqliteConnection(sqlite3 *db, QString path, bool readOnly);
     sqlite3_stmt *prepare(const QString &sql);
-    void bind(sqlite3_stmt *stmt, const SqlParams &params, const QString &sql);
+    // Text values bound to a statement, alive until it is reset.
+    using BoundTexts = QVarLengthArray<QByteArray, 16>;
+    void bind(sqlite3_stmt *stmt, const SqlParams &params, const QString &sql, BoundTexts &texts);
     [[noreturn]] void fail(int rc, const QString &sql) const;
     void afterStatement();
 

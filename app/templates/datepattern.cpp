@@ -20,7 +20,24 @@ bool isAsciiLetter(QChar c)
 
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-QString padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+// The decimal digits of the value, zero-padded to at least width.
+void appendPadded(QString &out, int value, int width)
+{
+    if (value < 0) {
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char16_t digits[16];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 16);
+    for (int i = n; i < width; ++i)
+        out += u'0';
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
 
 } // namespace
 
@@ -80,25 +97,26 @@ std::optional<QString> DatePattern::format(const TemplateMoment &moment) const
     if (!moment.date.isValid() || moment.date.year() < 1)
         return std::nullopt;
     QString out;
+    out.reserve(24);
     for (const Token &t : m_tokens) {
         switch (t.part) {
         case Part::Literal:
             out += t.literal;
             break;
         case Part::Year:
-            out += padded(moment.date.year(), t.count);
+            appendPadded(out, moment.date.year(), t.count);
             break;
         case Part::Month:
-            out += padded(moment.date.month(), t.count);
+            appendPadded(out, moment.date.month(), t.count);
             break;
         case Part::Day:
-            out += padded(moment.date.day(), t.count);
+            appendPadded(out, moment.date.day(), t.count);
             break;
         case Part::Hour:
-            out += padded(moment.hour, t.count);
+            appendPadded(out, moment.hour, t.count);
             break;
         case Part::Minute:
-            out += padded(moment.minute, t.count);
+            appendPadded(out, moment.minute, t.count);
             break;
         }
     }

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <array>
+
 namespace templates::datetime {
 
 namespace {
@@ -22,7 +24,7 @@ const TemplateMoment &testMoment()
 }
 
 struct PatternCaches {
-    QHash<QString, QString> effective; // "<kind>|<pattern>" -> effective pattern
+    std::array<QHash<QString, QString>, 3> effective; // per kind: pattern -> effective pattern
     QHash<QString, DatePattern> compiled;
 };
 
@@ -60,9 +62,8 @@ QString defaultPattern(TemplateDateTimeKind kind)
 
 QString dateTimePatternFor(TemplateDateTimeKind kind, const QString &pattern)
 {
-    PatternCaches &c = caches();
-    const QString key = QString::number(int(kind)) + u'|' + pattern;
-    if (const auto it = c.effective.constFind(key); it != c.effective.constEnd())
+    QHash<QString, QString> &effective = caches().effective.at(std::size_t(kind));
+    if (const auto it = effective.constFind(pattern); it != effective.constEnd())
         return *it;
     const QString trimmed = pattern.trimmed();
     QString result = defaultPattern(kind);
@@ -71,9 +72,9 @@ QString dateTimePatternFor(TemplateDateTimeKind kind, const QString &pattern)
         if (compiled && compiled->format(testMoment()))
             result = trimmed;
     }
-    if (c.effective.size() >= kMaxCachedPatterns)
-        c.effective.clear();
-    c.effective.insert(key, result);
+    if (effective.size() >= kMaxCachedPatterns)
+        effective.clear();
+    effective.insert(pattern, result);
     return result;
 }
 
@@ -111,24 +112,38 @@ std::optional<TemplateMoment> readTimeOfDay(QStringView text)
     return TemplateMoment{ QDate(2000, 1, 1), values[0], values[1] };
 }
 
-std::optional<TemplateMoment> parseDateTimeText(TemplateDateTimeKind kind, const QString &pattern, const QString &text)
+namespace {
+
+std::optional<TemplateMoment> parseWith(const DatePattern &compiled, TemplateDateTimeKind kind, const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    if (auto moment = compiledPattern(dateTimePatternFor(kind, pattern)).parse(trimmed))
+    if (auto moment = compiled.parse(trimmed))
         return moment;
     if (kind == TemplateDateTimeKind::Time)
         return readTimeOfDay(trimmed);
     return momentFromIso(trimmed);
 }
 
+} // namespace
+
+std::optional<TemplateMoment> parseDateTimeText(TemplateDateTimeKind kind, const QString &pattern, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return parseWith(compiledPattern(dateTimePatternFor(kind, pattern)), kind, text);
+}
+
 QString formatDateTimeFieldValue(TemplateDateTimeKind kind, const QString &pattern, const QString &text)
 {
-    const auto moment = parseDateTimeText(kind, pattern, text);
+    if (text.trimmed().isEmpty())
+        return {};
+    const DatePattern compiled = compiledPattern(dateTimePatternFor(kind, pattern));
+    const auto moment = parseWith(compiled, kind, text);
     if (!moment)
         return {};
-    return compiledPattern(dateTimePatternFor(kind, pattern)).format(*moment).value_or(QString());
+    return compiled.format(*moment).value_or(QString());
 }
 
 } // namespace templates::datetime

@@ -13,8 +13,14 @@ std::atomic<quint64> g_nextSerial{ 1 };
 TemplateField::TemplateField(TemplateFieldSettings settings)
     : m_settings(std::move(settings))
     , m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed))
-    , m_controller(std::make_unique<TemplateFieldController>(m_settings.defaultValue))
 {
+}
+
+TemplateFieldController &TemplateField::controller() const
+{
+    if (!m_controller)
+        m_controller = std::make_unique<TemplateFieldController>(m_settings.defaultValue);
+    return *m_controller;
 }
 
 const QHash<QString, int> &TemplateField::optionIndex() const

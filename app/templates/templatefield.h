@@ -65,13 +65,15 @@ public:
     // text; built on first use.
     const QHash<QString, int> &optionIndex() const;
 
-    TemplateFieldController &controller() const { return *m_controller; }
+    // Made on first use, holding the default value: many parsed bodies
+    // (prefetched prompts) never show a form.
+    TemplateFieldController &controller() const;
 
 private:
     TemplateFieldSettings m_settings;
     quint64 m_serial = 0;
     mutable std::optional<QHash<QString, int>> m_optionIndex;
-    std::unique_ptr<TemplateFieldController> m_controller;
+    mutable std::unique_ptr<TemplateFieldController> m_controller;
 };
 
 using TemplateFieldPtr = std::shared_ptr<TemplateField>;

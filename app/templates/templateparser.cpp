@@ -26,9 +26,19 @@ QString asciiLower(QStringView text)
     return out;
 }
 
+// word is lower-case ASCII.
 bool startsWithAsciiWord(QStringView text, QStringView word)
 {
-    return text.size() >= word.size() && asciiLower(text.left(word.size())) == word;
+    if (text.size() < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (c >= 'A' && c <= 'Z')
+            c = char16_t(c + ('a' - 'A'));
+        if (c != word.at(i).unicode())
+            return false;
+    }
+    return true;
 }
 
 void appendLiteral(TemplateSegments &segments, QStringView raw)
@@ -238,12 +248,11 @@ TemplateFieldSettings parseFieldSpec(const QString &spec, const PlaceholderConte
     const qsizetype marker = findDefaultMarker(spec);
     const QString head = (marker < 0 ? spec : spec.left(marker)).trimmed();
     const QString rawDefault = marker < 0 ? QString() : spec.mid(marker + 2).trimmed();
-    const FieldHead h = parseFieldHead(head);
+    FieldHead h = parseFieldHead(head);
 
     TemplateFieldSettings s;
-    s.name = h.name;
+    s.name = std::move(h.name);
     s.kind = h.kind;
-    s.options = h.options;
     s.inlineMark = context.inlineMark;
     s.optional = context.optional;
     s.ownLine = context.ownLine;
@@ -268,6 +277,7 @@ TemplateFieldSettings parseFieldSpec(const QString &spec, const PlaceholderConte
     if (const auto dateKind = dateTimeKindOf(h.kind))
         s.format = datetime::dateTimePatternFor(*dateKind, h.pattern);
     s.defaultValue = normalisedDefault(h, rawDefault, s.separator);
+    s.options = std::move(h.options);
     return s;
 }
 

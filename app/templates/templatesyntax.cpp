@@ -93,7 +93,7 @@ qsizetype scanOutside(QStringView text, QStringView target, bool trackParens, bo
             depth = qMax(0, depth - 1);
             continue;
         }
-        if (depth == 0 && text.mid(i).startsWith(target))
+        if (depth == 0 && c == target.front() && text.mid(i).startsWith(target))
             return i;
     }
     return -1;

@@ -129,6 +129,7 @@ static int benchMain(int argc, char **argv)
     }
 
     // The server-to-core figure: the same rows fed straight into the core.
+    double directSeconds = 0;
     {
         SyncCoreClient core;
         const auto began = Clock::now();
@@ -144,6 +145,7 @@ static int benchMain(int argc, char **argv)
             return 1;
         }
         std::printf("server_to_core_initial_sync_ops_per_second: %.0f ops/s\n", kRows / seconds);
+        directSeconds = seconds;
     }
 
     QTemporaryDir dir;
@@ -167,6 +169,7 @@ static int benchMain(int argc, char **argv)
     std::printf("client_initial_sync_rows: %d rows\n", kRows);
     std::printf("client_initial_sync_seconds: %.3f s\n", syncSeconds);
     std::printf("client_initial_sync_ops_per_second: %.0f ops/s\n", kRows / syncSeconds);
+    std::printf("client_initial_sync_ratio_to_server_to_core: %.2f x\n", directSeconds / syncSeconds);
 
     // 1,000 local edits, one transaction each, uploaded while connected.
     const auto uploadBegan = Clock::now();
@@ -200,7 +203,9 @@ static int benchMain(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("server_direct_patch_calls_per_second: %.0f edits/s\n", kEdits / secondsSince(directBegan));
+    const double directPatchSeconds = secondsSince(directBegan);
+    std::printf("server_direct_patch_calls_per_second: %.0f edits/s\n", kEdits / directPatchSeconds);
+    std::printf("client_upload_ratio_to_direct_patch_calls: %.2f x\n", directPatchSeconds / uploadSeconds);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Parse and fill time of prompt bodies of 1 KB and 64 KB built from a corpus
 // that uses every field kind, as median microseconds per body. Beside them,
-// a plain scan for "[" over the same body: the floor any parser pays.
+// a plain scan for "[" over the same body: the floor any parser pays, and
+// the parse's ratio to it.
 
 #include "templates/templatefill.h"
 #include "templates/templateparser.h"
@@ -56,7 +57,8 @@ template <class Fn> double medianMicros(int runs, Fn &&fn)
     return times[std::size_t(runs / 2)];
 }
 
-void report(const char *label, int size, int runs)
+// Returns the median parse time.
+double report(const char *label, int size, int runs)
 {
     const QString body = bodyOfSize(size);
     qsizetype sink = 0;
@@ -76,18 +78,22 @@ void report(const char *label, int size, int runs)
     });
     std::printf("templates.scan_reference.%s: %.2f us\n", label, scan);
     std::printf("templates.parse.%s: %.2f us\n", label, parse);
+    std::printf("templates.parse_ratio_to_scan.%s: %.1f x\n", label, parse / scan);
     std::printf("templates.fill.%s: %.2f us\n", label, fill);
     std::printf("templates.fields.%s: %lld count\n", label,
         static_cast<long long>(parser::collectTemplateFields(segments).size()));
     if (sink == -1)
         std::printf("unreachable\n");
+    return parse;
 }
 
 } // namespace
 
 int main()
 {
-    report("1kb", kSmallBody, kSmallRuns);
-    report("64kb", kLargeBody, kLargeRuns);
+    const double small = report("1kb", kSmallBody, kSmallRuns);
+    const double large = report("64kb", kLargeBody, kLargeRuns);
+    // Linear parsing gives about 64 here (the bodies' size ratio).
+    std::printf("templates.parse_64kb_over_1kb: %.1f x\n", large / small);
     return 0;
 }

@@ -139,6 +139,7 @@ private slots:
         m_container->override(accentColorProvider, std::make_shared<QColor>(QColor(0, 0x97, 0xA7)));
         m_view = std::make_unique<QQuickView>();
         showAppRoot(*m_view, *m_container);
+        startSyncGate(*m_container);
         m_view->resize(460, 800);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

@@ -46,6 +46,42 @@ private slots:
         QCOMPARE(DateTime::fromMicros(-500, true).toIsoUtc(), QStringLiteral("1969-12-31T23:59:59.999500Z"));
     }
 
+    // The UTC text agrees with Qt's own calendar across eras, leap days and
+    // the edges of the four-digit years.
+    void utcTextMatchesQtCalendar_data()
+    {
+        QTest::addColumn<qint64>("micros");
+        const auto at = [](int y, int m, int d, int h, int min, int sec, int ms) {
+            return QDateTime(QDate(y, m, d), QTime(h, min, sec, ms), Qt::UTC).toMSecsSinceEpoch() * 1000;
+        };
+        QTest::newRow("epoch") << qint64(0);
+        QTest::newRow("just before epoch") << qint64(-1);
+        QTest::newRow("leap day 2000") << at(2000, 2, 29, 23, 59, 59, 999);
+        QTest::newRow("leap day 2024") << at(2024, 2, 29, 0, 0, 0, 0) + 123;
+        QTest::newRow("not leap 1900") << at(1900, 3, 1, 0, 0, 0, 1);
+        QTest::newRow("year 1") << at(1, 1, 1, 0, 0, 0, 0);
+        QTest::newRow("year 9999") << at(9999, 12, 31, 23, 59, 59, 999) + 999;
+        QTest::newRow("year 10000") << at(10000, 1, 1, 0, 0, 0, 0);
+        QTest::newRow("before year 1") << at(-1, 12, 31, 12, 0, 0, 0);
+        QTest::newRow("1969 end of year") << at(1969, 12, 31, 23, 59, 59, 0) - 1;
+        QTest::newRow("far future") << at(2999, 7, 15, 6, 7, 8, 9);
+    }
+    void utcTextMatchesQtCalendar()
+    {
+        QFETCH(qint64, micros);
+        const DateTime t = DateTime::fromMicros(micros, true);
+        const QDateTime qt = QDateTime::fromMSecsSinceEpoch(t.millisSinceEpoch(), Qt::UTC);
+        const auto pad = [](int v, int w) { return QStringLiteral("%1").arg(v, w, 10, QLatin1Char('0')); };
+        QString expected = pad(qt.date().year(), 4) + u'-' + pad(qt.date().month(), 2) + u'-' + pad(qt.date().day(), 2)
+                           + u'T' + pad(qt.time().hour(), 2) + u':' + pad(qt.time().minute(), 2) + u':'
+                           + pad(qt.time().second(), 2) + u'.' + pad(qt.time().msec(), 3);
+        if (t.microPart() != 0)
+            expected += pad(t.microPart(), 3);
+        expected += u'Z';
+        QCOMPARE(t.toIsoUtc(), expected);
+        QCOMPARE(t.toDisplayString(), QString(expected).replace(u'T', u' '));
+    }
+
     void equalityNeedsTheSameZoneFlag()
     {
         const DateTime utc = DateTime::fromMillis(1738326896789, true);

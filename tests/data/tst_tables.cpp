@@ -210,6 +210,26 @@ private slots:
         QVERIFY(updateStatement(PromptEntriesTable::tableName(), {}, whereIdEquals(QStringLiteral("x"))).sql.isEmpty());
     }
 
+    void insertStatementText_data()
+    {
+        QTest::addColumn<bool>("orIgnore");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("insert") << false << QStringLiteral("INSERT INTO \"prompt_entries\" (\"id\", \"title\") VALUES (?, ?)");
+        QTest::newRow("or ignore") << true
+                                   << QStringLiteral("INSERT OR IGNORE INTO \"prompt_entries\" (\"id\", \"title\") VALUES (?, ?)");
+    }
+    void insertStatementText()
+    {
+        QFETCH(bool, orIgnore);
+        QFETCH(QString, sql);
+        PromptEntriesCompanion c;
+        c.id = QStringLiteral("p1");
+        c.title = QStringLiteral("T");
+        const Statement s = insertStatement(PromptEntriesTable::tableName(), c.columnValues(), orIgnore);
+        QCOMPARE(s.sql, sql);
+        QCOMPARE(s.params, SqlParams({QStringLiteral("p1"), QStringLiteral("T")}));
+    }
+
     void storedTimeIsUtc()
     {
         const auto local = DateTime::parseIso(u"2025-01-31T13:34:56.789+01:00")->toLocal();

@@ -281,6 +281,26 @@ private slots:
         QTRY_COMPARE(result.toString(), answer);
     }
 
+    // A dialog taken down without closing (its window went) still answers
+    // its opener, with nothing, so no wait on it lasts for good.
+    void dialogTakenDownUnclosedAnswersNothing()
+    {
+        PageRequest *request = Dialogs::instance()->open("ImportLocalDataDialog.qml");
+        bool finished = false;
+        QVariant result = QStringLiteral("unset");
+        connect(request, &PageRequest::finished, this, [&](const QVariant &r) {
+            finished = true;
+            result = r;
+        });
+        settle();
+        QObject *dialog = find("importLocalDataDialog");
+        QVERIFY(dialog);
+        delete dialog;
+        QTRY_VERIFY(finished);
+        QVERIFY(!result.isValid());
+        QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    }
+
     void messageBars()
     {
         MessageBars &bars = *MessageBars::instance();

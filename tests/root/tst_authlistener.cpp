@@ -3,6 +3,7 @@
 #include "account/backend.h"
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
+#include "account/syncgate.h"
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "root/authlistener.h"
@@ -27,7 +28,15 @@ class TestAuthListener final : public QObject {
     std::unique_ptr<SyncDatabase> m_db;
     std::unique_ptr<PowerSyncService> m_service;
     std::unique_ptr<AuthListener> m_listener;
+    std::unique_ptr<SyncGateNotifier> m_gate;
     QStringList m_tokens;
+
+    // The listener's handling, then the gate runs it started.
+    void settle()
+    {
+        runTask(m_listener->idle());
+        runTask(m_gate->idle());
+    }
 
 private slots:
     void initTestCase()
@@ -48,11 +57,14 @@ private slots:
         m_service->setSyncOptions(SyncOptions{std::chrono::milliseconds(200)});
         m_listener = std::make_unique<AuthListener>(*m_service, backendAuth());
         runTask(m_listener->listenToAuth());
+        m_gate = std::make_unique<SyncGateNotifier>(*m_service);
+        runTask(m_gate->idle());
         QVERIFY(!m_service->hasAuthSession());
     }
     void cleanupTestCase()
     {
         runTask(m_service->disconnectSync());
+        m_gate.reset();
         m_listener.reset();
         m_service.reset();
         resetBackend();
@@ -62,7 +74,7 @@ private slots:
     {
         g_lines.clear();
         runTask(backendAuth()->signInWithPassword("ann@example.com", "secret-pass-1"));
-        runTask(m_listener->idle());
+        settle();
         const QString ann = backendAuth()->currentUser()->id;
         m_tokens << backendAuth()->currentSession()->accessToken << backendAuth()->currentSession()->refreshToken;
         QCOMPARE(m_prefs->getString("active_user_id"), std::optional<QString>(ann));
@@ -76,7 +88,7 @@ private slots:
     {
         g_lines.clear();
         runTask(backendAuth()->signOut());
-        runTask(m_listener->idle());
+        settle();
         QVERIFY(!m_service->syncFlagForUser());
         QVERIFY(!m_service->hasAuthSession());
         QVERIFY(!g_lines.filter("Clearing PowerSync synced cache: {reason: signed out").isEmpty());
@@ -95,10 +107,10 @@ private slots:
     void anotherUserIsASwitch()
     {
         runTask(backendAuth()->signInWithPassword("ann@example.com", "secret-pass-1"));
-        runTask(m_listener->idle());
+        settle();
         g_lines.clear();
         runTask(backendAuth()->signInWithPassword("bob@example.com", "secret-pass-1"));
-        runTask(m_listener->idle());
+        settle();
         QVERIFY(!g_lines.filter("Clearing PowerSync synced cache: {reason: auth user switch").isEmpty());
         QCOMPARE(m_prefs->getString("active_user_id"), std::optional<QString>(backendAuth()->currentUser()->id));
         QVERIFY(m_service->syncFlagForUser());
@@ -112,7 +124,7 @@ private slots:
         runTask(std::move(in));
         auto out = backendAuth()->signOut();
         runTask(std::move(out));
-        runTask(m_listener->idle());
+        settle();
         QVERIFY(!m_service->hasAuthSession());
         QVERIFY(!m_service->syncAllowed());
     }

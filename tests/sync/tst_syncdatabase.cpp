@@ -54,6 +54,33 @@ private slots:
         QCOMPARE(stats.size, data->at(0).toInteger().value());
     }
 
+    void hasRowTellsWhetherAQueryGivesARow_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("present") << QStringLiteral("p1") << true;
+        QTest::newRow("absent") << QStringLiteral("p2") << false;
+    }
+    void hasRowTellsWhetherAQueryGivesARow()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, found);
+        auto db = SyncDatabase::create(path(QStringLiteral("hasrow-%1.db").arg(id)), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        bool result = !found;
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+            c.execute(QStringLiteral("INSERT INTO prompt_entries_local (id, user_id, origin_id, category_id, "
+                                     "title, prompt, created_at, updated_at, sort_order) VALUES ('p1', 'u', 'p1', 'c', "
+                                     "'T', 'B', '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z', 0)"));
+            result = c.hasRow(QStringLiteral("SELECT 1 FROM prompt_entries_local WHERE id = ?"), {id});
+        }));
+        QCOMPARE(result, found);
+        // A statement that fails to prepare is an error, never "no row".
+        QVERIFY_THROWS_EXCEPTION(SqliteException, runTask(db->pool().writeTransaction([](SqliteConnection &c) {
+            c.hasRow(QStringLiteral("SELECT 1 FROM no_such_table"));
+        })));
+    }
+
     void commitsReachTheHubWithAppTableNames()
     {
         auto db = SyncDatabase::create(path(QStringLiteral("hub.db")), logging::logger(QStringLiteral("PowerSync")));

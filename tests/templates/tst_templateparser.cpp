@@ -84,6 +84,12 @@ private slots:
         // Choice kinds.
         QTest::newRow("type word any case") << "[x|Dropdown:a|b]"
                                             << "F:dropdown 'x' opts=a;b def=a block ownLine";
+        QTest::newRow("argument type word any case") << "[n|NumBer(10, 1)]"
+                                                     << "F:number 'n' def=1 block ownLine min=1 max=10";
+        QTest::newRow("look-alike letter names no kind") << "[x|\u017Felect:a|b]"
+                                                         << "F:text 'x' block ownLine";
+        QTest::newRow("type word cut short") << "[n|numbe(1, 2)]"
+                                             << "F:text 'n' block ownLine";
         QTest::newRow("dropdown without options") << "[x|dropdown]"
                                                   << "F:text 'x' block ownLine";
         QTest::newRow("dropdown empty options") << "[x|dropdown: | ]"

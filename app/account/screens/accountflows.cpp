@@ -24,6 +24,13 @@ PowerSyncService *appSyncService()
     }
 }
 
+SyncGateNotifier *appSyncGate()
+{
+    if (!AppContext::hasContainer() || !AppContext::container().has(syncProvider))
+        return nullptr;
+    return AppContext::container().read(syncProvider).get();
+}
+
 QCoro::Task<std::optional<AuthSheetResult>> openSignInSheet(bool allowGuest, std::optional<qreal> messageOffset)
 {
     QVariantMap properties{{QStringLiteral("allowGuest"), allowGuest}};

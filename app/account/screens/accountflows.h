@@ -16,6 +16,7 @@
 #include <optional>
 
 class PowerSyncService;
+class SyncGateNotifier;
 
 // How the sign-in sheet ended, when it was not dismissed.
 enum class AuthSheetResult { guest, signedIn };
@@ -25,6 +26,9 @@ inline const QString kEmailSignInPage = QStringLiteral("EmailSignInPage.qml");
 
 // The sync service of the running app; null when start-up has not made one.
 PowerSyncService *appSyncService();
+// The sync state the screens watch, once start-up has set the gate going;
+// null before.
+SyncGateNotifier *appSyncGate();
 
 // Opens the sign-in sheet; nothing when it was dismissed.
 QCoro::Task<std::optional<AuthSheetResult>> openSignInSheet(bool allowGuest = false,

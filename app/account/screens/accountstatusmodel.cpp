@@ -7,15 +7,19 @@
 #include "account/screens/accounticons.h"
 #include "account/screens/manualsync.h"
 #include "account/sessionservice.h"
+#include "account/syncgate.h"
 #include "account/useridentity.h"
 #include "core/coro.h"
 #include "i18n/translationregistry.h"
 #include "sync/syncconnectionmanager.h"
 #include "sync/syncdatabase.h"
 
-AccountStatusModel::AccountStatusModel(QObject *parent) : QObject(parent), m_service(appSyncService())
+AccountStatusModel::AccountStatusModel(QObject *parent)
+    : QObject(parent), m_service(appSyncService()), m_gate(appSyncGate())
 {
-    if (m_service) {
+    if (m_gate) {
+        connect(m_gate, &SyncGateNotifier::stateChanged, this, &AccountStatusModel::changed);
+    } else if (m_service) {
         connect(m_service, &PowerSyncService::signedInChanges, this, &AccountStatusModel::changed);
         connect(m_service, &PowerSyncService::syncEnabledChanges, this, &AccountStatusModel::changed);
         connect(m_service->database().connectionManager(), &SyncConnectionManager::statusChanged, this,
@@ -29,6 +33,8 @@ AccountStatusModel::AccountStatusModel(QObject *parent) : QObject(parent), m_ser
 const SyncStatus &AccountStatusModel::status() const
 {
     static const SyncStatus none;
+    if (m_gate)
+        return m_gate->state().status;
     return m_service ? m_service->currentStatus() : none;
 }
 
@@ -42,8 +48,19 @@ void AccountStatusModel::setSpinning(bool v)
 
 bool AccountStatusModel::configured() const { return isBackendInitialized(); }
 // The sign-in the auth listener has handled; the switch follows that.
-bool AccountStatusModel::signedIn() const { return m_service ? m_service->hasAuthSession() : hasAuthSession(); }
-bool AccountStatusModel::syncEnabled() const { return m_service && m_service->syncFlagForUser(); }
+bool AccountStatusModel::signedIn() const
+{
+    if (m_gate)
+        return m_gate->state().signedIn;
+    return m_service ? m_service->hasAuthSession() : hasAuthSession();
+}
+
+bool AccountStatusModel::syncEnabled() const
+{
+    if (m_gate)
+        return m_gate->state().syncEnabled;
+    return m_service && m_service->syncFlagForUser();
+}
 
 QString AccountStatusModel::identityText() const { return ::identityText(signedIn() ? currentAuthUser() : std::nullopt); }
 

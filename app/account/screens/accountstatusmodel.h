@@ -3,7 +3,7 @@
 // (`AccountStatusModel`): who is signed in, the account's title and
 // subtitle, the sync status text and icon, and the actions behind the
 // Account switch, the list's pull to refresh and the settings' account
-// section. Follows the session, the sync switch and the sync status.
+// section. Follows the sync gate's state (signed in, sync on, the status).
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +15,7 @@
 #endif
 
 class PowerSyncService;
+class SyncGateNotifier;
 struct SyncStatus;
 
 class AccountStatusModel : public QObject {
@@ -74,5 +75,7 @@ private:
     void setSpinning(bool v);
 
     QPointer<PowerSyncService> m_service;
+    // What the screens watch once the gate runs; the service before that.
+    QPointer<SyncGateNotifier> m_gate;
     bool m_spinning = false;
 };
