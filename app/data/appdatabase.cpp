@@ -9,7 +9,10 @@ AppDatabase::AppDatabase(SyncDatabase &sync, QObject *parent) : QObject(parent),
 {
     connect(&sync.hub(), &UpdateHub::mappedNotice, &m_throttle, &NoticeThrottle::push);
     connect(&m_throttle, &NoticeThrottle::notice, this,
-            [this](const UpdateNotification &n) { emit tablesUpdated(n.tables()); });
+            [this](const UpdateNotification &n) {
+                emit tablesUpdated(n.tables());
+                emit changesCommitted(n.changes());
+            });
 }
 
 AppDatabase::~AppDatabase() = default;

@@ -52,6 +52,8 @@ public:
 signals:
     // App table names of the commits since the last notice.
     void tablesUpdated(const QSet<QString> &tables);
+    // The same notice with the changed rows by id where they are known.
+    void changesCommitted(const TableChanges &changes);
 
 private:
     void migrate(SqliteConnection &conn);

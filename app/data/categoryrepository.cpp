@@ -1,5 +1,6 @@
 #include "categoryrepository.h"
 
+#include "data/listwatch.h"
 #include "data/tablewrites.h"
 
 using namespace db;
@@ -8,14 +9,12 @@ CategoryRepository::CategoryRepository(AppDatabase &database) : m_db(database) {
 
 WatchQuery *CategoryRepository::watchSyncedCategories(const QString &userId, QObject *parent) const
 {
-    const Statement s = watchStatement<PromptCategoriesTable>(userId);
-    return m_db.watch(s.sql, s.params, {PromptCategoriesTable::tableName()}, parent);
+    return watchListRows<PromptCategoriesTable>(m_db, userId, parent);
 }
 
 WatchQuery *CategoryRepository::watchLocalCategories(const QString &userId, QObject *parent) const
 {
-    const Statement s = watchStatement<PromptCategoriesLocalTable>(userId);
-    return m_db.watch(s.sql, s.params, {PromptCategoriesLocalTable::tableName()}, parent);
+    return watchListRows<PromptCategoriesLocalTable>(m_db, userId, parent);
 }
 
 void CategoryRepository::addUpsertCategoryRows(Batch &batch, bool local,

@@ -20,6 +20,50 @@ inline constexpr int kPreviewIds = 5;
 // Sort orders closer than this to their new position are left as they are.
 inline constexpr double kSortOrderEpsilon = 1e-7;
 
+// The list's order: sort order, then the creation instant, then id.
+template <class Row>
+bool inListOrder(const Row &a, const Row &b)
+{
+    if (a.sortOrder != b.sortOrder)
+        return a.sortOrder < b.sortOrder;
+    if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
+        return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
+    return a.id < b.id;
+}
+
+// Puts changed rows in place: the listed rows of the changed keys are taken
+// out, then changed (the rows of those keys as they are now) go where the
+// list's order puts them. The list must be in list order. takenIds, when
+// given, receives the ids of the rows taken out, in the list's order. The
+// list is changed in place, so a list shared with no one is not copied.
+template <class Row>
+void putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
+                    QStringList *takenIds = nullptr)
+{
+    QList<qsizetype> taken;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (keys.contains(list.at(i).id))
+            taken.append(i);
+    if (takenIds)
+        for (const qsizetype i : taken)
+            takenIds->append(list.at(i).id);
+    // An edit that leaves a row where it was is written over it.
+    if (taken.size() == 1 && changed.size() == 1 && list.at(taken.front()).id == changed.front().id) {
+        const qsizetype i = taken.front();
+        const Row &row = changed.front();
+        const bool afterPrevious = i == 0 || inListOrder(list.at(i - 1), row);
+        const bool beforeNext = i + 1 == list.size() || inListOrder(row, list.at(i + 1));
+        if (afterPrevious && beforeNext) {
+            list[i] = row;
+            return;
+        }
+    }
+    for (auto it = taken.crbegin(); it != taken.crend(); ++it)
+        list.removeAt(*it);
+    for (const Row &row : changed)
+        list.insert(std::lower_bound(list.cbegin(), list.cend(), row, inListOrder<Row>) - list.cbegin(), row);
+}
+
 // Rows the last merge wrote first, then sort order, creation instant, id.
 template <class Row>
 QList<Row> mergedFirst(QList<Row> rows, const QSet<QString> &merged)
@@ -28,11 +72,7 @@ QList<Row> mergedFirst(QList<Row> rows, const QSet<QString> &merged)
         const bool am = merged.contains(a.id), bm = merged.contains(b.id);
         if (am != bm)
             return am;
-        if (a.sortOrder != b.sortOrder)
-            return a.sortOrder < b.sortOrder;
-        if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
-            return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
-        return a.id < b.id;
+        return inListOrder(a, b);
     });
     return rows;
 }
@@ -41,6 +81,25 @@ struct IdDiff {
     QStringList added;   // in the new list's order
     QStringList removed; // in the previous list's order
 };
+
+// The diff of a delivery of changed rows (putChangedRows): the ids it took
+// out of the list and the rows it put in.
+template <class Row>
+IdDiff diffChangedIds(const QStringList &takenIds, const QList<Row> &changed)
+{
+    const QSet<QString> taken(takenIds.cbegin(), takenIds.cend());
+    QSet<QString> put;
+    IdDiff d;
+    for (const Row &r : changed) {
+        put.insert(r.id);
+        if (!taken.contains(r.id))
+            d.added << r.id;
+    }
+    for (const QString &id : takenIds)
+        if (!put.contains(id))
+            d.removed << id;
+    return d;
+}
 
 template <class Prev, class Next>
 IdDiff diffIds(const QList<Prev> &previous, const QList<Next> &next)

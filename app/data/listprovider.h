@@ -151,6 +151,17 @@ protected:
         m_syncedRows.clear();
         deliver(std::move(rows), std::move(previous), false);
     }
+    // The rows of the keys as they are now (in list order) replace those the list held.
+    void deliverChangedSynced(const QSet<QString> &keys, const QList<SyncedRow> &changed)
+    {
+        m_localRows.clear();
+        deliverChanged(m_syncedRows, keys, changed, true);
+    }
+    void deliverChangedLocal(const QSet<QString> &keys, const QList<LocalRow> &changed)
+    {
+        m_syncedRows.clear();
+        deliverChanged(m_localRows, keys, changed, false);
+    }
 
     // The ids of the listed records the test accepts.
     template <class Test>
@@ -174,6 +185,8 @@ protected:
             co_return;
         for (const auto &[id, value] : changes)
             m_knownSortOrders.insert(id, value);
+        // Until a whole delivery: should the write fail, the rows keep their old values.
+        m_knownSortOrdersStale = true;
         auto write = self().writeSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
         co_await std::move(write);
     }
@@ -293,6 +306,8 @@ protected:
     QList<SyncedRow> m_syncedRows;
     QList<LocalRow> m_localRows;
     QHash<QString, double> m_knownSortOrders;
+    // Known sort orders set ahead of their rows: the next delivery reads them all again.
+    bool m_knownSortOrdersStale = false;
     QHash<QString, double> m_pendingSortOrders;
 
 private:
@@ -322,25 +337,37 @@ private:
         }
         const bool local = !m_scope.syncFlagForUser();
         m_rows = self().watchRows(local, userId);
-        if (local)
+        if (local) {
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
                 logBadRows(read.errors);
                 deliverLocal(std::move(read.rows));
             });
-        else
+            connect(m_rows, &db::WatchQuery::rowsChanged, this, [this](const SqlRows &result, const QSet<QString> &keys) {
+                auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                logBadRows(read.errors, false);
+                deliverChangedLocal(keys, read.rows);
+            });
+        } else {
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
                 logBadRows(read.errors);
                 deliverSynced(std::move(read.rows));
             });
+            connect(m_rows, &db::WatchQuery::rowsChanged, this, [this](const SqlRows &result, const QSet<QString> &keys) {
+                auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                logBadRows(read.errors, false);
+                deliverChangedSynced(keys, read.rows);
+            });
+        }
         connect(m_rows, &db::WatchQuery::failed, this, [](const QString &error) {
             log().warning(QLatin1String(Shape::kName) + QStringLiteral(" rows watch failed"), error);
         });
         m_rows->start();
     }
 
-    void logBadRows(const QStringList &errors)
+    // whole: the errors are those of the whole list (else of some changed rows only).
+    void logBadRows(const QStringList &errors, bool whole = true)
     {
         // A bad row is delivered again after every commit; say so once.
         QSet<QString> now(errors.cbegin(), errors.cend());
@@ -349,28 +376,65 @@ private:
                 log().warning(QStringLiteral("Skipped an unreadable ") + QLatin1String(Shape::kNoun)
                                   + QStringLiteral(" row"),
                               e);
-        m_loggedBadRows = std::move(now);
+        if (whole)
+            m_loggedBadRows = std::move(now);
+        else
+            m_loggedBadRows.unite(now);
     }
 
+    // Changed rows put into the list held (shared with nothing else, so not copied).
     template <class Row>
-    void deliver(QList<Row> rows, QList<Row> previous, bool synced)
+    void deliverChanged(QList<Row> &held, const QSet<QString> &keys, const QList<Row> &changed, bool synced)
+    {
+        const qsizetype previousSize = held.size();
+        QStringList taken;
+        listdelivery::putChangedRows(held, keys, changed, &taken);
+        const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
+        if (!merged.isEmpty() || m_knownSortOrdersStale) {
+            deliver(held, {}, synced, previousSize, listdelivery::diffChangedIds(taken, changed));
+            return;
+        }
+        for (const QString &id : std::as_const(taken))
+            m_knownSortOrders.remove(id);
+        for (const Row &r : changed) {
+            m_knownSortOrders.insert(r.id, r.sortOrder);
+            m_pendingSortOrders.remove(r.id);
+        }
+        published(held, synced, previousSize, listdelivery::diffChangedIds(taken, changed), merged);
+    }
+
+    // previousSize and diff, when given, stand in for previous (a delivery of changed rows).
+    template <class Row>
+    void deliver(QList<Row> rows, QList<Row> previous, bool synced, qsizetype previousSize = -1,
+                 std::optional<listdelivery::IdDiff> changedDiff = std::nullopt)
     {
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty())
             rows = listdelivery::mergedFirst(std::move(rows), merged);
         m_knownSortOrders.clear();
-        for (const Row &r : rows) {
+        m_knownSortOrders.reserve(rows.size());
+        for (const Row &r : rows)
             m_knownSortOrders.insert(r.id, r.sortOrder);
-            m_pendingSortOrders.remove(r.id);
-        }
-        const listdelivery::IdDiff diff = listdelivery::diffIds(previous, rows);
+        m_knownSortOrdersStale = false;
+        if (!m_pendingSortOrders.isEmpty())
+            for (const Row &r : rows)
+                m_pendingSortOrders.remove(r.id);
+        // The changed ids keep their meaning whatever order merged ids give the list.
+        listdelivery::IdDiff diff = changedDiff ? std::move(*changedDiff) : listdelivery::diffIds(previous, rows);
+        published(rows, synced, changedDiff ? previousSize : previous.size(), std::move(diff), merged);
+    }
+
+    template <class Row>
+    void published(const QList<Row> &rows, bool synced, qsizetype previousSize, const listdelivery::IdDiff &diff,
+                   const QSet<QString> &merged)
+    {
         self().afterDelivery(rows, diff);
         const bool replaced = self().publishRecords(recordsFromRows(rows));
         if (!self().state().loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
             return;
         log().info(QLatin1String(Shape::kName) + QStringLiteral(" rows update: ")
                    + formatLogDetails(listdelivery::rowsUpdateDetails(
-                       sourceLabel(!synced), m_storeUserId ? *m_storeUserId : deviceIdForWrites(), previous.size(),
+                       sourceLabel(!synced), m_storeUserId ? *m_storeUserId : deviceIdForWrites(), previousSize,
                        rows.size(), diff, synced ? std::optional<qsizetype>(merged.size()) : std::nullopt,
                        replaced)));
     }

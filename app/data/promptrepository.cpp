@@ -1,6 +1,7 @@
 #include "promptrepository.h"
 
 #include "data/storedtime.h"
+#include "data/listwatch.h"
 #include "data/tablewrites.h"
 
 using namespace db;
@@ -52,14 +53,12 @@ PromptRepository::PromptRepository(AppDatabase &database) : m_db(database) {}
 
 WatchQuery *PromptRepository::watchSyncedPrompts(const QString &userId, QObject *parent) const
 {
-    const Statement s = watchStatement<PromptEntriesTable>(userId);
-    return m_db.watch(s.sql, s.params, {PromptEntriesTable::tableName()}, parent);
+    return watchListRows<PromptEntriesTable>(m_db, userId, parent);
 }
 
 WatchQuery *PromptRepository::watchLocalPrompts(const QString &userId, QObject *parent) const
 {
-    const Statement s = watchStatement<PromptEntriesLocalTable>(userId);
-    return m_db.watch(s.sql, s.params, {PromptEntriesLocalTable::tableName()}, parent);
+    return watchListRows<PromptEntriesLocalTable>(m_db, userId, parent);
 }
 
 void PromptRepository::addUpsertPromptRows(Batch &batch, bool local, const QList<PromptEntriesCompanion> &companions,

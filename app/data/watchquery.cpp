@@ -5,16 +5,52 @@
 #include "data/appdatabase.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace db {
 
 WatchQuery::WatchQuery(AppDatabase *db, QString sql, SqlParams params, QSet<QString> tables, QObject *parent)
     : QObject(parent), m_db(db), m_sql(std::move(sql)), m_params(std::move(params)), m_tables(std::move(tables))
 {
-    connect(db, &AppDatabase::tablesUpdated, this, [this](const QSet<QString> &changed) {
-        if (m_active && changed.intersects(m_tables))
-            run();
-    });
+    connect(db, &AppDatabase::changesCommitted, this, &WatchQuery::onCommitted);
+}
+
+void WatchQuery::setKeyedReread(QString sql, SqlParams params)
+{
+    m_keyedSql = std::move(sql);
+    m_keyedParams = std::move(params);
+}
+
+void WatchQuery::onCommitted(const TableChanges &changes)
+{
+    if (!m_active || !changes.tables.intersects(m_tables))
+        return;
+    if (m_keyedSql.isEmpty() || !m_delivered || !m_db || !m_db->isOpen())
+        return run();
+    QSet<QString> keys;
+    for (const QString &table : m_tables) {
+        if (!changes.tables.contains(table))
+            continue;
+        const QSet<QString> *ids = changes.rowIdsOf(table);
+        if (!ids)
+            return run();
+        keys.unite(*ids);
+    }
+    ++m_runs;
+    QJsonArray list;
+    for (const QString &key : std::as_const(keys))
+        list.append(key);
+    SqlParams params = m_keyedParams;
+    params.append(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    SqlRows rows;
+    try {
+        rows = m_db->select(m_keyedSql, params);
+    } catch (...) {
+        emit failed(describeCurrentException());
+        return;
+    }
+    emit rowsChanged(rows, keys);
 }
 
 void WatchQuery::start()
@@ -44,7 +80,11 @@ QCoro::Task<void> WatchQuery::openAndRun(QPointer<WatchQuery> self)
         }, Qt::QueuedConnection);
 }
 
-void WatchQuery::stop() { m_active = false; }
+void WatchQuery::stop()
+{
+    m_active = false;
+    m_delivered = false;
+}
 
 void WatchQuery::run()
 {
@@ -58,6 +98,7 @@ void WatchQuery::run()
         emit failed(describeCurrentException());
         return;
     }
+    m_delivered = true;
     emit updated(rows);
 }
 

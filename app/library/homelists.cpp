@@ -1,6 +1,7 @@
 #include "library/homelists.h"
 
 #include <algorithm>
+#include <utility>
 
 QString searchQueryOf(const QString &searchText)
 {
@@ -38,6 +39,7 @@ QList<int> orderByCategory(const QList<model::PromptCategory> &activeCategories,
 
 void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
 {
+    m_lastSearch.reset();
     m_categories = categories;
     m_activeCategories.clear();
     m_categoryIndex.clear();
@@ -57,16 +59,22 @@ void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
 
 void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
 {
-    m_prompts = prompts;
-    m_promptIndex.clear();
-    m_lowerTitles.clear();
-    m_lowerBodies.clear();
+    m_lastSearch.reset();
+    // Texts that did not change keep their lower-cased forms.
+    const QList<model::PromptEntry> previous = std::exchange(m_prompts, prompts);
+    const QHash<QString, int> previousIndex = std::exchange(m_promptIndex, {});
+    const QList<QString> previousTitles = std::exchange(m_lowerTitles, {});
+    const QList<QString> previousBodies = std::exchange(m_lowerBodies, {});
+    m_promptIndex.reserve(prompts.size());
     m_lowerTitles.reserve(prompts.size());
     m_lowerBodies.reserve(prompts.size());
     for (int i = 0; i < m_prompts.size(); ++i) {
-        m_promptIndex.insert(m_prompts.at(i).id, i);
-        m_lowerTitles.append(m_prompts.at(i).title.toLower());
-        m_lowerBodies.append(m_prompts.at(i).prompt.toLower());
+        const model::PromptEntry &p = m_prompts.at(i);
+        m_promptIndex.insert(p.id, i);
+        const int was = previousIndex.value(p.id, -1);
+        const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
+        m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
+        m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
     }
     recountPrompts();
 }
@@ -164,16 +172,31 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
     return inCategory;
 }
 
+bool HomeLists::matches(int i, const QString &query) const
+{
+    if (m_lowerTitles.at(i).contains(query) || m_lowerBodies.at(i).contains(query))
+        return true;
+    const auto name = m_lowerCategoryNames.constFind(m_prompts.at(i).categoryId);
+    return name != m_lowerCategoryNames.cend() && name->contains(query);
+}
+
+bool HomeLists::narrowsLastSearch(const QList<int> &base, const QString &query) const
+{
+    // Every text holding the query holds any part of it: the last query's matches hold this one's.
+    return m_lastSearch && !query.isEmpty() && query.contains(m_lastSearch->query) && m_lastSearch->base == base;
+}
+
 QList<int> HomeLists::applySearch(const QList<int> &base, const QString &query) const
 {
     if (query.isEmpty())
         return base;
+    const QList<int> &candidates = narrowsLastSearch(base, query) ? m_lastSearch->shown : base;
     QList<int> shown;
-    for (int i : base) {
-        if (m_lowerTitles.at(i).contains(query) || m_lowerBodies.at(i).contains(query)
-            || m_lowerCategoryNames.value(m_prompts.at(i).categoryId).contains(query))
+    for (int i : candidates) {
+        if (matches(i, query))
             shown.append(i);
     }
+    m_lastSearch = LastSearch{base, query, shown};
     return shown;
 }
 

@@ -53,14 +53,20 @@ public:
     QList<int> shownList(const HomeFilter &filter) const;
     // Narrows a base list by the filter's query.
     QList<int> applySearch(const QList<int> &base, const QString &query) const;
+    // Whether the last search may narrow the one for this base and query (for tests).
+    bool narrowsLastSearch(const QList<int> &base, const QString &query) const;
     // -1 in the trash view, 0 without a filter, else the filter's place among the active categories plus 1
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;
     bool allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const;
     int promptIndexOf(const QString &id) const { return m_promptIndex.value(id, -1); }
+    // The lower-cased title and body of prompts().at(i).
+    const QString &lowerTitle(int i) const { return m_lowerTitles.at(i); }
+    const QString &lowerBody(int i) const { return m_lowerBodies.at(i); }
 
 private:
     void recountPrompts();
+    bool matches(int i, const QString &query) const;
     QList<int> trashList() const;
 
     QList<model::PromptCategory> m_categories;
@@ -78,4 +84,11 @@ private:
     QHash<QString, int> m_trashCounts;
     int m_activeTotal = 0;
     int m_trashTotal = 0;
+    // The last search, dropped whenever the prompts or categories change.
+    struct LastSearch {
+        QList<int> base;
+        QString query;
+        QList<int> shown;
+    };
+    mutable std::optional<LastSearch> m_lastSearch;
 };

@@ -171,8 +171,10 @@ void HomeScreenState::refreshPrompts()
         row.selected = m_mode == SelectMode && m_selection->contains(p.id);
         row.searching = !query.isEmpty();
         if (row.searching) {
-            row.titleMarks = highlightRanges(displayTitleOf(p), query);
-            row.bodyMarks = highlightRanges(p.prompt, query);
+            const bool titleShown = !p.title.trimmed().isEmpty(); // else the body stands in (displayTitleOf)
+            row.titleMarks = highlightRanges(titleShown ? p.title : p.prompt, query,
+                                             titleShown ? m_lists.lowerTitle(i) : m_lists.lowerBody(i));
+            row.bodyMarks = highlightRanges(p.prompt, query, m_lists.lowerBody(i));
         }
         rows.append(std::move(row));
     }

@@ -66,17 +66,35 @@ void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
         currentKeys.insert(row.key());
 
     // Every row left is in next: walk next, moving known rows up into place
-    // and inserting runs of new ones.
+    // and inserting runs of new ones. Changed rows in a row are announced as
+    // one range, before the next move or insertion.
+    int changedFrom = -1;
+    int changedTo = -1;
+    const auto flushChanged = [&] {
+        if (changedFrom < 0)
+            return;
+        emit dataChanged(index(changedFrom), index(changedTo));
+        changedFrom = changedTo = -1;
+    };
+    const auto takeChanged = [&](int i, const Row &wanted) {
+        if (current.at(i) == wanted)
+            return;
+        current[i] = wanted;
+        ++m_lastUpdate.changedRows;
+        if (changedFrom >= 0 && changedTo == i - 1) {
+            changedTo = i;
+            return;
+        }
+        flushChanged();
+        changedFrom = changedTo = i;
+    };
     for (int i = 0; i < next.size(); ++i) {
         const Row &wanted = next.at(i);
         if (i < current.size() && current.at(i).key() == wanted.key()) {
-            if (!(current.at(i) == wanted)) {
-                current[i] = wanted;
-                emit dataChanged(index(i), index(i));
-                ++m_lastUpdate.changedRows;
-            }
+            takeChanged(i, wanted);
             continue;
         }
+        flushChanged();
         if (currentKeys.contains(wanted.key())) {
             int from = i + 1;
             while (current.at(from).key() != wanted.key())
@@ -85,11 +103,7 @@ void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
             current.move(from, i);
             endMoveRows();
             ++m_lastUpdate.moves;
-            if (!(current.at(i) == wanted)) {
-                current[i] = wanted;
-                emit dataChanged(index(i), index(i));
-                ++m_lastUpdate.changedRows;
-            }
+            takeChanged(i, wanted);
             continue;
         }
         int end = i + 1;
@@ -103,6 +117,7 @@ void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
         ++m_lastUpdate.insertedRanges;
         i = end - 1;
     }
+    flushChanged();
     if (current.size() != before)
         emit countChanged();
 }

@@ -1,5 +1,7 @@
 #include "library/textmatches.h"
 
+#include <algorithm>
+
 namespace {
 
 QString escapeHtml(QStringView text)
@@ -13,9 +15,24 @@ QString escapeHtml(QStringView text)
 
 QList<TextRange> highlightRanges(const QString &text, const QString &searchKey)
 {
+    return highlightRanges(text, searchKey, text.toLower());
+}
+
+QList<TextRange> highlightRanges(const QString &text, const QString &searchKey, const QString &loweredText)
+{
     const QString key = searchKey.trimmed().toLower();
     if (key.isEmpty() || text.isEmpty())
         return {};
+    // Without surrogates only U+0130 lower-cases to more than one unit, and then the
+    // length differs: the same length means each unit lower-cased in its place.
+    const bool samePlaces = loweredText.size() == text.size()
+                            && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (samePlaces) {
+        QList<TextRange> ranges;
+        for (qsizetype at = loweredText.indexOf(key); at >= 0; at = loweredText.indexOf(key, at + key.size()))
+            ranges.append({int(at), int(key.size())});
+        return ranges;
+    }
     // Lower-case one code point at a time and remember where each lowered unit came from.
     QString lowered;
     QList<int> origin;

@@ -14,6 +14,8 @@ struct TextRange {
 };
 
 QList<TextRange> highlightRanges(const QString &text, const QString &searchKey);
+// The same with the text already lower-cased (text.toLower()), as the lists keep it.
+QList<TextRange> highlightRanges(const QString &text, const QString &searchKey, const QString &loweredText);
 // The text as rich text with the ranges (ascending, without overlap) on a background colour (a CSS colour),
 // line breaks and spaces kept.
 QString markedHtml(const QString &text, const QList<TextRange> &ranges, const QString &cssColor);

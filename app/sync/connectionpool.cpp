@@ -16,7 +16,7 @@ void ConnectionPool::open()
     if (m_writer)
         return;
     registerSyncExtension();
-    const auto report = [hub = m_hub](const QSet<QString> &tables) { hub->post(tables); };
+    const auto report = [hub = m_hub](const TableChanges &changes) { hub->post(changes); };
     auto writer = SqliteConnection::open(m_path, m_options);
     writer->setCommitListener(report);
     std::vector<std::unique_ptr<SqliteConnection>> readers;

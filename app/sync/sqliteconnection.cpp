@@ -2,10 +2,21 @@
 
 #include "core/errors.h"
 
+// Our SQLite is built with the pre-update hook (see third_party); its header declares it only with this.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 constexpr int kMaxCachedStatements = 200;
+
+// The sync core keeps each table's rows in "ps_data__<name>" (or
+// "ps_data_local__<name>" for local-only ones) with the row's id in the first column.
+bool isKeyedTable(const char *table)
+{
+    return std::strncmp(table, "ps_data__", 9) == 0 || std::strncmp(table, "ps_data_local__", 15) == 0;
+}
 
 struct StatementReset {
     sqlite3_stmt *stmt;
@@ -21,6 +32,7 @@ SqliteConnection::SqliteConnection(sqlite3 *db, QString path, bool readOnly)
     : m_db(db), m_path(std::move(path)), m_readOnly(readOnly)
 {
     sqlite3_update_hook(m_db, &SqliteConnection::onUpdate, this);
+    sqlite3_preupdate_hook(m_db, &SqliteConnection::onPreUpdate, this);
     sqlite3_commit_hook(m_db, &SqliteConnection::onCommit, this);
     sqlite3_rollback_hook(m_db, &SqliteConnection::onRollback, this);
 }
@@ -237,23 +249,74 @@ void SqliteConnection::afterStatement()
     // commit has really happened.
     if (m_committed.isEmpty() || inTransaction())
         return;
-    QSet<QString> tables;
-    tables.swap(m_committed);
+    TableChanges changes = std::exchange(m_committed, {});
     if (m_commitListener)
-        m_commitListener(tables);
+        m_commitListener(changes);
 }
 
 void SqliteConnection::onUpdate(void *self, int, const char *, const char *table, long long)
 {
-    static_cast<SqliteConnection *>(self)->m_written.insert(QString::fromUtf8(table));
+    auto *c = static_cast<SqliteConnection *>(self);
+    if (c->m_lastTable != table) {
+        c->m_lastTable = table;
+        c->m_lastTableName = QString::fromUtf8(table);
+    }
+    c->m_written.tables.insert(c->m_lastTableName);
+    if (!isKeyedTable(table))
+        c->m_wholeTables.insert(c->m_lastTableName);
+}
+
+void SqliteConnection::onPreUpdate(void *self, sqlite3 *db, int op, const char *, const char *table, long long,
+                                   long long)
+{
+    if (!isKeyedTable(table))
+        return;
+    auto *c = static_cast<SqliteConnection *>(self);
+    sqlite3_value *id = nullptr;
+    if (op != SQLITE_INSERT && sqlite3_preupdate_old(db, 0, &id) == SQLITE_OK)
+        c->noteRowId(table, id);
+    if (op != SQLITE_DELETE && sqlite3_preupdate_new(db, 0, &id) == SQLITE_OK)
+        c->noteRowId(table, id);
+}
+
+void SqliteConnection::noteRowId(const char *table, sqlite3_value *id)
+{
+    if (m_lastTable != table) {
+        m_lastTable = table;
+        m_lastTableName = QString::fromUtf8(table);
+    }
+    if (m_wholeTables.contains(m_lastTableName))
+        return;
+    if (!id || sqlite3_value_type(id) != SQLITE_TEXT) {
+        m_wholeTables.insert(m_lastTableName);
+        m_written.rowIds.remove(m_lastTableName);
+        return;
+    }
+    QSet<QString> &ids = m_written.rowIds[m_lastTableName];
+    ids.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(id)), sqlite3_value_bytes(id)));
+    if (ids.size() > TableChanges::kMaxRowIds) {
+        m_wholeTables.insert(m_lastTableName);
+        m_written.rowIds.remove(m_lastTableName);
+    }
 }
 
 int SqliteConnection::onCommit(void *self)
 {
     auto *c = static_cast<SqliteConnection *>(self);
+    for (const QString &table : std::as_const(c->m_wholeTables))
+        c->m_written.rowIds.remove(table);
+    // Ids of tables the update hook did not see (none in practice) are not reported.
+    for (auto it = c->m_written.rowIds.begin(); it != c->m_written.rowIds.end();)
+        it = c->m_written.tables.contains(it.key()) ? std::next(it) : c->m_written.rowIds.erase(it);
     c->m_committed.unite(c->m_written);
-    c->m_written.clear();
+    c->m_written = {};
+    c->m_wholeTables.clear();
     return 0;
 }
 
-void SqliteConnection::onRollback(void *self) { static_cast<SqliteConnection *>(self)->m_written.clear(); }
+void SqliteConnection::onRollback(void *self)
+{
+    auto *c = static_cast<SqliteConnection *>(self);
+    c->m_written = {};
+    c->m_wholeTables.clear();
+}

@@ -3,11 +3,13 @@
 // once and cached; every value is bound, never spliced into SQL. After each
 // committed write the connection reports the tables written (as SQLite names
 // them, so the sync core's internal tables appear under their own names) to
-// its commit listener.
+// its commit listener, and for the sync core's data tables also the ids of
+// the rows written, as long as a commit wrote few of them.
 //
 // A connection belongs to the thread that uses it; nothing here locks.
 
 #include "sync/sqlvalue.h"
+#include "sync/tablechanges.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -32,7 +34,7 @@ struct SqliteOpenOptions {
 
 class SqliteConnection {
 public:
-    using CommitListener = std::function<void(const QSet<QString> &tables)>;
+    using CommitListener = std::function<void(const TableChanges &changes)>;
 
     // Opens (creating unless read-only) the file and applies the options.
     // Throws SqliteException on failure.
@@ -71,6 +73,9 @@ private:
     void afterStatement();
 
     static void onUpdate(void *self, int op, const char *db, const char *table, long long rowid);
+    static void onPreUpdate(void *self, sqlite3 *db, int op, const char *schema, const char *table,
+                            long long oldRowid, long long newRowid);
+    void noteRowId(const char *table, struct sqlite3_value *id);
     static int onCommit(void *self);
     static void onRollback(void *self);
 
@@ -78,7 +83,10 @@ private:
     QString m_path;
     bool m_readOnly = false;
     QHash<QString, sqlite3_stmt *> m_statements;
-    QSet<QString> m_written;   // tables written in the open transaction
-    QSet<QString> m_committed; // tables of commits not yet reported
+    TableChanges m_written;   // what the open transaction wrote
+    TableChanges m_committed; // commits not yet reported
+    QSet<QString> m_wholeTables;  // tables of the open transaction that changed too much (or unkeyed) for ids
+    QByteArray m_lastTable;       // the table of the last row write, to skip repeated conversions
+    QString m_lastTableName;
     CommitListener m_commitListener;
 };

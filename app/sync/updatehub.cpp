@@ -16,14 +16,14 @@ std::shared_ptr<UpdateHub> UpdateHub::forPath(const QString &path)
     return hub;
 }
 
-void UpdateHub::post(const QSet<QString> &tables)
+void UpdateHub::post(const TableChanges &changes)
 {
-    if (tables.isEmpty())
+    if (changes.isEmpty())
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, tables] {
-            const UpdateNotification raw = UpdateNotification::raw(tables);
+        [this, changes] {
+            const UpdateNotification raw(changes, UpdateNotification::Kind::raw);
             emit rawNotice(raw);
             const UpdateNotification mapped = raw.toMapped();
             if (!mapped.isEmpty())

@@ -16,8 +16,10 @@ public:
     // The hub of a path; the first call must come from the main thread.
     static std::shared_ptr<UpdateHub> forPath(const QString &path);
 
-    // Thread-safe: queues the notice for the hub's thread.
-    void post(const QSet<QString> &tables);
+    // Thread-safe: queues the notice for the hub's thread. Changed rows
+    // named by id where known; the other tables may have changed anywhere.
+    void post(const QSet<QString> &tables) { post(TableChanges{tables, {}}); }
+    void post(const TableChanges &changes);
 
 signals:
     void rawNotice(const UpdateNotification &notice);

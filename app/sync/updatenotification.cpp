@@ -26,26 +26,38 @@ UpdateNotification UpdateNotification::toMapped() const
 {
     if (m_kind == Kind::mapped)
         return *this;
-    return mapped(userTableNamesFromInternal(m_tables));
+    // Table by table, so that two internal tables of one name unite their rows.
+    TableChanges out;
+    for (const QString &table : m_changes.tables) {
+        const QSet<QString> name = userTableNamesFromInternal({table});
+        if (name.isEmpty())
+            continue;
+        const QSet<QString> *ids = m_changes.rowIdsOf(table);
+        TableChanges one{name, {}};
+        if (ids)
+            one.rowIds.insert(*name.cbegin(), *ids);
+        out.unite(one);
+    }
+    return {std::move(out), Kind::mapped};
 }
 
 UpdateNotification UpdateNotification::combined(const UpdateNotification &other) const
 {
-    if (m_kind == Kind::raw)
-        return raw(m_tables | other.m_tables);
-    return mapped(m_tables | other.toMapped().m_tables);
+    TableChanges out = m_changes;
+    out.unite(m_kind == Kind::raw ? other.m_changes : other.toMapped().m_changes);
+    return {std::move(out), m_kind};
 }
 
 bool UpdateNotification::touchesAny(const QSet<QString> &wanted) const
 {
     if (m_kind == Kind::raw)
-        return m_tables.intersects(wanted);
-    return m_tables.intersects(userTableNamesFromInternal(wanted));
+        return m_changes.tables.intersects(wanted);
+    return m_changes.tables.intersects(userTableNamesFromInternal(wanted));
 }
 
 QString UpdateNotification::toString() const
 {
-    QStringList list(m_tables.cbegin(), m_tables.cend());
+    QStringList list(m_changes.tables.cbegin(), m_changes.tables.cend());
     list.sort();
     return QStringLiteral("UpdateNotification<{") + list.join(QStringLiteral(", ")) + QStringLiteral("}>");
 }

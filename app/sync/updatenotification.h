@@ -1,7 +1,10 @@
 #pragma once
-// Change notices: the tables one committed write touched. A raw notice holds
-// SQLite's names (the sync core's internal "ps_data__..." tables), a mapped
-// notice the app's table names.
+// Change notices: the tables one committed write touched, and for some of
+// them the ids of the rows it touched (the others may have changed
+// anywhere). A raw notice holds SQLite's names (the sync core's internal
+// "ps_data__..." tables), a mapped notice the app's table names.
+
+#include "sync/tablechanges.h"
 
 #include <QObject>
 #include <QSet>
@@ -14,24 +17,32 @@ class UpdateNotification {
 public:
     enum class Kind { raw, mapped };
     UpdateNotification() = default;
-    UpdateNotification(QSet<QString> tables, Kind kind) : m_tables(std::move(tables)), m_kind(kind) {}
+    UpdateNotification(TableChanges changes, Kind kind) : m_changes(std::move(changes)), m_kind(kind) {}
+    UpdateNotification(QSet<QString> tables, Kind kind) : UpdateNotification(TableChanges{std::move(tables), {}}, kind)
+    {
+    }
     static UpdateNotification raw(QSet<QString> t) { return {std::move(t), Kind::raw}; }
     static UpdateNotification mapped(QSet<QString> t) { return {std::move(t), Kind::mapped}; }
 
-    const QSet<QString> &tables() const { return m_tables; }
+    const QSet<QString> &tables() const { return m_changes.tables; }
+    const TableChanges &changes() const { return m_changes; }
     Kind kind() const { return m_kind; }
-    bool isEmpty() const { return m_tables.isEmpty(); }
+    bool isEmpty() const { return m_changes.isEmpty(); }
     UpdateNotification toMapped() const;
-    // Union; raw when this one is raw, else mapped.
+    // Union (of row ids too); raw when this one is raw, else mapped.
     UpdateNotification combined(const UpdateNotification &other) const;
     // Whether any of the wanted (app) table names is touched.
     bool touchesAny(const QSet<QString> &wanted) const;
     QString toString() const;
 
-    friend bool operator==(const UpdateNotification &a, const UpdateNotification &b) { return a.m_tables == b.m_tables; }
+    // Equal when they name the same tables.
+    friend bool operator==(const UpdateNotification &a, const UpdateNotification &b)
+    {
+        return a.m_changes.tables == b.m_changes.tables;
+    }
 
 private:
-    QSet<QString> m_tables;
+    TableChanges m_changes;
     Kind m_kind = Kind::raw;
 };
 

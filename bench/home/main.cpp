@@ -185,6 +185,8 @@ int measurePhase(QGuiApplication &app)
                 refilter << timer.nsecsElapsed() / 1e6;
             }
             std::printf("home_search_refilter_median_%d_prompts: %.2f ms\n", kPrompts, median(refilter));
+            std::printf("home_search_key_to_frame_vs_refilter_%d_prompts: %.2f x\n", kPrompts,
+                        median(keyToFrame) / std::max(median(refilter), 1e-3));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "measuring failed: %s\n", e.what());
             code = 1;

@@ -1,7 +1,8 @@
 // Store figures: the time from a committed upsert to the prompt list's new
 // state with 10,000 prompts in the library (beside the bare watch query's
 // delivery of the same rows), and the rows a reorder of 1,000 prompts writes
-// when it moves one item.
+// when it moves one item. Edits are spaced as a user's are, beyond the
+// window in which commit notices are merged (a burst waits for its end).
 
 #include "../benchmain.h"
 #include "account/powersyncservice.h"
@@ -29,6 +30,7 @@ constexpr int kEdits = 20;
 constexpr int kReordered = 1000;
 constexpr int kMovedFrom = 500;
 constexpr int kWaitMs = 30000;
+constexpr int kEditSpacingMs = 3 * NoticeThrottle::kWindowMs;
 
 class FixedSettings final : public SettingsSource {
 public:
@@ -99,12 +101,14 @@ static int benchMain(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     qint64 committedAt = 0;
-    // The commit notice of any connection, before the watch's throttle.
-    QObject::connect(&sync->hub(), &UpdateHub::mappedNotice, [&] {
+    // The commit notice of any connection, before the watch's throttle (the raw notice goes out
+    // before the mapped one the store follows).
+    QObject::connect(&sync->hub(), &UpdateHub::rawNotice, [&] {
         if (!committedAt)
             committedAt = clock.nsecsElapsed();
     });
 
+    double bareWatchMs = 0;
     {
         // Reference: the bare watch query of the same rows, re-run after a commit.
         QList<double> latencies;
@@ -117,6 +121,7 @@ static int benchMain(int argc, char **argv)
         watch->start();
         waitFor([&] { return deliveredAt != 0; });
         for (int i = 0; i < kEdits; ++i) {
+            QTest::qWait(kEditSpacingMs);
             deliveredAt = 0;
             committedAt = 0;
             Batch edit;
@@ -128,7 +133,8 @@ static int benchMain(int argc, char **argv)
             latencies << (deliveredAt - committedAt) / 1e6;
         }
         watch->stop();
-        figure("watch_query_delivery_10000_rows_ms", median(latencies), "ms");
+        bareWatchMs = median(latencies);
+        figure("watch_query_delivery_10000_rows_ms", bareWatchMs, "ms");
     }
 
     {
@@ -138,6 +144,7 @@ static int benchMain(int argc, char **argv)
         QObject::connect(&prompts, &PromptsProvider::stateChanged, [&] { publishedAt = clock.nsecsElapsed(); });
         QList<double> latencies;
         for (int i = 0; i < kEdits; ++i) {
+            QTest::qWait(kEditSpacingMs);
             model::PromptEntry edited = prompts.state().prompts.at(42);
             edited.title = QStringLiteral("Edited %1").arg(i);
             publishedAt = 0;
@@ -147,6 +154,7 @@ static int benchMain(int argc, char **argv)
             latencies << (publishedAt - committedAt) / 1e6;
         }
         figure("store_upsert_to_list_state_10000_prompts_ms", median(latencies), "ms");
+        figure("store_upsert_to_list_state_vs_bare_watch", median(latencies) / bareWatchMs, "x");
     }
 
     {

@@ -82,6 +82,43 @@ private slots:
         QTest::newRow("within the trash") << "gone" << true << "" << QStringList{"p4"};
         QTest::newRow("trash without match") << "alpha" << true << "" << QStringList{};
     }
+    // Typing on narrows the last search, erasing or another list starts over; either way the
+    // same prompts as a search from scratch.
+    void narrowingSearches_data()
+    {
+        QTest::addColumn<QStringList>("queries");
+        QTest::addColumn<QList<bool>>("narrowed");
+        QTest::newRow("typing on") << QStringList{"a", "al", "alp"} << QList<bool>{false, true, true};
+        QTest::newRow("erasing") << QStringList{"alp", "al", "a"} << QList<bool>{false, false, false};
+        QTest::newRow("a part in the middle") << QStringList{"ee", "needle"} << QList<bool>{false, true};
+        QTest::newRow("another query") << QStringList{"al", "be"} << QList<bool>{false, false};
+        QTest::newRow("from a category name on") << QStringList{"wri", "writ"} << QList<bool>{false, true};
+        QTest::newRow("no match, then more") << QStringList{"zz", "zzz"} << QList<bool>{false, true};
+    }
+    void narrowingSearches()
+    {
+        QFETCH(QStringList, queries);
+        QFETCH(QList<bool>, narrowed);
+        const QList<model::PromptCategory> categories{category("w", "Writing"), category("o", "Old ones", at(3))};
+        const QList<model::PromptEntry> prompts{prompt("p1", "w", "Alpha"), prompt("p2", "w", "Beta", "a Needle"),
+                                                prompt("p3", "o", "Alps"), prompt("p4", "o", "Gamma", "eel")};
+        HomeLists lists;
+        lists.setCategories(categories);
+        lists.setPrompts(prompts);
+        const QList<int> base = lists.baseList({});
+        for (int k = 0; k < queries.size(); ++k) {
+            HomeLists fresh;
+            fresh.setCategories(categories);
+            fresh.setPrompts(prompts);
+            QCOMPARE(lists.narrowsLastSearch(base, queries.at(k)), narrowed.at(k));
+            QCOMPARE(idsOf(lists, lists.applySearch(base, queries.at(k))),
+                     idsOf(fresh, fresh.applySearch(fresh.baseList({}), queries.at(k))));
+        }
+        // New prompts start the search over.
+        lists.setPrompts(prompts.mid(1));
+        QVERIFY(!lists.narrowsLastSearch(lists.baseList({}), queries.last()));
+    }
+
     void searchMatches()
     {
         QFETCH(QString, searchText);
@@ -164,6 +201,12 @@ private slots:
         // U+0130 lower-cases to two units; the match after it maps back to the original positions.
         QTest::newRow("lower-casing changes length") << QString::fromUtf8("\xC4\xB0stanbul") << "stan"
                                                      << QList<TextRange>{{1, 4}};
+        // U+10400 (two units) lower-cases to U+10428.
+        QTest::newRow("a pair of surrogates") << QString::fromUcs4(U"\U00010400b \U00010400B")
+                                              << QString::fromUcs4(U"\U00010428b")
+                                              << QList<TextRange>{{0, 3}, {4, 3}};
+        QTest::newRow("greek") << QString::fromUtf8("\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82") << QString::fromUtf8("\xCE\xBF\xCE\xB4")
+                               << QList<TextRange>{{0, 2}};
     }
     void highlights()
     {
@@ -171,6 +214,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QList<TextRange>, expected);
         QCOMPARE(highlightRanges(text, key), expected);
+        QCOMPARE(highlightRanges(text, key, text.toLower()), expected);
     }
 
     void highlightedHtmlKeepsTextSafe()

@@ -74,6 +74,35 @@ private slots:
         QCOMPARE(model.lastUpdate().moves, moves);
         QCOMPARE(model.lastUpdate().changedRows, changed);
     }
+
+    // Changed rows next to each other are announced as one range.
+    void changesComeInRanges_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("one run") << "a b c d" << "a* b* c* d" << QStringList{"0-2"};
+        QTest::newRow("two runs") << "a b c d e" << "a* b* c d* e*" << QStringList{"0-1", "3-4"};
+        QTest::newRow("every row") << "a b c" << "a* b* c*" << QStringList{"0-2"};
+        QTest::newRow("a move between") << "a b c d" << "a* d b* c*" << QStringList{"0-0", "2-3"};
+        QTest::newRow("an insertion between") << "a b c" << "a* x b* c*" << QStringList{"0-0", "2-3"};
+    }
+    void changesComeInRanges()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, ranges);
+        PromptListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(rowsOf(before));
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(rowsOf(after));
+        QCOMPARE(specOf(model), after);
+        QStringList seen;
+        for (const QList<QVariant> &signal : changes)
+            seen << QStringLiteral("%1-%2").arg(signal.at(0).toModelIndex().row()).arg(signal.at(1).toModelIndex().row());
+        QCOMPARE(seen, ranges);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeyedRowsModel)

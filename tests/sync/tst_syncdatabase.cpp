@@ -98,6 +98,49 @@ private slots:
         QVERIFY(rawTables.contains(QStringLiteral("ps_crud")));
     }
 
+    // The rows a commit wrote through the views, by id: inserted, updated
+    // and deleted ones; a rolled-back transaction names none of its rows,
+    // and the core's own queue table is named whole.
+    void commitsNameTheirRows()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("rows.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        const QString insert = QStringLiteral(
+            "INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, updated_at, "
+            "sort_order) VALUES (?, 'u', ?, 'c', 'T', 'B', 'x', 'x', 0)");
+        QSignalSpy mapped(&db->hub(), &UpdateHub::mappedNotice);
+        QSignalSpy raw(&db->hub(), &UpdateHub::rawNotice);
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+            c.execute(insert, {"p1", "p1"});
+            c.execute(insert, {"p2", "p2"});
+            c.execute(insert, {"p3", "p3"});
+        }));
+        QVERIFY(mapped.wait(1000));
+        mapped.clear();
+        raw.clear();
+        try {
+            runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+                c.execute(QStringLiteral("UPDATE prompt_entries SET title = 'gone' WHERE id = 'p3'"));
+                throw std::runtime_error("rolled back");
+            }));
+        } catch (const std::exception &) {
+        }
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+            c.execute(insert, {"p4", "p4"});
+            c.execute(QStringLiteral("UPDATE prompt_entries SET title = 'E' WHERE id = 'p1'"));
+            c.execute(QStringLiteral("DELETE FROM prompt_entries WHERE id = 'p2'"));
+        }));
+        QVERIFY(mapped.wait(1000));
+        QCOMPARE(mapped.size(), 1);
+        const UpdateNotification notice = mapped.first().first().value<UpdateNotification>();
+        QCOMPARE(notice.tables(), QSet<QString>{QStringLiteral("prompt_entries")});
+        QVERIFY(notice.changes().rowIdsOf(QStringLiteral("prompt_entries")));
+        QCOMPARE(*notice.changes().rowIdsOf(QStringLiteral("prompt_entries")), QSet<QString>({"p1", "p2", "p4"}));
+        const UpdateNotification rawNotice = raw.last().first().value<UpdateNotification>();
+        QVERIFY(rawNotice.tables().contains(QStringLiteral("ps_crud")));
+        QVERIFY(!rawNotice.changes().rowIdsOf(QStringLiteral("ps_crud")));
+    }
+
     void aSecondObjectOnThePathWarnsAndStillOpens()
     {
         QStringList lines;
