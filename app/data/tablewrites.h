@@ -8,6 +8,7 @@
 // ISO-8601 forms (other fraction lengths, offsets) may come from the backend.
 
 #include "data/batch.h"
+#include "data/listdelivery.h"
 #include "data/writeprimitives.h"
 
 #include <QSet>
@@ -50,13 +51,7 @@ DeliveredRows<typename Table::Row> readDeliveredRows(const SqlRows &result)
             out.errors << QString::fromUtf8(e.what());
         }
     }
-    std::stable_sort(out.rows.begin(), out.rows.end(), [](const auto &a, const auto &b) {
-        if (a.sortOrder != b.sortOrder)
-            return a.sortOrder < b.sortOrder;
-        if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
-            return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
-        return a.id < b.id;
-    });
+    std::stable_sort(out.rows.begin(), out.rows.end(), listdelivery::inListOrder<typename Table::Row>);
     return out;
 }
 
