@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/ownerfiles.h"
+#include "core/savefiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -79,9 +80,7 @@ void PreferencesService::save(const QJsonObject &values)
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
-    // Unbuffered: every write reaches the file system at once and its failure
-    // (a full disk) is seen here. A buffered write would report success and
-    // the flush inside commit() could fail unseen, leaving an empty file.
+    // Unbuffered, so that a full disk is seen (see writeAndCommit).
     const auto fail = [&](const QString &why) {
         file.cancelWriting();
         throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, why));
@@ -90,20 +89,8 @@ void PreferencesService::save(const QJsonObject &values)
         fail(file.errorString());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(QStringLiteral("cannot make the file private: ") + file.errorString());
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            fail(file.errorString());
-        written += n;
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        fail(file.errorString());
-    if (!file.commit())
-        throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, file.errorString()));
-    // The replace is done only when the file on disk holds every byte.
-    if (QFileInfo(m_path).size() != bytes.size())
-        throw AppException(QStringLiteral("Cannot write the preferences file %1: the file on disk is incomplete").arg(m_path));
+    if (const auto why = writeAndCommit(file, m_path, bytes))
+        fail(*why);
 }
 
 std::optional<QString> PreferencesService::getString(const QString &key) const

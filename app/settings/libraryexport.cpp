@@ -1,6 +1,7 @@
 #include "libraryexport.h"
 
 #include "core/errors.h"
+#include "core/savefiles.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -53,17 +54,6 @@ void writeExportFile(const QString &path, const QByteArray &bytes)
     // unseen in the flush of commit(), which would leave an empty file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            fail(file.errorString());
-        written += n;
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        fail(file.errorString());
-    if (!file.commit())
-        fail(file.errorString());
-    if (QFileInfo(path).size() != bytes.size())
-        fail(QStringLiteral("the file on disk is incomplete"));
+    if (const auto why = writeAndCommit(file, path, bytes))
+        fail(*why);
 }
