@@ -377,22 +377,6 @@ readStagingSnapshotComparison(SyncDatabase &db, const PreferencesService &prefs,
     return StagingSnapshotComparison{userId, compareStagingSnapshot(stored, current)};
 }
 
-double sortOrderOf(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        return 0;
-    }
-}
-
 QSet<QString> selectExistingIds(SqliteConnection &db, const QString &table, const QStringList &ids)
 {
     QSet<QString> out;

@@ -11,6 +11,7 @@
 // staged rows and the two routines for id lists in SQL.
 
 #include "data/mergecontexts.h"
+#include "data/sortplacement.h"
 
 #include <QHash>
 #include <QSet>
@@ -119,8 +120,7 @@ StagingDelta compareStagingSnapshot(const StagingSnapshot &stored, const Staging
 std::optional<StagingSnapshotComparison>
 readStagingSnapshotComparison(SyncDatabase &db, const PreferencesService &prefs, const QString &deviceId);
 
-// A sort order as the merge reads it: a number as a real, anything else 0.
-double sortOrderOf(const QVariant &value);
+using rowmaps::sortOrderOf;
 
 // Consecutive slices of at most size items (size > 0).
 template <class T>

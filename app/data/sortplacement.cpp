@@ -8,22 +8,6 @@ namespace rowmaps {
 
 namespace {
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariantList firstIds(const QStringList &ids)
 {
     QVariantList out;
@@ -33,6 +17,22 @@ QVariantList firstIds(const QStringList &ids)
 }
 
 } // namespace
+
+double sortOrderOf(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return 0;
+    }
+}
 
 QList<SortPlacementItem> sortPlacementItems(const QList<RowMap> &localRows, const QHash<QString, QString> &targetIds,
                                             const QSet<QString> &existingIds)
@@ -46,7 +46,7 @@ QList<SortPlacementItem> sortPlacementItems(const QList<RowMap> &localRows, cons
         if (written.isEmpty() || existingIds.contains(written))
             continue;
         const QVariant sort = row.value(QStringLiteral("sort_order"));
-        out << SortPlacementItem{written, rowOriginId(row), isNumber(sort) ? sort.toDouble() : 0.0,
+        out << SortPlacementItem{written, rowOriginId(row), sortOrderOf(sort),
                                  timeOrEpoch(row.value(QStringLiteral("created_at")))};
     }
     return out;

@@ -7,6 +7,9 @@
 
 namespace rowmaps {
 
+// A sort order as the merge reads it: a number as a real, anything else 0.
+double sortOrderOf(const QVariant &value);
+
 struct SortPlacementItem {
     QString id; // the id the row will have in the account
     std::optional<QString> originId;
