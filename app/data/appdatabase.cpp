@@ -73,6 +73,14 @@ QCoro::Task<void> AppDatabase::transaction(std::function<void(SqliteConnection &
     co_await std::move(write);
 }
 
+QCoro::Task<void> AppDatabase::transactionInSteps(std::function<bool(SqliteConnection &)> step)
+{
+    auto open = ensureOpen();
+    co_await std::move(open);
+    auto write = m_sync.pool().writeTransactionInSteps(std::move(step));
+    co_await std::move(write);
+}
+
 WatchQuery *AppDatabase::watch(QString sql, SqlParams params, QSet<QString> tables, QObject *parent)
 {
     auto *w = new WatchQuery(this, std::move(sql), std::move(params), std::move(tables), parent);

@@ -45,6 +45,10 @@ public:
     // Runs the batch in one write transaction.
     QCoro::Task<void> run(Batch batch);
     QCoro::Task<void> transaction(std::function<void(SqliteConnection &)> fn);
+    // One write transaction run in steps between turns of the event loop,
+    // for writes too large to run in one piece on the GUI thread: step runs
+    // until it gives false (ConnectionPool::writeTransactionInSteps).
+    QCoro::Task<void> transactionInSteps(std::function<bool(SqliteConnection &)> step);
 
     // A query re-run whenever one of the tables changes; owned by parent.
     WatchQuery *watch(QString sql, SqlParams params, QSet<QString> tables, QObject *parent);

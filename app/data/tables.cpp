@@ -1,5 +1,6 @@
 #include "tables.h"
 
+#include "data/categorylooks.h"
 #include "data/columns.h"
 #include "data/storedtime.h"
 
@@ -52,16 +53,6 @@ public:
             nullInNotNull(column);
         return *t;
     }
-    qint64 integer(const char *column) const
-    {
-        const SqlValue v = raw(column);
-        if (v.isNull())
-            nullInNotNull(column);
-        const auto i = v.toInteger();
-        if (!i)
-            throw RowReadError(QStringLiteral("%1.%2 holds %3, not an integer").arg(m_table, QLatin1String(column), v.debugString()));
-        return *i;
-    }
     double real(const char *column) const
     {
         const SqlValue v = raw(column);
@@ -92,7 +83,15 @@ public:
 
     void read(const char *column, QString &out) const { out = text(column); }
     void read(const char *column, std::optional<QString> &out) const { out = optText(column); }
-    void read(const char *column, qint64 &out) const { out = integer(column); }
+    // The only integer columns are a category's colour and icon. Another
+    // device or the server may have left anything in them (a synced row is
+    // JSON), and the category must still show: a value that is no integer,
+    // NULL included, reads as the default look, which every screen draws.
+    void read(const char *column, qint64 &out) const
+    {
+        const std::optional<qint64> v = raw(column).toInteger();
+        out = v ? *v : (qstrcmp(column, "icon") == 0 ? kDefaultCategoryIcon : kDefaultCategoryColor);
+    }
     void read(const char *column, double &out) const { out = real(column); }
     void read(const char *column, DateTime &out) const { out = time(column); }
     void read(const char *column, std::optional<DateTime> &out) const { out = optTime(column); }

@@ -1,5 +1,6 @@
 #include "library/categorylistmodel.h"
 
+#include "data/categorylooks.h"
 #include "samples/samplecatalogue.h"
 
 int CategoryListModel::rowCount(const QModelIndex &parent) const
@@ -18,9 +19,9 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return row.category.name;
     case ColorRole:
-        return row.category.color;
+        return categoryRgb(row.category.color);
     case IconRole:
-        return row.category.icon;
+        return int(categoryIconInRange(row.category.icon));
     case ActiveCountRole:
         return row.activeCount;
     case TrashCountRole:

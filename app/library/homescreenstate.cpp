@@ -4,6 +4,7 @@
 #include "account/screens/accountflows.h"
 #include "core/coro.h"
 #include "core/log.h"
+#include "data/categorylooks.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "library/homekeys.h"
@@ -159,8 +160,8 @@ void HomeScreenState::refreshPrompts()
         row.prompt = p;
         if (const model::PromptCategory *c = m_lists.categoryById(p.categoryId)) {
             row.categoryName = c->name;
-            row.categoryColor = c->color;
-            row.categoryIcon = c->icon;
+            row.categoryColor = categoryRgb(c->color);
+            row.categoryIcon = categoryIconInRange(c->icon);
         } else {
             row.categoryMissing = true;
             row.categoryIcon = kMissingCategoryIcon;

@@ -1,5 +1,6 @@
 #include "library/homesearchfilter.h"
 
+#include "data/categorylooks.h"
 #include "library/homescreenstate.h"
 #include "library/listscroller.h"
 
@@ -25,7 +26,8 @@ void HomeSearchFilter::refreshEntries()
     rows.append({0, FilterEntry::All, {}, {}, 0, 0, lists.activeTotal()});
     for (int i = 0; i < active.size(); ++i) {
         const model::PromptCategory &c = active.at(i);
-        rows.append({i + 1, FilterEntry::Category, c.id, c.name, c.icon, c.color, lists.activeCount(c.id)});
+        rows.append({i + 1, FilterEntry::Category, c.id, c.name, categoryIconInRange(c.icon), categoryRgb(c.color),
+                     lists.activeCount(c.id)});
     }
     rows.append({-1, FilterEntry::Trash, {}, {}, 0, 0, lists.trashTotal()});
     m_entries.setRows(rows);

@@ -1,5 +1,6 @@
 #include "library/reordergroupmodel.h"
 
+#include "data/categorylooks.h"
 #include "library/promptlistmodel.h"
 
 #include <QVariantList>
@@ -22,9 +23,9 @@ QVariant ReorderGroupModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return c.name;
     case ColorRole:
-        return c.color;
+        return categoryRgb(c.color);
     case IconRole:
-        return c.icon;
+        return int(categoryIconInRange(c.icon));
     case PromptCountRole:
         return int(row.group.prompts.size());
     case ExpandedRole:

@@ -17,12 +17,63 @@
 #include "shell/shelloperations.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
 const QString kPromptEditorPage = QStringLiteral("PromptEditorPage.qml");
+
+constexpr std::chrono::milliseconds kProgressDelay{400};
+constexpr qint64 kBytesPerMegabyte = 1024 * 1024;
+
+std::chrono::milliseconds g_progressDelay = kProgressDelay;
+bool g_importRunning = false;
+
+// Marks an import as running for its lifetime.
+class ImportRun {
+public:
+    ImportRun() { g_importRunning = true; }
+    ~ImportRun() { g_importRunning = false; }
+    ImportRun(const ImportRun &) = delete;
+    ImportRun &operator=(const ImportRun &) = delete;
+};
+
+// The progress notice of one long step: it shows once the step has lasted
+// the delay (a small file shows none), follows the step's text and goes
+// with the step, however the step ends.
+class ProgressNotice {
+public:
+    explicit ProgressNotice(QString text) : m_text(std::move(text))
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [this] { m_serial = MessageBars::instance()->showProgressNotice(m_text); });
+        m_timer.start(g_progressDelay);
+    }
+    ~ProgressNotice() { end(); }
+    ProgressNotice(const ProgressNotice &) = delete;
+    ProgressNotice &operator=(const ProgressNotice &) = delete;
+
+    void set(const QString &text)
+    {
+        m_text = text;
+        if (m_serial != 0)
+            MessageBars::instance()->updateProgressNotice(m_serial, m_text);
+    }
+    void end()
+    {
+        m_timer.stop();
+        if (m_serial != 0)
+            MessageBars::instance()->endProgressNotice(std::exchange(m_serial, 0));
+    }
+
+private:
+    QTimer m_timer;
+    QString m_text;
+    int m_serial = 0;
+};
 
 QString dropName(const QUrl &url)
 {
@@ -65,11 +116,79 @@ QString promptCountText(int n) { return currentTranslations().counts().promptCou
 
 QString categoryCountText(int n) { return currentTranslations().counts().categoryCount(n); }
 
-QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, ImportTextLoader loadText,
-                                       const logging::Logger *logger)
+bool importInProgress() { return g_importRunning; }
+
+void setImportProgressDelay(std::chrono::milliseconds delay) { g_progressDelay = delay; }
+
+QString importRefusalText(const ImportRefusal &refusal)
 {
+    const DataImportProblemTexts &texts = currentTranslations().data().importProblem();
+    const QString number = QString::number(refusal.index + 1);
+    const QString record = refusal.record == ImportRecordKind::category ? texts.categoryRecord(number)
+                                                                        : texts.promptRecord(number);
+    switch (refusal.problem) {
+    case ImportProblem::notJson:
+        return texts.notJson();
+    case ImportProblem::notAnExport:
+        return texts.notAnExport();
+    case ImportProblem::missingLists:
+        return texts.missingLists();
+    case ImportProblem::nestedTooDeeply:
+        return texts.nestedTooDeeply();
+    case ImportProblem::tooLarge:
+        return texts.tooLarge(QString::number(kMaxImportFileBytes / kBytesPerMegabyte));
+    case ImportProblem::folder:
+        return texts.folder();
+    case ImportProblem::unreadable:
+        return texts.unreadable();
+    case ImportProblem::notAnObject:
+        return texts.notAnObject(record);
+    case ImportProblem::missingOriginId:
+        return texts.missingOriginId(record);
+    case ImportProblem::emptyId:
+        return texts.emptyId(record);
+    case ImportProblem::invalidField:
+        return texts.invalidField(record, refusal.field);
+    case ImportProblem::fieldTooLong:
+        return texts.fieldTooLong(record, refusal.field);
+    }
+    return {};
+}
+
+QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, const logging::Logger *logger)
+{
+    if (g_importRunning)
+        co_return false;
+    const ImportRun running;
+    ImportedLibrary library;
+    try {
+        ProgressNotice progress(currentTranslations().data().readingImportFile());
+        auto checking = checkLibraryFile(path, [&progress](qsizetype done, qsizetype total) {
+            progress.set(currentTranslations().data().checkingPrompts(int(total), QString::number(done)));
+        });
+        library = co_await std::move(checking);
+    } catch (const ImportFormatError &e) {
+        logging::logger(QStringLiteral("Import")).info(QStringLiteral("Import file refused: ") + e.message());
+        if (screen)
+            MessageBars::instance()->showAppMessage(currentTranslations().data().invalidImportFile() + u'\n'
+                                                    + importRefusalText(e.refusal()));
+        co_return false;
+    } catch (...) {
+        if (logger)
+            logger->warning(QStringLiteral("Import data failed."), describeCurrentException());
+        if (screen)
+            MessageBars::instance()->showAppMessage(currentTranslations().data().importFailed());
+        co_return false;
+    }
+    if (!screen)
+        co_return false;
+
+    const int prompts = int(library.prompts.size());
+    const int categories = int(library.categories.size());
     const DataTexts &texts = currentTranslations().data();
-    auto asking = Dialogs::instance()->showConfirmationDialog(texts.replaceQuestion(), texts.replaceBody());
+    auto asking = Dialogs::instance()->showConfirmationDialog(
+        texts.replaceQuestion(),
+        texts.importFileHolds(prompts, categoryCountText(categories)) + QStringLiteral("\n\n") + texts.replaceBody());
     if (!co_await std::move(asking))
         co_return false;
     try {
@@ -77,19 +196,19 @@ QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, ImportTextLoade
         const std::shared_ptr<db::AppDatabase> database = container.read(databaseProvider);
         const std::shared_ptr<PowerSyncService> scope = container.read(powerSyncServiceProvider);
         const std::shared_ptr<PreferencesService> prefs = container.read(persistenceProvider);
-        auto loading = loadText();
-        QByteArray text = co_await std::move(loading);
-        auto importing = importLibraryFile(std::move(text), *database, *scope, *prefs);
-        const ImportCounts counts = co_await std::move(importing);
+        const auto writingText = [](qsizetype done, qsizetype total) {
+            return currentTranslations().data().importingPrompts(int(total), QString::number(done));
+        };
+        ProgressNotice progress(writingText(0, prompts));
+        auto importing = replaceLibraryWithImport(
+            std::move(library), *database, *scope, *prefs,
+            [&progress, writingText](qsizetype done, qsizetype total) { progress.set(writingText(done, total)); });
+        co_await std::move(importing);
+        progress.end();
         if (screen)
-            MessageBars::instance()->showAppNotice(currentTranslations().data().imported(
-                promptCountText(counts.prompts), categoryCountText(counts.categories)));
+            MessageBars::instance()->showAppNotice(
+                currentTranslations().data().imported(promptCountText(prompts), categoryCountText(categories)));
         co_return true;
-    } catch (const ImportFormatError &e) {
-        // Said to the user in general terms; the reason is for the log.
-        logging::logger(QStringLiteral("Import")).info(QStringLiteral("Import file refused: ") + e.message());
-        if (screen)
-            MessageBars::instance()->showAppMessage(currentTranslations().data().invalidImportFile());
     } catch (...) {
         if (logger)
             logger->warning(QStringLiteral("Import data failed."), describeCurrentException());
@@ -116,8 +235,7 @@ QCoro::Task<void> handleDroppedFiles(QPointer<QObject> screen, QList<QUrl> files
         co_return;
     }
     const QString path = json.first().isLocalFile() ? json.first().toLocalFile() : json.first().toString();
-    auto importing =
-        confirmAndImportData(screen, [path]() -> QCoro::Task<QByteArray> { co_return readImportFile(path); });
+    auto importing = confirmAndImportData(screen, path);
     co_await std::move(importing);
 }
 

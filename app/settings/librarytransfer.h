@@ -1,9 +1,9 @@
 #pragma once
 // The screens' side of moving a library in and out: the readiness check of
-// the two lists, the confirmation and messages around an import (from the
-// settings screen's open dialog or a file dropped on the home screen), the
-// check of what was dropped, and text shared into the app (on the desktop:
-// plain text dropped on the window) becoming a new prompt.
+// the two lists, the check, confirmation, progress and messages around an
+// import (from the settings screen's open dialog or a file dropped on the
+// home screen), the check of what was dropped, and text shared into the app
+// (on the desktop: plain text dropped on the window) becoming a new prompt.
 //
 // The work itself is in libraryexport.h and libraryimport.h. Each step that
 // finds its screen gone shows nothing more; an import that was started
@@ -11,7 +11,6 @@
 
 #include "core/log.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -21,7 +20,7 @@
 #include <QCoro/QCoroTask>
 #endif
 
-#include <functional>
+#include <chrono>
 
 // True when both lists have loaded; else shows "Data is still loading" and
 // gives false.
@@ -35,13 +34,24 @@ bool isJsonDrop(const QString &name, const QString &path);
 QString promptCountText(int n);
 QString categoryCountText(int n);
 
-using ImportTextLoader = std::function<QCoro::Task<QByteArray>()>;
+struct ImportRefusal;
 
-// Asks first; then loads, checks and imports the text and says how it went.
-// Failures other than a bad file are logged on the logger when one is given.
-// True when the library was replaced.
-QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, ImportTextLoader loadText,
+// Reads and checks the file first (on a worker thread, with a progress
+// notice while that takes long); a refused file is named with its reason
+// and nothing more happens. Only a file that can be imported is asked
+// about, with the numbers of prompts and categories it holds; then the
+// library is replaced (a progress notice again) and the outcome told.
+// Failures other than a bad file are logged on the logger when one is
+// given. One import runs at a time: a second one asked for meanwhile gives
+// false at once. True when the library was replaced.
+QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path,
                                        const logging::Logger *logger = nullptr);
+bool importInProgress();
+// The reason of a refused file in the interface language.
+QString importRefusalText(const ImportRefusal &refusal);
+// How long work goes on before its progress notice shows (so a small file
+// shows none); tests set 0.
+void setImportProgressDelay(std::chrono::milliseconds delay);
 
 // The home screen's drop of files: exactly one JSON file is imported.
 QCoro::Task<void> handleDroppedFiles(QPointer<QObject> screen, QList<QUrl> files);

@@ -682,8 +682,11 @@ QCoro::Task<bool> SettingsScreenState::runImportData()
     if (file.isEmpty() || !self)
         co_return false;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    auto importing = confirmAndImportData(
-        QPointer<QObject>(self.data()), [path]() -> QCoro::Task<QByteArray> { co_return readImportFile(path); }, &log());
+    // The backup rows stay disabled while the file is checked and written.
+    setBusy(true);
+    auto importing = confirmAndImportData(QPointer<QObject>(self.data()), path, &log());
     const bool imported = co_await std::move(importing);
+    if (self)
+        self->setBusy(false);
     co_return imported;
 }

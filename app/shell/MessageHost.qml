@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brindlewick
 
@@ -34,9 +35,19 @@ Item {
             spacing: 10
 
             IconLabel {
+                visible: !MessageBars.inProgress
                 code: MessageBars.icon
                 size: 20
                 color: label.color
+            }
+            BusyIndicator {
+                objectName: "messageBarBusy"
+                visible: MessageBars.inProgress
+                running: MessageBars.inProgress && MessageBars.shown
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                padding: 0
+                Material.accent: label.color
             }
             Label {
                 id: label

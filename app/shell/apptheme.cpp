@@ -1,5 +1,6 @@
 #include "apptheme.h"
 
+#include "data/categorylooks.h"
 #include "settings/settingssource.h"
 
 #include <QGuiApplication>
@@ -105,7 +106,7 @@ QFont AppTheme::controlFont()
     return font;
 }
 
-QColor AppTheme::colorFromRgb(qint64 rgb) const { return QColor::fromRgb(QRgb(0xFF000000u | (quint64(rgb) & 0xFFFFFF))); }
+QColor AppTheme::colorFromRgb(qint64 rgb) const { return QColor::fromRgb(QRgb(0xFF000000u | quint32(categoryRgb(rgb)))); }
 
 QColor AppTheme::withAlpha(const QColor &color, qreal alpha) const
 {

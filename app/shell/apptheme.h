@@ -111,7 +111,8 @@ public:
     static QFont controlFont();
     int changeDuration() const { return kThemeChangeMs; }
 
-    // An opaque colour from a stored 24-bit category colour; higher bits ignored.
+    // An opaque colour from a stored category colour: its low 24 bits, or the
+    // default colour for a value no colour integer can be.
     Q_INVOKABLE QColor colorFromRgb(qint64 rgb) const;
     // A colour at an opacity, for the screens' translucent fills.
     Q_INVOKABLE QColor withAlpha(const QColor &color, qreal alpha) const;

@@ -2,13 +2,12 @@
 // The looks a category can take: the colour swatches (24-bit RGB main
 // colours of the Material Design palette, red first) and the icons ("Material
 // Design Icons" 7 code points, the default folder first) that the category
-// editor offers, and the defaults of a new category. A stored icon outside
-// this list is drawn as the default icon.
+// editor offers, and the defaults of a new category (data/categorylooks.h).
+// A stored icon outside this list is drawn as the default icon.
+
+#include "data/categorylooks.h"
 
 #include <QList>
-
-inline constexpr qint64 kDefaultCategoryColor = 0xF44336;
-inline constexpr qint64 kDefaultCategoryIcon = 983627; // folder
 
 const QList<qint64> &categoryPalette();
 const QList<qint64> &categoryIconCodes();

@@ -49,12 +49,37 @@ void MessageBars::showSnackMessage(const QString &message, std::optional<Message
     m_action = std::move(action);
     m_compact = compact;
     m_isError = isError;
+    m_inProgress = false;
     m_durationMs = durationMs;
     m_bottomMargin = bottomMargin;
     ++m_serial;
     m_timer.start(durationMs);
     emit currentChanged();
     emit barBottomChanged();
+}
+
+int MessageBars::showProgressNotice(const QString &message, qreal bottomMargin)
+{
+    showSnackMessage(message, std::nullopt, bottomMargin, 0, isDesktopPlatform(), kNoticeMs);
+    // It stays until ended: no timer.
+    m_timer.stop();
+    m_inProgress = true;
+    emit currentChanged();
+    return m_serial;
+}
+
+void MessageBars::updateProgressNotice(int serial, const QString &message)
+{
+    if (!m_shown || !m_inProgress || serial != m_serial || message == m_text)
+        return;
+    m_text = message;
+    emit currentChanged();
+}
+
+void MessageBars::endProgressNotice(int serial)
+{
+    if (m_shown && m_inProgress && serial == m_serial)
+        hideCurrent();
 }
 
 std::optional<MessageAction> MessageBars::fromScript(const QString &label, const QJSValue &action)

@@ -2,7 +2,9 @@
 // The app's floating message bar (`MessageBars`): one bar at a time; a new
 // message replaces the one on show at once. Notices of a completed action
 // stay 4 seconds, messages of a refusal or an error 10 seconds; either may
-// carry one action. On the desktop a bar without an action is compact.
+// carry one action. On the desktop a bar without an action is compact. A
+// progress notice tells of work under way: it shows a busy indicator in its
+// icon's place and stays until its owner ends it or another bar replaces it.
 
 #include <QJSValue>
 #include <QObject>
@@ -30,6 +32,7 @@ class MessageBars : public QObject {
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
     Q_PROPERTY(bool compact READ compact NOTIFY currentChanged)
     Q_PROPERTY(bool isError READ isError NOTIFY currentChanged)
+    Q_PROPERTY(bool inProgress READ inProgress NOTIFY currentChanged)
     Q_PROPERTY(int durationMs READ durationMs NOTIFY currentChanged)
     Q_PROPERTY(qreal bottomMargin READ bottomMargin NOTIFY currentChanged)
     Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
@@ -60,6 +63,12 @@ public:
     void showSnackMessage(const QString &message, std::optional<MessageAction> action, qreal bottomMargin, int icon,
                           bool compact, int durationMs = kNoticeMs, bool isError = false);
 
+    // Shows a progress notice; gives its serial, which the owner's updates
+    // and end name, so that they never touch a bar shown after it.
+    int showProgressNotice(const QString &message, qreal bottomMargin = kDefaultBottomMargin);
+    void updateProgressNotice(int serial, const QString &message);
+    void endProgressNotice(int serial);
+
     // For QML: the action is a function and its label.
     Q_INVOKABLE void notice(const QString &message, const QString &actionLabel = {}, const QJSValue &action = {},
                             qreal bottomMargin = kDefaultBottomMargin);
@@ -79,6 +88,7 @@ public:
     QString actionLabel() const { return m_action ? m_action->label : QString(); }
     bool compact() const { return m_compact; }
     bool isError() const { return m_isError; }
+    bool inProgress() const { return m_inProgress; }
     int durationMs() const { return m_durationMs; }
     qreal bottomMargin() const { return m_bottomMargin; }
     int serial() const { return m_serial; }
@@ -108,6 +118,7 @@ private:
     std::optional<MessageAction> m_action;
     bool m_compact = false;
     bool m_isError = false;
+    bool m_inProgress = false;
     int m_durationMs = kNoticeMs;
     qreal m_bottomMargin = kDefaultBottomMargin;
     int m_serial = 0;

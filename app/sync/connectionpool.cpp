@@ -3,6 +3,42 @@
 #include "core/errors.h"
 #include "sync/syncextension.h"
 
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+namespace {
+
+// An open transaction that rolls back unless it was committed: also when
+// the coroutine holding it is destroyed between two steps.
+class OpenTransaction {
+public:
+    explicit OpenTransaction(SqliteConnection &c) : m_conn(c) { m_conn.executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
+    ~OpenTransaction()
+    {
+        if (m_open && m_conn.inTransaction()) {
+            try {
+                m_conn.executeScript(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // Nothing more can be done here; the next BEGIN reports it.
+            }
+        }
+    }
+    OpenTransaction(const OpenTransaction &) = delete;
+    OpenTransaction &operator=(const OpenTransaction &) = delete;
+    void commit()
+    {
+        m_conn.executeScript(QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    SqliteConnection &m_conn;
+    bool m_open = true;
+};
+
+} // namespace
+
 ConnectionPool::ConnectionPool(QString path, SqliteOpenOptions options, int readers)
     : m_path(std::move(path)), m_options(options), m_readerCount(readers),
       m_writeLock(WriteLock::forPath(m_path)), m_hub(UpdateHub::forPath(m_path))
@@ -84,6 +120,18 @@ QCoro::Task<void> ConnectionPool::writeTransaction(std::function<void(SqliteConn
 {
     WriteLock::Guard guard = co_await m_writeLock->acquire();
     runInTransaction(writer(), fn);
+}
+
+QCoro::Task<void> ConnectionPool::writeTransactionInSteps(std::function<bool(SqliteConnection &)> step)
+{
+    WriteLock::Guard guard = co_await m_writeLock->acquire();
+    SqliteConnection &c = writer();
+    if (c.inTransaction())
+        throw StateError(QStringLiteral("A stepped transaction cannot run inside another"));
+    OpenTransaction transaction(c);
+    while (step(c))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    transaction.commit();
 }
 
 QCoro::Task<void> ConnectionPool::writeLocked(std::function<void(SqliteConnection &)> fn)

@@ -38,6 +38,12 @@ public:
     // Runs fn on the writer inside BEGIN IMMEDIATE ... COMMIT under the write
     // lock; rolls back and rethrows when fn throws.
     QCoro::Task<void> writeTransaction(std::function<void(SqliteConnection &)> fn);
+    // One transaction in steps: step runs again after each turn of this
+    // thread's event loop until it gives false, then the transaction
+    // commits. The lock is held from the first step to the commit, so no
+    // other write comes in between; a step that throws, or the task's end
+    // before the last step, rolls all of it back.
+    QCoro::Task<void> writeTransactionInSteps(std::function<bool(SqliteConnection &)> step);
     // The same, holding the lock without a transaction.
     QCoro::Task<void> writeLocked(std::function<void(SqliteConnection &)> fn);
     // Blocking forms, for code outside an event loop (benchmarks, tools).

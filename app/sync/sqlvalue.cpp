@@ -24,15 +24,23 @@ QString SqlValue::toText() const
         m_v);
 }
 
+namespace {
+// -2^63 and 2^63 as reals: the integers a real may convert to lie in [min, limit).
+constexpr double kMinInteger = -9223372036854775808.0;
+constexpr double kIntegerLimit = 9223372036854775808.0;
+} // namespace
+
 std::optional<std::int64_t> SqlValue::toInteger() const
 {
     if (isInteger())
         return integer();
     if (isReal()) {
-        const double r = real();
-        if (!std::isfinite(r))
+        // A real beyond the 64-bit range has no integer (converting it
+        // would be undefined).
+        const double r = std::trunc(real());
+        if (!std::isfinite(r) || r < kMinInteger || r >= kIntegerLimit)
             return std::nullopt;
-        return std::int64_t(std::trunc(r));
+        return std::int64_t(r);
     }
     if (isText()) {
         bool ok = false;

@@ -51,8 +51,9 @@ void CategoryEditorModel::componentComplete()
             log().warning(QStringLiteral("Category to edit not found: %1").arg(m_categoryId));
     }
     m_name = m_original ? m_original->name : QString();
-    m_color = m_original ? m_original->color : kDefaultCategoryColor;
-    m_icon = m_original ? m_original->icon : kDefaultCategoryIcon;
+    // A stored value no colour or icon can be opens as the default one.
+    m_color = m_original ? qint64(categoryRgb(m_original->color)) : kDefaultCategoryColor;
+    m_icon = m_original ? categoryIconInRange(m_original->icon) : kDefaultCategoryIcon;
     emit startedChanged();
     emit nameChanged();
     emit nameBlankChanged();

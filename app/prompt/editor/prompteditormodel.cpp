@@ -2,6 +2,7 @@
 
 #include "core/coro.h"
 #include "core/log.h"
+#include "data/categorylooks.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
@@ -145,8 +146,8 @@ QVariantList PromptEditorModel::categories() const
     for (const model::PromptCategory &c : m_live) {
         list << QVariantMap{{QStringLiteral("id"), c.id},
                             {QStringLiteral("name"), c.name},
-                            {QStringLiteral("color"), c.color},
-                            {QStringLiteral("icon"), c.icon}};
+                            {QStringLiteral("color"), categoryRgb(c.color)},
+                            {QStringLiteral("icon"), categoryIconInRange(c.icon)}};
     }
     return list;
 }

@@ -111,7 +111,7 @@ QString PromptSendModel::categoryName() const { return m_category.name; }
 
 QColor PromptSendModel::categoryColor() const
 {
-    return QColor::fromRgba(quint32(m_category.color) | (m_category.color > 0xFFFFFF ? 0 : 0xFF000000));
+    return QColor::fromRgb(QRgb(0xFF000000u | quint32(categoryRgb(m_category.color))));
 }
 
 int PromptSendModel::categoryIcon() const { return int(categoryIconFromCode(m_category.icon)); }
