@@ -2,7 +2,8 @@ import QtQuick
 import Brindlewick
 
 // A category's icon in its colour with a soft shadow; a code outside the
-// category icon set shows the default category icon.
+// category icon set shows the default category icon, a value no colour can
+// be the default colour (Theme.colorFromRgb).
 IconLabel {
     id: root
 
@@ -10,6 +11,7 @@ IconLabel {
     property int rgb: 0
     property bool placeholder: false
 
+    objectName: "categoryIcon"
     code: Icons.categoryIconFromCode(root.iconCode)
     mdi: true
     size: 24

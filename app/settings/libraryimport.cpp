@@ -43,7 +43,7 @@ constexpr qsizetype kProgressEvery = 2000;
 // the time after which a step ends early: between steps the event loop
 // draws and answers input.
 constexpr qsizetype kRowsPerStep = 2000;
-constexpr qint64 kStepBudgetMs = 40;
+constexpr qint64 kStepBudgetMs = 25;
 
 QString recordLabel(ImportRecordKind record, qsizetype index)
 {
@@ -341,7 +341,7 @@ public:
 private:
     static constexpr bool kSynced = !Tag::localOnly;
     // Ids bound in one delete statement.
-    static constexpr qsizetype kIdsPerDelete = 500;
+    static constexpr qsizetype kIdsPerDelete = 250;
 
     void begin(SqliteConnection &conn)
     {
@@ -556,8 +556,11 @@ QCoro::Task<ImportedLibrary> checkLibraryFile(QString path, ImportProgressSink p
     });
     QFutureWatcher<ImportedLibrary> watcher;
     if (progress) {
-        QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &watcher,
-                         [&watcher, progress](int done) { progress(done, watcher.progressMaximum()); });
+        // Until the worker sets the range it is still reading: nothing to count yet.
+        QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &watcher, [&watcher, progress](int done) {
+            if (watcher.progressMaximum() > 0)
+                progress(done, watcher.progressMaximum());
+        });
     }
     watcher.setFuture(future);
     co_return co_await future;

@@ -1,15 +1,21 @@
 // The library export file and its import, over a real database file with
 // the real sync core: the exact bytes of the file, its name in UTC whatever
 // the time zone, a round trip in the local and in the synced tables, ids
-// that must not be taken over, and files that must change nothing.
+// that must not be taken over, files that must change nothing and say why,
+// values no category can show, and files of real size: checked off the
+// calling thread and written in steps while its event loop keeps turning.
 #include "../data/storefixture.h"
+#include "data/categorylooks.h"
 #include "data/promptpreferences.h"
+#include "libraryfiles.h"
 #include "settings/libraryexport.h"
 #include "settings/libraryimport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 
 #include <ctime>
 
@@ -105,6 +111,37 @@ private:
     QString m_path;
     bool m_mounted = false;
 };
+
+// Counts the turns of the calling thread's event loop while it lives and
+// the work it watches has not ended.
+class LoopTurns {
+public:
+    LoopTurns()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_ended)
+                ++m_turns;
+        });
+        m_timer.start();
+    }
+    void end() { m_ended = true; }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    int m_turns = 0;
+    bool m_ended = false;
+};
+
+// One category and one prompt with the given values, in the export's form.
+QByteArray oneOfEach(const QByteArray &color, const QByteArray &icon, const QByteArray &name, const QByteArray &title,
+                     const QByteArray &body)
+{
+    return R"({"categories": [{"id": "c", "originId": "c", "name": ")" + name + R"(", "color": )" + color
+           + R"(, "icon": )" + icon + R"(}], "prompts": [{"id": "p", "originId": "p", "title": ")" + title
+           + R"(", "prompt": ")" + body + R"(", "categoryId": "c", "timestamp": "2026-01-01T00:00:00Z"}]})";
+}
 
 } // namespace
 
@@ -384,6 +421,225 @@ private slots:
         }
         QCOMPARE(tableSnapshot(f), before);
         QVERIFY(f.prefs->containsKey(QStringLiteral("collapsed_prompt_ids")));
+    }
+
+    // The refusal names the record (by kind and place) and the member, so
+    // the screens can say why in the user's language.
+    void refusalsNameTheRecordAndTheMember_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("field");
+        const QByteArray good = writeLibrary(mixedCategories(), mixedPrompts());
+        const auto edited = [&](const char *from, const QByteArray &to) {
+            QByteArray b = good;
+            b.replace(from, to);
+            return b;
+        };
+        const int category = int(ImportRecordKind::category);
+        const int prompt = int(ImportRecordKind::prompt);
+        const int file = int(ImportRecordKind::file);
+        QTest::newRow("not JSON") << QByteArray("{") << int(ImportProblem::notJson) << file << -1 << "";
+        QTest::newRow("no lists") << QByteArray("{}") << int(ImportProblem::missingLists) << file << -1 << "";
+        QTest::newRow("colour a text") << edited("4294198070", "\"red\"") << int(ImportProblem::invalidField)
+                                       << category << 0 << "color";
+        QTest::newRow("second prompt without a title")
+            << edited("\"title\": \"\",", "") << int(ImportProblem::invalidField) << prompt << 1 << "title";
+        QTest::newRow("prompt not an object")
+            << edited("\"prompts\": [", "\"prompts\": [\"x\", ") << int(ImportProblem::notAnObject) << prompt << 0 << "";
+        QTest::newRow("blank category id")
+            << edited("\"id\": \"c2\"", "\"id\": \" \"") << int(ImportProblem::emptyId) << category << 1 << "";
+        QTest::newRow("huge id") << edited("\"id\": \"p1\"", "\"id\": \"" + QByteArray(kMaxImportIdChars + 1, 'p') + "\"")
+                                 << int(ImportProblem::fieldTooLong) << prompt << 0 << "id";
+    }
+    void refusalsNameTheRecordAndTheMember()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, problem);
+        QFETCH(int, record);
+        QFETCH(int, index);
+        QFETCH(QString, field);
+        try {
+            parseLibraryFile(bytes);
+            QFAIL("the file was taken");
+        } catch (const ImportFormatError &e) {
+            QCOMPARE(int(e.refusal().problem), problem);
+            QCOMPARE(int(e.refusal().record), record);
+            QCOMPARE(e.refusal().index, qsizetype(index));
+            QCOMPARE(e.refusal().field, field);
+        }
+    }
+
+    // Values no category can show are stored as the default look; titles
+    // and names lose the characters that no single line should hold.
+    void importedValuesAreBroughtIntoRange_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("color");
+        QTest::addColumn<qint64>("icon");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        const QString plain = QStringLiteral("Plain");
+        QTest::newRow("colour -1") << oneOfEach("-1", "983627", "Plain", "Plain", "Plain") << kDefaultCategoryColor
+                                   << qint64(983627) << plain << plain << plain;
+        QTest::newRow("colour 2^40") << oneOfEach("1099511627776", "983627", "Plain", "Plain", "Plain")
+                                     << kDefaultCategoryColor << qint64(983627) << plain << plain << plain;
+        QTest::newRow("colour 2^53") << oneOfEach("9007199254740992", "983627", "Plain", "Plain", "Plain")
+                                     << kDefaultCategoryColor << qint64(983627) << plain << plain << plain;
+        QTest::newRow("colour with alpha kept") << oneOfEach("4294198070", "983627", "Plain", "Plain", "Plain")
+                                                << qint64(4294198070) << qint64(983627) << plain << plain << plain;
+        QTest::newRow("icon -99,999") << oneOfEach("0", "-99999", "Plain", "Plain", "Plain") << qint64(0)
+                                      << kDefaultCategoryIcon << plain << plain << plain;
+        QTest::newRow("icon past the font") << oneOfEach("0", "990488", "Plain", "Plain", "Plain") << qint64(0)
+                                            << kDefaultCategoryIcon << plain << plain << plain;
+        QTest::newRow("another icon of the font kept") << oneOfEach("0", "983401", "Plain", "Plain", "Plain")
+                                                       << qint64(0) << qint64(983401) << plain << plain << plain;
+        QTest::newRow("NUL and U+202E in a title")
+            << oneOfEach("0", "983627", "Plain", "Ti\\u0000tle \\u202Eevil", "Plain") << qint64(0) << qint64(983627)
+            << plain << QStringLiteral("Title evil") << plain;
+        QTest::newRow("isolates, C1 and line breaks in a name")
+            << oneOfEach("0", "983627", "\\u2066Na\\u0085me\\u2069\\n\\t\\u202A!", "Plain", "Plain") << qint64(0)
+            << qint64(983627) << QStringLiteral("Name!") << plain << plain;
+        QTest::newRow("a body keeps its lines and tabs")
+            << oneOfEach("0", "983627", "Plain", "Plain", "Line 1\\r\\nLine\\u0000 2\\n\\tIndented \\u202Eright\\u007F")
+            << qint64(0) << qint64(983627) << plain << plain << QStringLiteral("Line 1\nLine 2\n\tIndented \u202Eright");
+    }
+    void importedValuesAreBroughtIntoRange()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, color);
+        QFETCH(qint64, icon);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        StoreFixture f;
+        f.open();
+        runImport(f, bytes);
+        const SqlRow c = f.rowOf(QStringLiteral("prompt_categories_local"), QStringLiteral("c"));
+        QCOMPARE(c.value(u"color").toInteger().value(), color);
+        QCOMPARE(c.value(u"icon").toInteger().value(), icon);
+        QCOMPARE(c.value(u"name").toText(), name);
+        const SqlRow p = f.rowOf(QStringLiteral("prompt_entries_local"), QStringLiteral("p"));
+        QCOMPARE(p.value(u"title").toText(), title);
+        QCOMPARE(p.value(u"prompt").toText(), body);
+    }
+
+    // A file of 200,000 prompts (16 MB) is read and checked on another
+    // thread: this thread's event loop keeps turning meanwhile, and the
+    // progress reaches it here, in order, up to every prompt.
+    void aLargeFileIsCheckedOffTheCallingThread()
+    {
+        constexpr int kPrompts = 200000;
+        const QByteArray bytes = largeLibraryFile(kPrompts, 12, LibraryFileForm::compact);
+        QVERIFY(bytes.size() > 16 * 1000 * 1000);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.json"));
+        writeExportFile(path, bytes);
+
+        LoopTurns turns;
+        QList<qsizetype> done;
+        bool everyReportHere = true;
+        QThread *here = QThread::currentThread();
+        auto checking = checkLibraryFile(path, [&](qsizetype n, qsizetype total) {
+            everyReportHere = everyReportHere && QThread::currentThread() == here && total == kPrompts;
+            done << n;
+        });
+        const ImportedLibrary library = runTask([&]() -> QCoro::Task<ImportedLibrary> {
+            ImportedLibrary checked = co_await std::move(checking);
+            turns.end();
+            co_return checked;
+        }());
+        QCOMPARE(library.prompts.size(), kPrompts);
+        QCOMPARE(library.categories.size(), 12);
+        QVERIFY2(turns.turns() > 0, "the event loop stood still while the file was checked");
+        QVERIFY(everyReportHere);
+        QVERIFY(!done.isEmpty());
+        QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
+        QCOMPARE(done.last(), qsizetype(kPrompts));
+    }
+
+    // A refused file is refused the same way on the worker thread.
+    void aRefusedFileIsRefusedOffTheCallingThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.json"));
+        writeExportFile(path, R"({"categories": [7], "prompts": []})");
+        try {
+            runTask(checkLibraryFile(path));
+            QFAIL("the file was taken");
+        } catch (const ImportFormatError &e) {
+            QCOMPARE(e.message(), QString("Invalid category at index 0."));
+            QCOMPARE(e.refusal().problem, ImportProblem::notAnObject);
+        }
+        try {
+            runTask(checkLibraryFile(dir.path()));
+            QFAIL("the folder was taken");
+        } catch (const ImportFormatError &e) {
+            QCOMPARE(e.refusal().problem, ImportProblem::folder);
+        }
+    }
+
+    // 20,000 prompts over a library of 5,000: the old library goes whole,
+    // every prompt of the file is there once, and the write leaves the
+    // event loop turning between its steps.
+    void aLargeFileReplacesALargeLibrary_data()
+    {
+        QTest::addColumn<bool>("synced");
+        QTest::newRow("local tables") << false;
+        QTest::newRow("synced tables") << true;
+    }
+    void aLargeFileReplacesALargeLibrary()
+    {
+        QFETCH(bool, synced);
+        constexpr int kFile = 20000;
+        constexpr int kLibrary = 5000;
+        StoreFixture f;
+        f.open();
+        if (synced)
+            f.signIn(StoreFixture::kUserA);
+        const QString user = synced ? StoreFixture::kUserA : f.deviceId();
+        f.seedLargeLibrary(!synced, user, kLibrary);
+        // Another user's rows in the same tables stay as they are.
+        f.seedCategory(!synced, StoreFixture::kUserB, "other-c", 0);
+        f.seedPrompt(!synced, StoreFixture::kUserB, "other-p", 0, "other-c");
+        f.startProviders();
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == kLibrary; }));
+        const qint64 queuedBefore = f.crudCount();
+
+        ImportedLibrary library = parseLibraryFile(largeLibraryFile(kFile));
+        LoopTurns turns;
+        QList<qsizetype> written;
+        runTask([&]() -> QCoro::Task<void> {
+            auto replacing = replaceLibraryWithImport(std::move(library), *f.db, *f.service, *f.prefs,
+                                                      [&](qsizetype n, qsizetype) { written << n; });
+            co_await std::move(replacing);
+            turns.end();
+        }());
+        QVERIFY2(turns.turns() > 0, "the event loop stood still while the import was written");
+        QCOMPARE(written.last(), qsizetype(kFile));
+        QVERIFY(std::is_sorted(written.cbegin(), written.cend()));
+
+        const QString prompts = entriesTable(synced);
+        const QString mine = QStringLiteral("user_id = '%1'").arg(user);
+        QCOMPARE(f.count(prompts, mine), qint64(kFile));
+        QCOMPARE(f.count(prompts, mine + QStringLiteral(" AND origin_id LIKE 'lib-%'")), qint64(0));
+        const SqlRows distinct = f.db->select(QStringLiteral("SELECT count(DISTINCT origin_id), count(DISTINCT id) "
+                                                             "FROM \"%1\" WHERE %2")
+                                                  .arg(prompts, mine));
+        QCOMPARE(distinct.front().at(0).toInteger().value(), qint64(kFile));
+        QCOMPARE(distinct.front().at(1).toInteger().value(), qint64(kFile));
+        QCOMPARE(f.count(categoriesTable(synced), mine), qint64(12));
+        QCOMPARE(f.count(prompts, QStringLiteral("user_id = '%1'").arg(StoreFixture::kUserB)), qint64(1));
+        // Every prompt sits in one of the new categories.
+        QCOMPARE(f.count(prompts, mine + QStringLiteral(" AND category_id NOT IN (SELECT id FROM \"%1\")")
+                                            .arg(categoriesTable(synced))),
+                 qint64(0));
+        if (synced)
+            QVERIFY(f.crudCount() > queuedBefore);
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == kFile; }));
     }
 
     void aFailedWriteKeepsTheLibrary()

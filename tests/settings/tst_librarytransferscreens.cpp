@@ -1,8 +1,14 @@
 // Export and import as a user meets them, in the running app root,
 // offscreen: the settings card's rows through the file dialog, a file
-// dropped on the home screen, and plain text dropped as a new prompt.
+// dropped on the home screen, and plain text dropped as a new prompt; a
+// refused file named with its reason in the interface language before
+// anything is asked; a large file over a large library with its progress;
+// and rows whose colour and icon no category can have, drawn as the
+// default look.
 #include "account/powersyncservice.h"
 #include "core/log.h"
+#include "data/appdatabase.h"
+#include "data/categorylooks.h"
 #include "core/preferencesservice.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
@@ -10,8 +16,11 @@
 #include "library/homescreenstate.h"
 #include "library/homestartuptasks.h"
 #include "root/appmain.h"
+#include "libraryfiles.h"
+#include "settings/libraryimport.h"
 #include "settings/librarytransfer.h"
 #include "settings/settingsscreenstate.h"
+#include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/providers.h"
@@ -19,12 +28,16 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(AppLocale)
 
 namespace {
 
@@ -103,6 +116,28 @@ class TestLibraryTransferScreens final : public QObject {
         QCoreApplication::sendEvent(m_view.get(), &move);
         QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_view.get(), &dropped);
+    }
+
+    // Drops one file on the home screen's prompts tab.
+    void dropFile(const QString &path)
+    {
+        m_home->selectHomeTab(HomeScreenState::PromptsTab);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        drop(&data);
+    }
+    // The message of the question on show.
+    QString confirmMessage()
+    {
+        for (QObject *dialog : m_view->rootObject()->findChildren<QObject *>("confirmDialog")) {
+            if (dialog->property("visible").toBool())
+                return dialog->property("message").toString();
+        }
+        return {};
+    }
+    QQuickItem *iconIn(const QString &owner)
+    {
+        return findItem(item(owner), QStringLiteral("categoryIcon"));
     }
 
 private slots:
@@ -187,10 +222,16 @@ private slots:
         QTRY_VERIFY(item("settingsScreen")->findChild<QObject *>("jsonFileDialog")->property("visible").toBool());
         answerDialog(QUrl::fromLocalFile(file("library.json", kLibrary)));
         QTRY_VERIFY(item("confirmDialogOk"));
+        // The file was read first: the question says what it holds.
+        QCOMPARE(confirmMessage(), QString("The file holds 2 prompts and 2 categories.\n\nImporting will replace your "
+                                           "current prompts and categories. App settings will not change."));
+        // The backup rows stay disabled until the import has ended.
+        QVERIFY(m_settings->busy());
         click("confirmDialogOk");
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(MessageBars::instance()->text(), QString("Imported 2 prompts and 2 categories"));
         QTRY_COMPARE(promptCount(), 2);
+        QVERIFY(!m_settings->busy());
     }
 
     void aBadFileSaysSoAndChangesNothing()
@@ -199,12 +240,66 @@ private slots:
         QSignalSpy finished(m_settings, &SettingsScreenState::importFinished);
         click("importData");
         QTRY_VERIFY(item("settingsScreen")->findChild<QObject *>("jsonFileDialog")->property("visible").toBool());
+        int dialogsOpened = 0;
+        const QMetaObject::Connection counting = connect(Dialogs::instance(), &Dialogs::openCountChanged, this, [&] {
+            dialogsOpened += Dialogs::instance()->openCount() > 0 ? 1 : 0;
+        });
         answerDialog(QUrl::fromLocalFile(file("broken.json", kLibrary.left(100))));
-        QTRY_VERIFY(item("confirmDialogOk"));
-        click("confirmDialogOk");
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(MessageBars::instance()->text(), currentTranslations().data().invalidImportFile());
+        disconnect(counting);
+        // A file that cannot be imported is never asked about: it is named with its reason.
+        QCOMPARE(dialogsOpened, 0);
+        QCOMPARE(MessageBars::instance()->text(), QString("Invalid import file\nThe file is not valid JSON."));
         QCOMPARE(promptCount(), 2);
+    }
+
+    // The reason names the record and the member, in the interface language.
+    void aRefusedDropSaysWhyInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QByteArray redColour = kLibrary;
+        redColour.replace("\"color\": 1,", "\"color\": \"red\",");
+        QByteArray stringPrompt = kLibrary;
+        stringPrompt.replace("\"prompts\": [", "\"prompts\": [{\"id\": \"x\"}, \"x\", ");
+        QTest::newRow("en: the second category's colour") << AppLocale::en << redColour
+                                                          << "Invalid import file\nCategory 2: \"color\" is missing or "
+                                                             "of the wrong type.";
+        QTest::newRow("de: the second category's colour")
+            << AppLocale::de << redColour
+            << QStringLiteral("Ungültige Importdatei\nKategorie 2: „color“ fehlt oder hat den falschen Typ.");
+        QTest::newRow("fr: the first prompt has no originId")
+            << AppLocale::fr << stringPrompt
+            << QStringLiteral("Fichier d’import non valide\nPrompt 1 : aucun « originId » utilisable.");
+        QTest::newRow("ja: no lists") << AppLocale::ja << QByteArray(R"({"categories": []})")
+                                      << QStringLiteral("読み込みファイルが無効です\nこのファイルには「categories」または"
+                                                        "「prompts」のリストがありません。");
+        QTest::newRow("ar: a folder") << AppLocale::ar << QByteArray()
+                                      << QStringLiteral("ملف الاستيراد غير صالح\nهذا مجلد وليس ملفًا.");
+    }
+    void aRefusedDropSaysWhyInTheInterfaceLanguage()
+    {
+        QFETCH(AppLocale, locale);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        runTask(TranslationRegistry::instance().switchLocale(locale, false));
+        const int before = promptCount();
+        QString path;
+        if (bytes.isEmpty()) {
+            path = m_dir.filePath("folder.json");
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            path = file("refused.json", bytes);
+        }
+        QSignalSpy handled(m_home, &HomeScreenState::dropHandled);
+        dropFile(path);
+        QTRY_COMPARE(handled.size(), 1);
+        runTask(TranslationRegistry::instance().switchLocale(AppLocale::en, false));
+        QVERIFY(!item("confirmDialog"));
+        QCOMPARE(MessageBars::instance()->text(), message);
+        QVERIFY(MessageBars::instance()->isError());
+        QCOMPARE(promptCount(), before);
     }
 
     void jsonDrops_data()
@@ -254,6 +349,7 @@ private slots:
         drop(data);
         if (message.startsWith("Imported")) {
             QTRY_VERIFY(item("confirmDialogOk"));
+            QVERIFY(confirmMessage().startsWith("The file holds 1 prompt and 1 category.\n\n"));
             click("confirmDialogOk");
         }
         QTRY_COMPARE(handled.size(), 1);
@@ -304,6 +400,128 @@ private slots:
         QCOMPARE(fresh->color, 0xF44336);
         QCOMPARE(fresh->icon, 983627);
         delete text;
+    }
+
+    // Rows may hold any value in their colour and icon (a synced row comes
+    // from anywhere): the tiles, the cards and the category editor draw
+    // what a category can be, the default look for the rest.
+    void outOfRangeLooksDrawTheDefault_data()
+    {
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("rgb");
+        QTest::addColumn<int>("code");
+        const int red = int(kDefaultCategoryColor);
+        const int folder = int(kDefaultCategoryIcon);
+        QTest::newRow("negative") << "-1" << "-99999" << red << folder;
+        QTest::newRow("2^40") << "1099511627776" << "1099511627776" << red << folder;
+        QTest::newRow("2^53") << "9007199254740992" << "9007199254740992" << red << folder;
+        QTest::newRow("the largest integer") << "9223372036854775807" << "-9223372036854775808" << red << folder;
+        QTest::newRow("a huge real") << "1e300" << "-1e300" << red << folder;
+        // The synced views read a text as an integer of their own (0, black).
+        QTest::newRow("texts") << "'red'" << "'folder'" << 0 << folder;
+        QTest::newRow("NULL") << "NULL" << "NULL" << red << folder;
+        QTest::newRow("in range, alpha dropped") << "4280391411" << "983401" << 0x2196F3 << 983401;
+    }
+    void outOfRangeLooksDrawTheDefault()
+    {
+        QFETCH(QString, color);
+        QFETCH(QString, icon);
+        QFETCH(int, rgb);
+        QFETCH(int, code);
+        static int row = 0;
+        const QString categoryId = QStringLiteral("odd-c%1").arg(++row);
+        const QString promptId = QStringLiteral("odd-p%1").arg(row);
+        const QString user = getOrCreateDeviceId(*m_prefs);
+        const std::shared_ptr<db::AppDatabase> database = m_container->read(databaseProvider);
+        // Written as another program would, past every check of the app.
+        runTask(database->transaction([&](SqliteConnection &c) {
+            c.execute(QStringLiteral("INSERT INTO prompt_categories_local (id, user_id, origin_id, name, color, icon, "
+                                     "created_at, updated_at, sort_order) VALUES (?, ?, ?, 'Odd', %1, %2, "
+                                     "'2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z', -1)")
+                          .arg(color, icon),
+                      {categoryId, user, categoryId});
+            c.execute(QStringLiteral("INSERT INTO prompt_entries_local (id, user_id, origin_id, category_id, title, "
+                                     "prompt, created_at, updated_at, sort_order) VALUES (?, ?, ?, ?, 'Odd', 'Odd', "
+                                     "'2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z', -1)"),
+                      {promptId, user, promptId, categoryId});
+        }));
+        QTRY_VERIFY(std::any_of(m_container->read(categoriesProvider)->state().categories.cbegin(),
+                                m_container->read(categoriesProvider)->state().categories.cend(),
+                                [&](const model::PromptCategory &c) { return c.id == categoryId; }));
+        const QColor drawn = QColor::fromRgb(QRgb(0xFF000000u | quint32(rgb)));
+
+        m_home->selectHomeTab(HomeScreenState::CategoriesTab);
+        QTRY_VERIFY(iconIn("categoryTile_" + categoryId));
+        QCOMPARE(iconIn("categoryTile_" + categoryId)->property("code").toInt(), code);
+        QCOMPARE(iconIn("categoryTile_" + categoryId)->property("color").value<QColor>(), drawn);
+
+        m_home->selectHomeTab(HomeScreenState::PromptsTab);
+        QTRY_VERIFY(iconIn("promptCard_" + promptId));
+        QCOMPARE(iconIn("promptCard_" + promptId)->property("code").toInt(), code);
+        QCOMPARE(iconIn("promptCard_" + promptId)->property("color").value<QColor>(), drawn);
+
+        // The editor opens with what it can show, and saves nothing else.
+        m_home->actions()->openCategoryEditor(categoryId);
+        // Looked up afresh each time: the page is built anew as it opens.
+        const auto editorValue = [this](const char *name) {
+            QQuickItem *page = item("categoryEditorPage");
+            QObject *editor = page ? page->findChild<QObject *>("categoryEditorModel") : nullptr;
+            return editor && editor->property("name").toString() == "Odd" ? editor->property(name).toLongLong() : -1;
+        };
+        QTRY_COMPARE(editorValue("color"), qint64(rgb));
+        QCOMPARE(editorValue("icon"), qint64(code));
+    }
+
+    // A file of 20,000 prompts over a library of 5,000, dropped as a user
+    // would: the window keeps answering while the file is read and written,
+    // a notice tells how far it has come, and the new library is there whole.
+    void aLargeImportShowsItsProgress()
+    {
+        setImportProgressDelay(std::chrono::milliseconds(0));
+        dropFile(file("old.json", largeLibraryFile(5000, 12, LibraryFileForm::asExported, "old")));
+        QTRY_VERIFY(item("confirmDialogOk"));
+        click("confirmDialogOk");
+        QTRY_COMPARE_WITH_TIMEOUT(promptCount(), 5000, 30000);
+        QTRY_VERIFY(!importInProgress());
+
+        QStringList progress;
+        int busyShown = 0;
+        const QMetaObject::Connection watching = connect(MessageBars::instance(), &MessageBars::currentChanged, this, [&] {
+            if (!MessageBars::instance()->shown() || !MessageBars::instance()->inProgress())
+                return;
+            if (progress.isEmpty() || progress.last() != MessageBars::instance()->text())
+                progress << MessageBars::instance()->text();
+            QQuickItem *busy = findItem(m_view->contentItem(), QStringLiteral("messageBarBusy"));
+            busyShown += busy && busy->isVisible() ? 1 : 0;
+        });
+        int turns = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] { turns += importInProgress() ? 1 : 0; });
+        tick.start();
+        dropFile(file("new.json", largeLibraryFile(20000)));
+        QTRY_VERIFY_WITH_TIMEOUT(item("confirmDialogOk"), 30000);
+        QCOMPARE(confirmMessage().section(u'\n', 0, 0), QString("The file holds 20000 prompts and 12 categories."));
+        const int turnsWhileChecking = turns;
+        click("confirmDialogOk");
+        QTRY_VERIFY_WITH_TIMEOUT(!importInProgress(), 60000);
+        disconnect(watching);
+        setImportProgressDelay(std::chrono::milliseconds(400));
+
+        QVERIFY2(turnsWhileChecking > 0, "the window stood still while the file was checked");
+        QVERIFY2(turns > turnsWhileChecking, "the window stood still while the library was written");
+        QVERIFY2(!progress.filter(QRegularExpression("^(Reading the import file|Checking \\d+ of 20000 prompts)…$")).isEmpty(),
+                 qPrintable(progress.join(" | ")));
+        QVERIFY2(!progress.filter(QRegularExpression("^Importing \\d+ of 20000 prompts…$")).isEmpty(),
+                 qPrintable(progress.join(" | ")));
+        QVERIFY(busyShown > 0);
+        QCOMPARE(MessageBars::instance()->text(), QString("Imported 20000 prompts and 12 categories"));
+        QVERIFY(!MessageBars::instance()->inProgress());
+        QTRY_COMPARE_WITH_TIMEOUT(promptCount(), 20000, 30000);
+        const QList<model::PromptEntry> &now = m_container->read(promptsProvider)->state().prompts;
+        QVERIFY(std::none_of(now.cbegin(), now.cend(),
+                             [](const model::PromptEntry &p) { return p.originId.startsWith("old-"); }));
     }
 };
 
