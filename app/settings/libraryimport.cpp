@@ -12,20 +12,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPromise>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
+#include <QTimer>
 
 #include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -36,8 +37,10 @@ const QString kNoText = QStringLiteral("");
 // The largest integer a JSON number (a double) holds exactly.
 constexpr double kMaxExactInteger = 9007199254740992.0;
 
-// How often the check reports its progress, in prompts.
+// How often the check notes its progress, in prompts, and how often the
+// calling thread looks at it.
 constexpr qsizetype kProgressEvery = 2000;
+constexpr int kProgressPollMs = 50;
 
 // Rows (or deleted ids) written per step of the import's transaction, and
 // the time after which a step ends early: between steps the event loop
@@ -161,8 +164,7 @@ class RecordReader {
 public:
     RecordReader(const QJsonObject &object, ImportRecordKind record, qsizetype index)
         : m_object(object), m_record(record), m_index(index)
-    {
-    }
+    {}
 
     [[noreturn]] void invalid(const char *key) const
     {
@@ -303,8 +305,7 @@ public:
     ImportWrite(ImportedLibrary library, QString userId, QString deviceId, DateTime now)
         : m_library(std::move(library)), m_userId(std::move(userId)), m_deviceId(std::move(deviceId)),
           m_now(std::move(now))
-    {
-    }
+    {}
 
     qsizetype promptsWritten() const { return m_prompt; }
 
@@ -366,9 +367,9 @@ private:
             params << m_toDelete.at(m_deleted++).second;
             marks << QStringLiteral("?");
         }
-        conn.execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"user_id\" = ? AND \"id\" IN (%2)")
-                         .arg(table, marks.join(u',')),
-                     params);
+        conn.execute(
+            QStringLiteral("DELETE FROM \"%1\" WHERE \"user_id\" = ? AND \"id\" IN (%2)").arg(table, marks.join(u',')),
+            params);
         return marks.size();
     }
 
@@ -434,13 +435,30 @@ private:
     qsizetype m_prompt = 0;
 };
 
+// A thread of this task's own, deleted once it has finished: at once when
+// it has, else when it ends (the task may end first when its caller goes).
+struct WorkerThread {
+    QThread *thread;
+    explicit WorkerThread(QThread *t) : thread(t) {}
+    WorkerThread(const WorkerThread &) = delete;
+    WorkerThread &operator=(const WorkerThread &) = delete;
+    ~WorkerThread()
+    {
+        // Both may come to pass when it ends in between: a second
+        // deleteLater does no harm.
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isRunning())
+            thread->deleteLater();
+    }
+};
+
 template <class Tag>
 QCoro::Task<void> writeImportInSteps(db::AppDatabase &database, ImportedLibrary library, QString userId,
                                      QString deviceId, DateTime now, ImportProgressSink progress)
 {
     const qsizetype total = library.prompts.size();
-    auto write = std::make_shared<ImportWrite<Tag>>(std::move(library), std::move(userId), std::move(deviceId),
-                                                    std::move(now));
+    auto write =
+        std::make_shared<ImportWrite<Tag>>(std::move(library), std::move(userId), std::move(deviceId), std::move(now));
     auto writing = database.transactionInSteps([write, progress, total](SqliteConnection &conn) {
         const bool more = write->step(conn);
         if (progress)
@@ -454,8 +472,7 @@ QCoro::Task<void> writeImportInSteps(db::AppDatabase &database, ImportedLibrary 
 
 ImportFormatError::ImportFormatError(ImportRefusal refusal)
     : AppException(englishReason(refusal), QStringLiteral("FormatException")), m_refusal(std::move(refusal))
-{
-}
+{}
 
 QByteArray readImportFile(const QString &path)
 {
@@ -541,29 +558,66 @@ ImportedLibrary parseLibraryFile(const QByteArray &text, const ImportProgressSin
 
 QCoro::Task<ImportedLibrary> checkLibraryFile(QString path, ImportProgressSink progress)
 {
-    // The worker reports through its promise; the watcher hands the reports
-    // to this thread. The two share nothing else.
-    QFuture<ImportedLibrary> future = QtConcurrent::run([path](QPromise<ImportedLibrary> &promise) {
+    // The worker leaves its progress and then its outcome in a mailbox under
+    // a lock; this thread looks at it on a timer until the worker thread has
+    // finished. Nothing else is shared, and no event crosses the threads (a
+    // queued call or signal would hand the values over across a lock inside
+    // Qt that ThreadSanitizer cannot see).
+    struct Mailbox {
+        std::mutex lock;
+        qsizetype done = 0;
+        qsizetype total = 0;
+        std::optional<ImportedLibrary> library;
+        std::exception_ptr error;
+    };
+    auto mailbox = std::make_shared<Mailbox>();
+    const WorkerThread worker{QThread::create([path, mailbox] {
         try {
-            const QByteArray bytes = readImportFile(path);
-            promise.addResult(parseLibraryFile(bytes, [&promise](qsizetype done, qsizetype total) {
-                promise.setProgressRange(0, int(total));
-                promise.setProgressValue(int(done));
-            }));
+            ImportedLibrary library =
+                parseLibraryFile(readImportFile(path), [&mailbox](qsizetype done, qsizetype total) {
+                    const std::lock_guard<std::mutex> hold(mailbox->lock);
+                    mailbox->done = done;
+                    mailbox->total = total;
+                });
+            const std::lock_guard<std::mutex> hold(mailbox->lock);
+            mailbox->library = std::move(library);
         } catch (...) {
-            promise.setException(std::current_exception());
+            const std::lock_guard<std::mutex> hold(mailbox->lock);
+            mailbox->error = std::current_exception();
+        }
+    })};
+    QPromise<void> finished;
+    QFuture<void> outcome = finished.future();
+    finished.start();
+    QTimer poll;
+    qsizetype reported = -1;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        const bool ended = worker.thread->isFinished();
+        qsizetype done = 0;
+        qsizetype total = 0;
+        {
+            const std::lock_guard<std::mutex> hold(mailbox->lock);
+            done = mailbox->done;
+            total = mailbox->total;
+        }
+        // Until the worker knows the number of prompts it is still reading.
+        if (progress && total > 0 && done != reported) {
+            reported = done;
+            progress(done, total);
+        }
+        if (ended) {
+            poll.stop();
+            finished.finish();
         }
     });
-    QFutureWatcher<ImportedLibrary> watcher;
-    if (progress) {
-        // Until the worker sets the range it is still reading: nothing to count yet.
-        QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &watcher, [&watcher, progress](int done) {
-            if (watcher.progressMaximum() > 0)
-                progress(done, watcher.progressMaximum());
-        });
-    }
-    watcher.setFuture(future);
-    co_return co_await future;
+    poll.start(kProgressPollMs);
+    worker.thread->start();
+    co_await outcome;
+
+    const std::lock_guard<std::mutex> hold(mailbox->lock);
+    if (mailbox->error)
+        std::rethrow_exception(mailbox->error);
+    co_return std::move(*mailbox->library);
 }
 
 QCoro::Task<void> replaceLibraryWithImport(ImportedLibrary library, db::AppDatabase &database, StoreScope &scope,

@@ -25,10 +25,9 @@ namespace {
 
 const QString kPromptEditorPage = QStringLiteral("PromptEditorPage.qml");
 
-constexpr std::chrono::milliseconds kProgressDelay{400};
 constexpr qint64 kBytesPerMegabyte = 1024 * 1024;
 
-std::chrono::milliseconds g_progressDelay = kProgressDelay;
+std::chrono::milliseconds g_progressDelay = kImportProgressDelay;
 bool g_importRunning = false;
 
 // Marks an import as running for its lifetime.
@@ -124,8 +123,8 @@ QString importRefusalText(const ImportRefusal &refusal)
 {
     const DataImportProblemTexts &texts = currentTranslations().data().importProblem();
     const QString number = QString::number(refusal.index + 1);
-    const QString record = refusal.record == ImportRecordKind::category ? texts.categoryRecord(number)
-                                                                        : texts.promptRecord(number);
+    const QString record =
+        refusal.record == ImportRecordKind::category ? texts.categoryRecord(number) : texts.promptRecord(number);
     switch (refusal.problem) {
     case ImportProblem::notJson:
         return texts.notJson();

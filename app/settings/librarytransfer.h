@@ -44,13 +44,13 @@ struct ImportRefusal;
 // Failures other than a bad file are logged on the logger when one is
 // given. One import runs at a time: a second one asked for meanwhile gives
 // false at once. True when the library was replaced.
-QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path,
-                                       const logging::Logger *logger = nullptr);
+QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, const logging::Logger *logger = nullptr);
 bool importInProgress();
 // The reason of a refused file in the interface language.
 QString importRefusalText(const ImportRefusal &refusal);
 // How long work goes on before its progress notice shows (so a small file
 // shows none); tests set 0.
+inline constexpr std::chrono::milliseconds kImportProgressDelay{400};
 void setImportProgressDelay(std::chrono::milliseconds delay);
 
 // The home screen's drop of files: exactly one JSON file is imported.

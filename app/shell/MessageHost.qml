@@ -40,6 +40,7 @@ Item {
                 size: 20
                 color: label.color
             }
+            // Work under way: a ring in the action's colour takes the icon's place.
             BusyIndicator {
                 objectName: "messageBarBusy"
                 visible: MessageBars.inProgress
@@ -47,7 +48,9 @@ Item {
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
                 padding: 0
-                Material.accent: label.color
+                // The bar is the inverse surface: the ring takes the other theme's shade.
+                Material.theme: Theme.dark ? Material.Light : Material.Dark
+                Material.accent: Theme.inversePrimary
             }
             Label {
                 id: label

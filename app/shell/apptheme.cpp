@@ -106,7 +106,10 @@ QFont AppTheme::controlFont()
     return font;
 }
 
-QColor AppTheme::colorFromRgb(qint64 rgb) const { return QColor::fromRgb(QRgb(0xFF000000u | quint32(categoryRgb(rgb)))); }
+QColor AppTheme::colorFromRgb(qint64 rgb) const
+{
+    return QColor::fromRgb(QRgb(0xFF000000u | quint32(categoryRgb(rgb))));
+}
 
 QColor AppTheme::withAlpha(const QColor &color, qreal alpha) const
 {

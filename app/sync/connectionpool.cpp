@@ -13,7 +13,10 @@ namespace {
 // the coroutine holding it is destroyed between two steps.
 class OpenTransaction {
 public:
-    explicit OpenTransaction(SqliteConnection &c) : m_conn(c) { m_conn.executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
+    explicit OpenTransaction(SqliteConnection &c) : m_conn(c)
+    {
+        m_conn.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     ~OpenTransaction()
     {
         if (m_open && m_conn.inTransaction()) {

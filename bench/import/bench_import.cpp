@@ -8,8 +8,8 @@
 
 #include "../benchmain.h"
 #include "../rounds.h"
-#include "settings/libraryexport.h"
 #include "libraryfiles.h"
+#include "settings/libraryexport.h"
 #include "settings/libraryimport.h"
 #include "storefixture.h"
 

@@ -1,9 +1,12 @@
+#include "data/categorylooks.h"
 #include "data/statements.h"
 #include "data/storedtime.h"
 #include "data/tables.h"
 #include "data/tablewrites.h"
 
 #include <QTest>
+
+#include <limits>
 
 using namespace db;
 
@@ -155,6 +158,33 @@ private slots:
             read = false;
         }
         QCOMPARE(read, ok);
+    }
+
+    // A colour that is no integer (a synced row is JSON another device
+    // wrote) reads as the default colour instead of losing the category;
+    // a real beyond the 64-bit range is no integer either.
+    void colourWithoutAnIntegerReadsAsTheDefault_data()
+    {
+        QTest::addColumn<SqlValue>("color");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("NULL") << SqlValue() << kDefaultCategoryColor;
+        QTest::newRow("a word") << SqlValue(QStringLiteral("red")) << kDefaultCategoryColor;
+        QTest::newRow("1e300") << SqlValue(1e300) << kDefaultCategoryColor;
+        QTest::newRow("-1e300") << SqlValue(-1e300) << kDefaultCategoryColor;
+        QTest::newRow("2^63") << SqlValue(9223372036854775808.0) << kDefaultCategoryColor;
+        QTest::newRow("infinity") << SqlValue(std::numeric_limits<double>::infinity()) << kDefaultCategoryColor;
+        QTest::newRow("-2^63 is an integer") << SqlValue(-9223372036854775808.0) << std::numeric_limits<qint64>::min();
+        QTest::newRow("an integer out of range stays for the screens") << SqlValue(std::int64_t(-1)) << qint64(-1);
+    }
+    void colourWithoutAnIntegerReadsAsTheDefault()
+    {
+        QFETCH(SqlValue, color);
+        QFETCH(qint64, read);
+        const PromptCategory r =
+            PromptCategoriesTable::readRow(categoryRow({}, color, SqlValue(0.0), SqlValue(QStringLiteral("n")),
+                                                       SqlValue(QStringLiteral("2025-01-31T12:34:56.789Z"))));
+        QCOMPARE(r.color, read);
+        QCOMPARE(r.icon, qint64(983627));
     }
 
     void readsUnderATablePrefix()

@@ -447,11 +447,12 @@ private slots:
                                        << category << 0 << "color";
         QTest::newRow("second prompt without a title")
             << edited("\"title\": \"\",", "") << int(ImportProblem::invalidField) << prompt << 1 << "title";
-        QTest::newRow("prompt not an object")
-            << edited("\"prompts\": [", "\"prompts\": [\"x\", ") << int(ImportProblem::notAnObject) << prompt << 0 << "";
+        QTest::newRow("prompt not an object") << edited("\"prompts\": [", "\"prompts\": [\"x\", ")
+                                              << int(ImportProblem::notAnObject) << prompt << 0 << "";
         QTest::newRow("blank category id")
             << edited("\"id\": \"c2\"", "\"id\": \" \"") << int(ImportProblem::emptyId) << category << 1 << "";
-        QTest::newRow("huge id") << edited("\"id\": \"p1\"", "\"id\": \"" + QByteArray(kMaxImportIdChars + 1, 'p') + "\"")
+        QTest::newRow("huge id") << edited("\"id\": \"p1\"",
+                                           "\"id\": \"" + QByteArray(kMaxImportIdChars + 1, 'p') + "\"")
                                  << int(ImportProblem::fieldTooLong) << prompt << 0 << "id";
     }
     void refusalsNameTheRecordAndTheMember()
@@ -505,7 +506,8 @@ private slots:
             << qint64(983627) << QStringLiteral("Name!") << plain << plain;
         QTest::newRow("a body keeps its lines and tabs")
             << oneOfEach("0", "983627", "Plain", "Plain", "Line 1\\r\\nLine\\u0000 2\\n\\tIndented \\u202Eright\\u007F")
-            << qint64(0) << qint64(983627) << plain << plain << QStringLiteral("Line 1\nLine 2\n\tIndented \u202Eright");
+            << qint64(0) << qint64(983627) << plain << plain
+            << QStringLiteral("Line 1\nLine 2\n\tIndented \u202Eright");
     }
     void importedValuesAreBroughtIntoRange()
     {
@@ -634,9 +636,11 @@ private slots:
         QCOMPARE(f.count(categoriesTable(synced), mine), qint64(12));
         QCOMPARE(f.count(prompts, QStringLiteral("user_id = '%1'").arg(StoreFixture::kUserB)), qint64(1));
         // Every prompt sits in one of the new categories.
-        QCOMPARE(f.count(prompts, mine + QStringLiteral(" AND category_id NOT IN (SELECT id FROM \"%1\")")
-                                            .arg(categoriesTable(synced))),
-                 qint64(0));
+        QCOMPARE(
+            f.count(
+                prompts,
+                mine + QStringLiteral(" AND category_id NOT IN (SELECT id FROM \"%1\")").arg(categoriesTable(synced))),
+            qint64(0));
         if (synced)
             QVERIFY(f.crudCount() > queuedBefore);
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == kFile; }));

@@ -7,16 +7,16 @@
 // default look.
 #include "account/powersyncservice.h"
 #include "core/log.h"
-#include "data/appdatabase.h"
-#include "data/categorylooks.h"
 #include "core/preferencesservice.h"
+#include "data/appdatabase.h"
 #include "data/categoriesprovider.h"
+#include "data/categorylooks.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
 #include "library/homestartuptasks.h"
-#include "root/appmain.h"
 #include "libraryfiles.h"
+#include "root/appmain.h"
 #include "settings/libraryimport.h"
 #include "settings/librarytransfer.h"
 #include "settings/settingsscreenstate.h"
@@ -28,12 +28,12 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -135,10 +135,7 @@ class TestLibraryTransferScreens final : public QObject {
         }
         return {};
     }
-    QQuickItem *iconIn(const QString &owner)
-    {
-        return findItem(item(owner), QStringLiteral("categoryIcon"));
-    }
+    QQuickItem *iconIn(const QString &owner) { return findItem(item(owner), QStringLiteral("categoryIcon")); }
 
 private slots:
     void initTestCase()
@@ -273,8 +270,9 @@ private slots:
             << AppLocale::fr << stringPrompt
             << QStringLiteral("Fichier d’import non valide\nPrompt 1 : aucun « originId » utilisable.");
         QTest::newRow("ja: no lists") << AppLocale::ja << QByteArray(R"({"categories": []})")
-                                      << QStringLiteral("読み込みファイルが無効です\nこのファイルには「categories」または"
-                                                        "「prompts」のリストがありません。");
+                                      << QStringLiteral(
+                                             "読み込みファイルが無効です\nこのファイルには「categories」または"
+                                             "「prompts」のリストがありません。");
         QTest::newRow("ar: a folder") << AppLocale::ar << QByteArray()
                                       << QStringLiteral("ملف الاستيراد غير صالح\nهذا مجلد وليس ملفًا.");
     }
@@ -413,15 +411,23 @@ private slots:
         QTest::addColumn<int>("code");
         const int red = int(kDefaultCategoryColor);
         const int folder = int(kDefaultCategoryIcon);
-        QTest::newRow("negative") << "-1" << "-99999" << red << folder;
-        QTest::newRow("2^40") << "1099511627776" << "1099511627776" << red << folder;
-        QTest::newRow("2^53") << "9007199254740992" << "9007199254740992" << red << folder;
-        QTest::newRow("the largest integer") << "9223372036854775807" << "-9223372036854775808" << red << folder;
-        QTest::newRow("a huge real") << "1e300" << "-1e300" << red << folder;
+        QTest::newRow("negative") << "-1"
+                                  << "-99999" << red << folder;
+        QTest::newRow("2^40") << "1099511627776"
+                              << "1099511627776" << red << folder;
+        QTest::newRow("2^53") << "9007199254740992"
+                              << "9007199254740992" << red << folder;
+        QTest::newRow("the largest integer") << "9223372036854775807"
+                                             << "-9223372036854775808" << red << folder;
+        QTest::newRow("a huge real") << "1e300"
+                                     << "-1e300" << red << folder;
         // The synced views read a text as an integer of their own (0, black).
-        QTest::newRow("texts") << "'red'" << "'folder'" << 0 << folder;
-        QTest::newRow("NULL") << "NULL" << "NULL" << red << folder;
-        QTest::newRow("in range, alpha dropped") << "4280391411" << "983401" << 0x2196F3 << 983401;
+        QTest::newRow("texts") << "'red'"
+                               << "'folder'" << 0 << folder;
+        QTest::newRow("NULL") << "NULL"
+                              << "NULL" << red << folder;
+        QTest::newRow("in range, alpha dropped") << "4280391411"
+                                                 << "983401" << 0x2196F3 << 983401;
     }
     void outOfRangeLooksDrawTheDefault()
     {
@@ -487,14 +493,15 @@ private slots:
 
         QStringList progress;
         int busyShown = 0;
-        const QMetaObject::Connection watching = connect(MessageBars::instance(), &MessageBars::currentChanged, this, [&] {
-            if (!MessageBars::instance()->shown() || !MessageBars::instance()->inProgress())
-                return;
-            if (progress.isEmpty() || progress.last() != MessageBars::instance()->text())
-                progress << MessageBars::instance()->text();
-            QQuickItem *busy = findItem(m_view->contentItem(), QStringLiteral("messageBarBusy"));
-            busyShown += busy && busy->isVisible() ? 1 : 0;
-        });
+        const QMetaObject::Connection watching =
+            connect(MessageBars::instance(), &MessageBars::currentChanged, this, [&] {
+                if (!MessageBars::instance()->shown() || !MessageBars::instance()->inProgress())
+                    return;
+                if (progress.isEmpty() || progress.last() != MessageBars::instance()->text())
+                    progress << MessageBars::instance()->text();
+                QQuickItem *busy = findItem(m_view->contentItem(), QStringLiteral("messageBarBusy"));
+                busyShown += busy && busy->isVisible() ? 1 : 0;
+            });
         int turns = 0;
         QTimer tick;
         tick.setInterval(0);
@@ -507,11 +514,12 @@ private slots:
         click("confirmDialogOk");
         QTRY_VERIFY_WITH_TIMEOUT(!importInProgress(), 60000);
         disconnect(watching);
-        setImportProgressDelay(std::chrono::milliseconds(400));
+        setImportProgressDelay(kImportProgressDelay);
 
         QVERIFY2(turnsWhileChecking > 0, "the window stood still while the file was checked");
         QVERIFY2(turns > turnsWhileChecking, "the window stood still while the library was written");
-        QVERIFY2(!progress.filter(QRegularExpression("^(Reading the import file|Checking \\d+ of 20000 prompts)…$")).isEmpty(),
+        QVERIFY2(!progress.filter(QRegularExpression("^(Reading the import file|Checking \\d+ of 20000 prompts)…$"))
+                      .isEmpty(),
                  qPrintable(progress.join(" | ")));
         QVERIFY2(!progress.filter(QRegularExpression("^Importing \\d+ of 20000 prompts…$")).isEmpty(),
                  qPrintable(progress.join(" | ")));

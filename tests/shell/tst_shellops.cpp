@@ -7,6 +7,8 @@
 #include "shell/shelloperations.h"
 #include "testsupport.h"
 
+#include <limits>
+
 class TestShellOps final : public QObject {
     Q_OBJECT
 
@@ -94,6 +96,40 @@ private slots:
         QFETCH(qint64, stored);
         QFETCH(qint64, drawn);
         QCOMPARE(categoryIconFromCode(stored), drawn);
+    }
+
+    // What any stored colour and icon become before a screen draws them:
+    // a colour of at most 32 bits loses its alpha, anything else is the
+    // default; an icon the shipped font lacks is the default icon.
+    void categoryLooksInRange_data()
+    {
+        QTest::addColumn<qint64>("color");
+        QTest::addColumn<int>("rgb");
+        QTest::addColumn<qint64>("icon");
+        QTest::addColumn<qint64>("kept");
+        const int red = int(kDefaultCategoryColor);
+        QTest::newRow("24-bit, an icon of the font")
+            << qint64(0x2196F3) << 0x2196F3 << qint64(983401) << qint64(983401);
+        QTest::newRow("ARGB, the font's first and last")
+            << qint64(0xFF2196F3) << 0x2196F3 << qint64(0xF0001) << qint64(0xF0001);
+        QTest::newRow("black, the last icon") << qint64(0) << 0 << qint64(0xF1D17) << qint64(0xF1D17);
+        QTest::newRow("-1, -99999") << qint64(-1) << red << qint64(-99999) << kDefaultCategoryIcon;
+        QTest::newRow("2^32, past the font") << qint64(0x100000000) << red << qint64(0xF1D18) << kDefaultCategoryIcon;
+        QTest::newRow("2^40, 2^40") << (qint64(1) << 40) << red << (qint64(1) << 40) << kDefaultCategoryIcon;
+        QTest::newRow("2^53, 0") << (qint64(1) << 53) << red << qint64(0) << kDefaultCategoryIcon;
+        QTest::newRow("the extremes") << std::numeric_limits<qint64>::min() << red << std::numeric_limits<qint64>::max()
+                                      << kDefaultCategoryIcon;
+    }
+    void categoryLooksInRange()
+    {
+        QFETCH(qint64, color);
+        QFETCH(int, rgb);
+        QFETCH(qint64, icon);
+        QFETCH(qint64, kept);
+        QCOMPARE(categoryRgb(color), rgb);
+        QCOMPARE(categoryIconInRange(icon), kept);
+        // The icon drawn is always one the font has.
+        QCOMPARE(categoryIconFromCode(categoryIconInRange(icon)), categoryIconFromCode(kept));
     }
 };
 

@@ -2,8 +2,8 @@
 
 #include "core/coro.h"
 #include "core/log.h"
-#include "data/categorylooks.h"
 #include "data/categoriesprovider.h"
+#include "data/categorylooks.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "prompt/editor/appnoticewithdetail.h"
