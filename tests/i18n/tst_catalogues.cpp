@@ -315,17 +315,17 @@ private slots:
         row(AppLocale::el, "common.show", u"Εμφάνιση"_qs);
         row(AppLocale::el, "settings.appearanceSection", u"Εμφάνιση"_qs);
         row(AppLocale::ru, "common.hide", u"Скрыть"_qs);
-        row(AppLocale::ru, "library.showLess", u"Скрыть"_qs);
+        row(AppLocale::ru, "library.showLess", u"Свернуть"_qs);
         row(AppLocale::ro, "common.clear", u"Șterge"_qs);
         row(AppLocale::ro, "common.deleteAction", u"Șterge"_qs);
         row(AppLocale::ru, "settings.systemDefault", u"Системный"_qs);
         row(AppLocale::ru, "settings.themeMode.themeModeSystem", u"Системная"_qs);
         row(AppLocale::ja, "trash.itemsWillBeMoved", u"項目はゴミ箱に移動されます。"_qs);
-        row(AppLocale::fr, "about.version", u"Version : {version}"_qs);
+        row(AppLocale::fr, "about.version", u"Version\u00A0: {version}"_qs);
         row(AppLocale::de, "trash.autoDeleteNote",
             u"Einträge im Papierkorb werden nach mehr als 30 Tagen automatisch gelöscht."_qs);
         row(AppLocale::ru, "library.emptyPromptsHint",
-            u"Создайте промпт с помощью «\uFF0B»\nили **добавьте примеры промптов**"_qs);
+            u"Создайте промпт кнопкой \u2795\nили **добавьте примеры промптов**"_qs);
         row(AppLocale::de, "samples.email.name", u"E-Mail"_qs);
         row(AppLocale::ja, "trash.movedToTrash.other", u"（{n}件）ゴミ箱に移動しました"_qs);
         row(AppLocale::ja, "library.showLess", u"表示を減らす"_qs);
