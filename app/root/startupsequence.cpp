@@ -239,6 +239,30 @@ QString databasePath(const QString &dataDirectory)
     return QDir(dataDirectory).filePath(QLatin1String(kDatabaseFileName));
 }
 
+namespace {
+// The chosen interface language, or the device's when none is stored.
+QCoro::Task<void> applyLocalePreference(std::optional<QString> tag)
+{
+    auto &registry = TranslationRegistry::instance();
+    if (tag) {
+        auto switching = registry.switchLocaleByTag(*tag, false);
+        co_await std::move(switching);
+    } else {
+        auto switching = registry.useDeviceLocale();
+        co_await std::move(switching);
+    }
+}
+} // namespace
+
+QCoro::Task<void> applyStoredLanguage(QString dataDirectory)
+{
+    const QJsonObject values = readPreferencesFile(QDir(dataDirectory).filePath(QLatin1String(kPreferencesFileName)));
+    const QJsonValue locale = values.value(settingskeys::kLocale);
+    auto applying = applyLocalePreference(locale.isString() ? std::optional<QString>(locale.toString()) : std::nullopt);
+    co_await std::move(applying);
+    noteStartupThemeMode(values.value(settingskeys::kThemeMode).toString());
+}
+
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory)
 {
     // The library is the user's own: other accounts of the machine may not read it.
@@ -250,14 +274,8 @@ QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDir
     auto prefs = std::make_shared<PreferencesService>(file);
     // The user is told that the settings were lost with the file.
     startupFlags().preferencesReset = !prefs->quarantinedFile().isEmpty();
-    auto &registry = TranslationRegistry::instance();
-    if (const auto tag = prefs->getString(settingskeys::kLocale)) {
-        auto switching = registry.switchLocaleByTag(*tag, false);
-        co_await std::move(switching);
-    } else {
-        auto switching = registry.useDeviceLocale();
-        co_await std::move(switching);
-    }
+    auto applying = applyLocalePreference(prefs->getString(settingskeys::kLocale));
+    co_await std::move(applying);
     // Set on every start, so that a second start in one process sees its own preferences.
     startupFlags().firstLaunch = !prefs->getInt(QStringLiteral("version"));
     if (startupFlags().firstLaunch) {

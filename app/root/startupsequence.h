@@ -69,6 +69,11 @@ QString databasePath(const QString &dataDirectory);
 // device locale and writes the first-run values.
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory);
 
+// The stored interface language (or the device's) and theme, from the
+// preferences in the folder, read only: for a start that must leave the
+// library as it is, such as one that finds it open in another session.
+QCoro::Task<void> applyStoredLanguage(QString dataDirectory);
+
 // Settles the device id once the library is open. Preferences without one
 // get the owner of the rows in the local tables when there are any (the
 // preferences were lost or damaged), else a new random id. A stored id that

@@ -31,8 +31,9 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -69,12 +70,11 @@ QPalette failurePalette(bool dark)
 // Shows why start-up failed; closing the window ends the program with 1.
 // Queued, so that it runs inside the event loop even when start-up failed
 // before the loop began (an exit() then would be lost).
-void showStartupFailure(Host *host, std::exception_ptr error)
+void showFailureWindow(QPointer<QMessageBox> *slot, const StartupFailureText &text)
 {
-    const StartupFailureText text = describeStartupFailure(error, databasePath(host->dataDirectory));
     QMetaObject::invokeMethod(
         qApp,
-        [host, text] {
+        [slot, text] {
             auto *box = new QMessageBox(QMessageBox::Critical, text.title, text.problem);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setObjectName(QStringLiteral("startupFailure"));
@@ -87,12 +87,66 @@ void showStartupFailure(Host *host, std::exception_ptr error)
             box->setTextInteractionFlags(Qt::TextSelectableByMouse);
             box->addButton(text.quit, QMessageBox::AcceptRole);
             QObject::connect(box, &QMessageBox::finished, qApp, [] { QCoreApplication::exit(1); });
-            host->failure = box;
+            *slot = box;
             box->show();
             box->raise();
             box->activateWindow();
         },
         Qt::QueuedConnection);
+}
+
+void showStartupFailure(Host *host, std::exception_ptr error)
+{
+    showFailureWindow(&host->failure, describeStartupFailure(error, databasePath(host->dataDirectory)));
+}
+
+void raise(QMessageBox *window)
+{
+    window->raise();
+    window->activateWindow();
+}
+
+// Offscreen and minimal platforms show nothing that a user could close.
+bool canShowWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen")
+           && platform != QLatin1String("minimal");
+}
+
+// The library is open in another login session, out of reach of this
+// session's socket. Nothing of it is read but the language and theme; the
+// user hears why on standard error and, where a window can be shown, in a
+// window whose close ends the program with 1.
+QCoro::Task<void> refuseLibraryInUse(QPointer<QMessageBox> *window, QString dataDirectory, QString lockPath,
+                                     SingleInstance::Holder holder)
+{
+    try {
+        auto applying = applyStoredLanguage(dataDirectory);
+        co_await std::move(applying);
+    } catch (...) {
+        hostLog().warning(QStringLiteral("Could not apply the stored language"), describeCurrentException());
+    }
+    const QString details = QStringLiteral("the lock file %1 is held by process %2 (%3) on %4")
+                                .arg(lockPath)
+                                .arg(holder.pid)
+                                .arg(holder.appName, holder.hostname);
+    const StartupFailureText text = describeStartupFailure(
+        std::make_exception_ptr(StartupFailure(StartupProblem::libraryInUse, databasePath(dataDirectory), details)),
+        databasePath(dataDirectory));
+    QString problem = text.problem;
+    // The isolation marks around the path are for the window's bidirectional layout, not for a terminal.
+    problem.remove(QChar(0x2066)).remove(QChar(0x2069));
+    std::fprintf(stderr, "%s\n%s\n%s\n", qUtf8Printable(problem), qUtf8Printable(text.advice),
+                 qUtf8Printable(text.details));
+    std::fflush(stderr);
+    if (canShowWindows()) {
+        showFailureWindow(window, text);
+    } else {
+        // Queued, like the window: this may run before the event loop begins.
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    }
 }
 
 xcb_connection_t *x11Connection()
@@ -148,12 +202,25 @@ int runLinuxHost(int argc, char **argv)
     QGuiApplication::setWindowIcon(icon);
     const QStringList arguments = app.arguments().mid(1);
 
-    SingleInstance instance;
+    StartupPlatform platform = defaultStartupPlatform();
+    SingleInstance instance(SingleInstance::defaultFolder(), platform.dataDirectory);
     switch (instance.start(arguments)) {
     case SingleInstance::Role::handedOver:
         return 0;
     case SingleInstance::Role::failed:
         return 1;
+    case SingleInstance::Role::libraryInUse: {
+        QPointer<QMessageBox> window;
+        // A later start of this session reaches this one and raises the window.
+        QObject::connect(&instance, &SingleInstance::showRequested, &app, [&window] {
+            if (window)
+                raise(window);
+        });
+        detachTask(
+            QStringLiteral("Runner.refuseLibraryInUse"),
+            refuseLibraryInUse(&window, platform.dataDirectory, instance.libraryLockPath(), instance.libraryHolder()));
+        return app.exec();
+    }
     case SingleInstance::Role::primary:
         break;
     }
@@ -179,8 +246,7 @@ int runLinuxHost(int argc, char **argv)
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
         if (h->failure) {
-            h->failure->raise();
-            h->failure->activateWindow();
+            raise(h->failure);
             return;
         }
         h->desktop->showOrFocusWindow();
@@ -188,7 +254,6 @@ int runLinuxHost(int argc, char **argv)
             AppLinks::instance().deliver(link);
     });
 
-    StartupPlatform platform = defaultStartupPlatform();
     host->dataDirectory = platform.dataDirectory;
     platform.initWindowManager = [] {
         if (!QGuiApplication::primaryScreen())

@@ -1,6 +1,7 @@
 #pragma once
 // Settings of one server instance, from the command line and the environment.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct ServerConfig {
     // Open sync streams per user and in all; one more is answered 429.
     int maxStreamsPerUser = 8;
     int maxStreams = 256;
+    // The bytes of request bodies all connections may hold at once; a request whose declared body
+    // does not fit is answered 503 with Retry-After before its body is read.
+    size_t bodyBudgetBytes = 64 * 1024 * 1024;
     // How often a sync stream tells its client how long the token has left, whatever else it sends.
     int tokenNoticeSeconds = 20;
 };
