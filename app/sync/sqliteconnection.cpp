@@ -1,6 +1,7 @@
 #include "sqliteconnection.h"
 
 #include "core/errors.h"
+#include "splitwritevfs.h"
 
 // Our SQLite is built with the pre-update hook (see third_party); its header declares it only with this.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
@@ -39,6 +40,7 @@ SqliteConnection::SqliteConnection(sqlite3 *db, QString path, bool readOnly)
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, const SqliteOpenOptions &options)
 {
+    registerSplitWriteVfs();
     sqlite3 *db = nullptr;
     const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
                       | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;

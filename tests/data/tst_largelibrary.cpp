@@ -1,0 +1,149 @@
+// Libraries of real size against the real sync core in a real file: single
+// statements and store commands that touch thousands of rows at once, in the
+// local tables and through the synced views (whose triggers make every such
+// statement keep a statement journal that outgrows memory).
+
+#include "data/promptrepository.h"
+#include "settings/datadeletion.h"
+#include "storefixture.h"
+
+using namespace db;
+
+namespace {
+
+constexpr int kLibrary = 5000;
+constexpr int kCategories = 12;
+
+} // namespace
+
+class TestLargeLibrary final : public QObject {
+    Q_OBJECT
+
+    StoreFixture f;
+
+    QString promptTable(bool local) const
+    {
+        return local ? PromptEntriesLocalTable::tableName() : PromptEntriesTable::tableName();
+    }
+    QString categoryTable(bool local) const
+    {
+        return local ? PromptCategoriesLocalTable::tableName() : PromptCategoriesTable::tableName();
+    }
+    // Signed in as user A for the synced tables; the device's own rows otherwise.
+    QString ownerFor(bool local)
+    {
+        if (local)
+            return f.deviceId();
+        f.signIn(StoreFixture::kUserA);
+        return StoreFixture::kUserA;
+    }
+    static void addTables()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local tables") << true;
+        QTest::newRow("synced tables") << false;
+    }
+
+private slots:
+    void init() { f.open(); }
+    void cleanup() { f.close(); }
+
+    // One UPDATE or DELETE over the whole library, through the app's own
+    // write transaction, the way the store commands write.
+    void singleStatementsOverThousandsOfRows_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<qint64>("left");
+        for (const bool local : {true, false}) {
+            const char *where = local ? "local" : "synced";
+            const QString table = local ? QStringLiteral("prompt_entries_local") : QStringLiteral("prompt_entries");
+            QTest::addRow("%s: trash 5,000", where)
+                << local << 5000 << QStringLiteral("UPDATE %1 SET deleted_at = '2025-02-01T00:00:00.000Z'").arg(table)
+                << qint64(5000);
+            QTest::addRow("%s: delete 5,000", where)
+                << local << 5000 << QStringLiteral("DELETE FROM %1").arg(table) << qint64(0);
+        }
+        QTest::addRow("synced: retitle 20,000")
+            << false << 20000 << QStringLiteral("UPDATE prompt_entries SET title = title || ' (edited)'")
+            << qint64(20000);
+    }
+    void singleStatementsOverThousandsOfRows()
+    {
+        QFETCH(bool, local);
+        QFETCH(int, rows);
+        QFETCH(QString, statement);
+        QFETCH(qint64, left);
+        f.seedLargeLibrary(local, ownerFor(local), rows, kCategories);
+        runTask(f.db->transaction([statement](SqliteConnection &c) { c.execute(statement); }));
+        const QString table = promptTable(local);
+        if (statement.startsWith(QLatin1String("DELETE")))
+            QCOMPARE(f.count(table), left);
+        else if (statement.contains(QLatin1String("deleted_at")))
+            QCOMPARE(f.count(table, QStringLiteral("deleted_at IS NOT NULL")), left);
+        else
+            QCOMPARE(f.count(table, QStringLiteral("title LIKE '% (edited)'")), left);
+    }
+
+    // Moving the whole library to the trash, then emptying the trash.
+    void trashAndEmptyTheTrash_data() { addTables(); }
+    void trashAndEmptyTheTrash()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), kLibrary, kCategories);
+        f.startProviders();
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == kLibrary; }));
+        const qint64 queued = f.crudCount();
+
+        runTask(f.prompts->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
+                                               DateTime::fromMillis(1738411200000, true)));
+        QCOMPARE(f.count(promptTable(local), QStringLiteral("deleted_at IS NULL")), qint64(0));
+        QVERIFY(f.waitPrompts([](const PromptListState &s) {
+            return std::all_of(s.prompts.cbegin(), s.prompts.cend(),
+                               [](const model::PromptEntry &p) { return p.whenDeleted.has_value(); });
+        }));
+        if (!local)
+            QCOMPARE(f.crudCount() - queued, qint64(kLibrary));
+
+        runTask(f.prompts->purgePrompts([](const model::PromptEntry &p) { return p.whenDeleted.has_value(); }));
+        QCOMPARE(f.count(promptTable(local)), qint64(0));
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.isEmpty(); }));
+        if (!local)
+            QCOMPARE(f.crudCount() - queued, qint64(2 * kLibrary));
+        QCOMPARE(f.count(categoryTable(local)), qint64(kCategories));
+        Q_UNUSED(ids);
+    }
+
+    // A category of 2,000 prompts turned upside down: every row moves.
+    void reorderALargeCategory_data() { addTables(); }
+    void reorderALargeCategory()
+    {
+        QFETCH(bool, local);
+        constexpr int kInCategory = 2000;
+        f.seedLargeLibrary(local, ownerFor(local), kInCategory, 1);
+        f.startProviders();
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == kInCategory; }));
+        QStringList wanted = promptIds(f.prompts->state());
+        std::reverse(wanted.begin(), wanted.end());
+        runTask(f.prompts->reorderPrompts(wanted));
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) { return promptIds(s) == wanted; }));
+        const SqlRows rows =
+            f.db->select(QStringLiteral("SELECT id FROM \"%1\" ORDER BY sort_order").arg(promptTable(local)));
+        QCOMPARE(rows.size(), kInCategory);
+        QCOMPARE(rows.front().at(0).toText(), wanted.front());
+        QCOMPARE(rows.back().at(0).toText(), wanted.back());
+    }
+
+    // "Delete all data" over a large local library leaves nothing behind.
+    void deleteAllDataOfALargeLibrary()
+    {
+        f.seedLargeLibrary(true, f.deviceId(), kLibrary, kCategories);
+        runTask(deleteLocalData(*f.service, *f.db));
+        QCOMPARE(f.count(PromptEntriesLocalTable::tableName()), qint64(0));
+        QCOMPARE(f.count(PromptCategoriesLocalTable::tableName()), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLargeLibrary)
+#include "tst_largelibrary.moc"
