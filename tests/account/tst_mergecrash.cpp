@@ -40,7 +40,7 @@ constexpr int kMergePauseMs = 120;
 constexpr int kMaxPauseMs = 1500;
 constexpr int kWaitMs = 60000;
 constexpr int kCategories = 12;
-constexpr int kPrompts = 600;
+constexpr int kPrompts = 2000;
 const QString kPassword = QStringLiteral("secret-pass-1");
 
 int envNumber(const char *name, int fallback)

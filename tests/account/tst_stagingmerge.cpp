@@ -126,7 +126,7 @@ private slots:
     // reach the server; the staged rows go only once written.
     void promptsWithoutTheirCategoryReachTheServer()
     {
-        constexpr int kPrompts = 200;
+        constexpr int kPrompts = 2000;
         const QString user = newUser();
         StagingFixture f;
         f.write([&](SqliteConnection &tx) {

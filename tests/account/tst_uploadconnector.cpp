@@ -247,7 +247,7 @@ private slots:
     void rowsHeldByAnotherAccountAreReKeyed()
     {
         QFETCH(bool, patched);
-        constexpr int kRows = 900;
+        constexpr int kRows = 2000;
         const QString tag = patched ? "patch" : "put";
         const QString holderEmail = "holder-" + tag + "@example.com";
         const QString holder = signUpAs(holderEmail);

@@ -580,7 +580,7 @@ private slots:
     void oneLibraryFileOnTwoAccounts()
     {
         constexpr int kCategories = 12;
-        constexpr int kPrompts = 500;
+        constexpr int kPrompts = 2000;
         const QByteArray file = libraryFile(kCategories, kPrompts);
         auto first = std::make_unique<Device>(false);
         Device second(false);
