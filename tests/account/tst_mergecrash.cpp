@@ -10,6 +10,7 @@
 // A few kills run by default; BRINDLEWICK_CRASH_KILLS asks for more, and
 // BRINDLEWICK_CRASH_SEED repeats the pauses of an earlier run.
 
+#include "../data/storefixture.h"
 #include "account/backend.h"
 #include "account/credentialstore.h"
 #include "account/localstaging.h"
@@ -25,7 +26,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -38,7 +38,7 @@ constexpr int kDefaultKills = 4;
 // the end of the upload.
 constexpr int kMergePauseMs = 120;
 constexpr int kMaxPauseMs = 1500;
-constexpr int kWaitMs = 60000;
+constexpr int kAppWaitMs = 60000;
 constexpr int kCategories = 12;
 constexpr int kPrompts = 2000;
 const QString kPassword = QStringLiteral("secret-pass-1");
@@ -64,10 +64,10 @@ struct AppStart {
     std::unique_ptr<PowerSyncService> service;
     std::unique_ptr<SyncGateNotifier> gate;
 
-    AppStart(const QString &folder)
+    AppStart(const QString &databasePath, const QString &preferencesPath)
     {
-        prefs = std::make_unique<PreferencesService>(folder + QStringLiteral("/prefs.json"));
-        db = SyncDatabase::create(folder + QStringLiteral("/brindle_wick.db"), logging::logger("PowerSync"));
+        prefs = std::make_unique<PreferencesService>(preferencesPath);
+        db = SyncDatabase::create(databasePath, logging::logger("PowerSync"));
         runTask(db->waitForInit());
         service = std::make_unique<PowerSyncService>(*db, *prefs);
         service->setSyncOptions(SyncOptions{std::chrono::milliseconds(200)});
@@ -86,52 +86,29 @@ struct AppStart {
     }
     bool waitForUploads() const
     {
-        return QTest::qWaitFor([this] { return db->uploadQueueStats().count == 0; }, kWaitMs);
+        return QTest::qWaitFor([this] { return db->uploadQueueStats().count == 0; }, kAppWaitMs);
     }
 };
 
-// The child: "<flag> <folder> <server url> <key> <email>".
+// The child: "<flag> <database> <preferences> <server url> <key> <email>".
 int runMerger(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     MemoryCredentialStore store;
     BackendConfig config;
-    config.projectUrl = QUrl(args.at(3));
-    config.publishableKey = args.at(4);
+    config.projectUrl = QUrl(args.at(4));
+    config.publishableKey = args.at(5);
     config.syncEndpoint = config.projectUrl;
     initializeBackend(std::make_unique<AuthClient>(config, store));
-    AppStart start(args.at(2));
-    runTask(backendAuth()->signInWithPassword(args.at(5), kPassword));
+    AppStart start(args.at(2), args.at(3));
+    runTask(backendAuth()->signInWithPassword(args.at(6), kPassword));
     say("merging");
     start.signIn();
     say(start.service->syncFlagForUser() ? "merged" : "merge failed");
     if (start.waitForUploads())
         say("uploaded");
     return app.exec(); // until killed
-}
-
-// The staged library: categories and prompts made without an account.
-void stageLibrary(const QString &folder)
-{
-    PreferencesService prefs(folder + QStringLiteral("/prefs.json"));
-    auto db = SyncDatabase::create(folder + QStringLiteral("/brindle_wick.db"), logging::logger("PowerSync"));
-    runTask(db->waitForInit());
-    const QString device = getOrCreateDeviceId(prefs);
-    runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
-        for (int i = 0; i < kCategories; ++i)
-            c.execute(QStringLiteral("INSERT INTO prompt_categories_local (id, user_id, origin_id, name, color, icon, "
-                                     "created_at, updated_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, 1, 2, "
-                                     "'2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z', ?, ?)"),
-                      {QStringLiteral("cat-%1").arg(i), device, QStringLiteral("cat-%1").arg(i),
-                       QStringLiteral("Category %1").arg(i), i, device});
-        for (int i = 0; i < kPrompts; ++i)
-            c.execute(QStringLiteral("INSERT INTO prompt_entries_local (id, user_id, origin_id, category_id, title, "
-                                     "prompt, created_at, updated_at, sort_order, last_modified_by) VALUES (?, ?, ?, "
-                                     "?, ?, 'Body', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z', ?, ?)"),
-                      {QStringLiteral("p-%1").arg(i), device, QStringLiteral("p-%1").arg(i),
-                       QStringLiteral("cat-%1").arg(i % kCategories), QStringLiteral("Prompt %1").arg(i), i, device});
-    }));
 }
 
 // How often each origin id occurs among the rows.
@@ -163,12 +140,12 @@ QHash<QString, int> localOrigins(SyncDatabase &db, const QString &table, const Q
     return originCounts(origins);
 }
 
-// Every origin id of the staged library, once.
-QHash<QString, int> library(const QString &prefix, int count)
+// Each of these ids once.
+QHash<QString, int> once(const QStringList &ids)
 {
     QHash<QString, int> out;
-    for (int i = 0; i < count; ++i)
-        out.insert(prefix + QString::number(i), 1);
+    for (const QString &id : ids)
+        out.insert(id, 1);
     return out;
 }
 
@@ -196,39 +173,47 @@ private slots:
         qInfo("%d kills, BRINDLEWICK_CRASH_SEED=%u", kills, seed);
         QRandomGenerator random(seed);
         for (int round = 0; round < kills; ++round) {
-            QTemporaryDir dir;
             const QString email = QStringLiteral("crash-%1-%2@example.com").arg(seed).arg(round);
             QVERIFY(!m_backend->signUp(email.toStdString(), kPassword.toStdString()).isEmpty());
-            stageLibrary(dir.path());
+            // The library made without an account, as the store writes it.
+            StoreFixture files;
+            files.open();
+            const QStringList prompts = files.seedLargeLibrary(true, files.deviceId(), kPrompts, kCategories);
+            QStringList categories;
+            for (int i = 0; i < kCategories; ++i)
+                categories << StoreFixture::largeCategoryId(i);
+            const QString databasePath = files.sync->path();
+            const QString preferencesPath = files.prefs->filePath();
+            files.close();
 
             QProcess app;
             app.start(QCoreApplication::applicationFilePath(),
-                      {kMergerFlag, dir.path(), QString::fromStdString(m_backend->baseUrl()),
+                      {kMergerFlag, databasePath, preferencesPath, QString::fromStdString(m_backend->baseUrl()),
                        QString::fromStdString(m_backend->publishableKey()), email});
             QVERIFY(app.waitForStarted());
-            QVERIFY(QTest::qWaitFor([&] { return app.canReadLine() || app.state() != QProcess::Running; }, kWaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return app.canReadLine() || app.state() != QProcess::Running; }, kAppWaitMs));
             QTest::qWait(int(random.bounded(round % 2 == 0 ? kMergePauseMs : kMaxPauseMs)));
             // An app that ended by itself failed: its errors say why.
             QVERIFY2(app.state() == QProcess::Running, app.readAllStandardError().constData());
             app.kill();
-            QVERIFY(app.waitForFinished(kWaitMs));
+            QVERIFY(app.waitForFinished(kAppWaitMs));
             const QByteArray said = app.readAllStandardOutput().trimmed();
             qInfo("round %d: killed after \"%s\"", round, said.split('\n').last().constData());
             QVERIFY2(!said.contains("merge failed"), app.readAllStandardError().constData());
 
             {
-                AppStart next(dir.path());
+                AppStart next(databasePath, preferencesPath);
                 runTask(backendAuth()->signInWithPassword(email, kPassword));
                 const QString user = backendAuth()->currentUser()->id;
                 next.signIn();
                 QVERIFY(next.service->syncFlagForUser());
                 QVERIFY(next.waitForUploads());
                 QVERIFY(!staging::hasStagedRows(*next.db, next.service->deviceId()));
-                QCOMPARE(localOrigins(*next.db, "prompt_entries", user), library("p-", kPrompts));
-                QCOMPARE(localOrigins(*next.db, "prompt_categories", user), library("cat-", kCategories));
+                QCOMPARE(localOrigins(*next.db, "prompt_entries", user), once(prompts));
+                QCOMPARE(localOrigins(*next.db, "prompt_categories", user), once(categories));
             }
-            QCOMPARE(serverOrigins("prompt_entries"), library("p-", kPrompts));
-            QCOMPARE(serverOrigins("prompt_categories"), library("cat-", kCategories));
+            QCOMPARE(serverOrigins("prompt_entries"), once(prompts));
+            QCOMPARE(serverOrigins("prompt_categories"), once(categories));
             runTask(backendAuth()->signOut());
         }
     }
@@ -236,7 +221,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (argc > 5 && qstrcmp(argv[1], kMergerFlag) == 0)
+    if (argc > 6 && qstrcmp(argv[1], kMergerFlag) == 0)
         return runMerger(argc, argv);
     QCoreApplication app(argc, argv);
     TestMergeCrash test;
