@@ -17,6 +17,7 @@
 #include "root/appmain.h"
 #include "root/authlistener.h"
 #include "settings/datadeletion.h"
+#include "settings/libraryexport.h"
 #include "settings/libraryimport.h"
 #include "settings/settingscontroller.h"
 #include "shell/dialogs.h"
@@ -189,11 +190,11 @@ QMap<QString, QString> serverTitles()
 }
 
 // An export file of a library: prompts spread over the categories.
-QByteArray libraryFile(int categories, int prompts)
+QByteArray libraryFile(int categories, int prompts, const QString &prefix = QStringLiteral("lib"))
 {
     QJsonArray categoryList;
     for (int i = 0; i < categories; ++i) {
-        const QString id = QStringLiteral("lib-cat-%1").arg(i, 2, 10, QChar('0'));
+        const QString id = prefix + QStringLiteral("-cat-%1").arg(i, 2, 10, QChar('0'));
         categoryList << QJsonObject{{"id", id},
                                     {"originId", id},
                                     {"name", QStringLiteral("Category %1").arg(i)},
@@ -202,13 +203,14 @@ QByteArray libraryFile(int categories, int prompts)
     }
     QJsonArray promptList;
     for (int i = 0; i < prompts; ++i) {
-        const QString id = QStringLiteral("lib-p-%1").arg(i, 5, 10, QChar('0'));
-        promptList << QJsonObject{{"id", id},
-                                  {"originId", id},
-                                  {"title", QStringLiteral("Prompt %1").arg(i)},
-                                  {"prompt", QStringLiteral("Body %1").arg(i)},
-                                  {"categoryId", QStringLiteral("lib-cat-%1").arg(i % categories, 2, 10, QChar('0'))},
-                                  {"timestamp", "2026-01-01T00:00:00.000Z"}};
+        const QString id = prefix + QStringLiteral("-p-%1").arg(i, 5, 10, QChar('0'));
+        promptList << QJsonObject{
+            {"id", id},
+            {"originId", id},
+            {"title", QStringLiteral("Prompt %1").arg(i)},
+            {"prompt", QStringLiteral("Body %1").arg(i)},
+            {"categoryId", prefix + QStringLiteral("-cat-%1").arg(i % categories, 2, 10, QChar('0'))},
+            {"timestamp", "2026-01-01T00:00:00.000Z"}};
     }
     return QJsonDocument(QJsonObject{{"type", "brindlewick"}, {"categories", categoryList}, {"prompts", promptList}})
         .toJson(QJsonDocument::Compact);
@@ -630,6 +632,78 @@ private slots:
 
         runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
         QCOMPARE(currentUser(), x);
+        QCOMPARE(serverPromptIds(), xIds);
+        QCOMPARE(serverTitles(), xTitles);
+    }
+
+    // An export of another account (its ids are that account's on the
+    // server) imported while signed out, then the same account as before
+    // signs in again: the merge back keeps only the ids the account holds,
+    // so the library arrives whole under fresh ids, and the other account's
+    // rows stay as they were.
+    void anotherAccountsExportAfterSignOut()
+    {
+        constexpr int kCategories = 12;
+        constexpr int kPrompts = 2000;
+        const QString xEmail = newAccount("exporter");
+        QByteArray file;
+        {
+            // The other account's library, and its export (under its ids).
+            Device exporter(false);
+            runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
+            exporter.join();
+            const QString x = currentUser();
+            db::AppDatabase database(*exporter.db);
+            runTask(importLibraryFile(libraryFile(kCategories, kPrompts, QStringLiteral("exp")), database,
+                                      *exporter.service, *exporter.prefs));
+            QVERIFY(exporter.waitForUploads());
+            QList<model::PromptCategory> categories;
+            for (const SqlRow &r : exporter.db->pool().read(
+                     "SELECT id, origin_id, name, color, icon FROM prompt_categories WHERE user_id = ?", {x}))
+                categories << model::PromptCategory{r.at(0).toText(),
+                                                    r.at(1).toText(),
+                                                    r.at(2).toText(),
+                                                    r.at(3).toInteger().value_or(0),
+                                                    r.at(4).toInteger().value_or(0),
+                                                    std::nullopt};
+            QList<model::PromptEntry> prompts;
+            for (const SqlRow &r : exporter.db->pool().read(
+                     "SELECT id, origin_id, title, prompt, category_id FROM prompt_entries WHERE user_id = ?", {x}))
+                prompts << model::PromptEntry{r.at(0).toText(), r.at(1).toText(),   r.at(2).toText(), r.at(3).toText(),
+                                              r.at(4).toText(), DateTime::nowUtc(), std::nullopt};
+            QCOMPARE(prompts.size(), kPrompts);
+            file = buildExportJson(categories, prompts, DateTime::nowUtc());
+        }
+        const QMap<QString, QString> xTitles = serverTitles();
+        const QMap<QString, bool> xIds = serverPromptIds();
+        QCOMPARE(xTitles.size(), kPrompts);
+        runTask(backendAuth()->signOut());
+
+        Device device(true);
+        const QString yEmail = newAccount("reader");
+        signIn(device, yEmail);
+        const QString y = currentUser();
+        signOut(device);
+        {
+            db::AppDatabase database(*device.db);
+            runTask(importLibraryFile(file, database, *device.service, *device.prefs));
+        }
+        QCOMPARE(device.count("prompt_entries_local", device.deviceId()), kPrompts);
+        signIn(device, yEmail);
+        QCOMPARE(currentUser(), y);
+        QVERIFY(device.service->syncFlagForUser());
+        QVERIFY(device.waitForUploads());
+        QCOMPARE(serverTitles(), xTitles);
+        for (const QString &id : serverPromptIds().keys())
+            QVERIFY2(!xIds.contains(id), qPrintable(id));
+        QTRY_COMPARE_WITH_TIMEOUT(device.titles("prompt_entries", y), xTitles, kWaitMs);
+        // The merge gave the fresh ids; nothing was sent under the other's.
+        QVERIFY(linesWith("Guarded upsert affected fewer rows than expected: ").isEmpty());
+        QVERIFY(!linesWith("Resolved same-user prompt merge ids: ")
+                     .filter(QStringLiteral("freshIdCount: %1").arg(kPrompts))
+                     .isEmpty());
+
+        runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
         QCOMPARE(serverPromptIds(), xIds);
         QCOMPARE(serverTitles(), xTitles);
     }
