@@ -26,6 +26,7 @@ Item {
     TopBarBackdrop {
         anchors.fill: parent
         screenHeight: root.screenHeight
+        verticalOffset: root.screenHeight - root.implicitHeight
     }
 
     component TabEntry: ItemDelegate {

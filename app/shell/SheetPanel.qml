@@ -33,7 +33,19 @@ Popup {
     // The keyboard goes to the popup while it is open (Escape closes it).
     focus: true
     // The scrim behind a modal popup, the same in both themes.
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
+    // The shade takes the presses outside the sheet: a press goes to every
+    // pointer handler under it before any item may take it, so without a
+    // handler that takes it here the cards behind the sheet would act on it.
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.32)
+        TapHandler {
+            gesturePolicy: TapHandler.WithinBounds
+            onPressedChanged: {
+                if (pressed && (root.closePolicy & Popup.CloseOnPressOutside))
+                    root.close()
+            }
+        }
+    }
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     x: (parent.width - width) / 2
@@ -43,6 +55,16 @@ Popup {
     background: Rectangle {
         color: Theme.surfaceContainerLow
         radius: 24
+        // The sheet takes every press and wheel step on it, also where no
+        // control lies, so that none reaches the list behind the sheet.
+        TapHandler {
+            gesturePolicy: TapHandler.WithinBounds
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
         // Square bottom corners.
         Rectangle {
             anchors.left: parent.left
@@ -89,7 +111,11 @@ Popup {
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
             }
-            TapHandler { onTapped: root.headerTapped() }
+            // Takes the press for itself (the title counts taps), see the background.
+            TapHandler {
+                gesturePolicy: TapHandler.WithinBounds
+                onTapped: root.headerTapped()
+            }
         }
         ColumnLayout {
             id: body

@@ -220,7 +220,7 @@ private slots:
             u"trash.deleteCategory"_qs, u"sending.unableToOpen"_qs, u"common.importAction"_qs,
             u"about.version"_qs, u"signIn.noAccountCreateOne"_qs, u"common.more"_qs, u"account.signOut"_qs,
             u"library.emptyPromptsHint"_qs, u"trash.deleteCategoriesAndPrompts"_qs, u"deleteData.deleteDataFor"_qs,
-            u"deleteData.deleteAccountFor"_qs};
+            u"deleteData.deleteAccountFor"_qs, u"settings.closeSettings"_qs, u"trash.closeTrash"_qs};
         for (const QString &path : paths)
             QTest::newRow(qPrintable(path)) << path;
     }
@@ -320,6 +320,7 @@ private slots:
         QTest::newRow("sign out, quit") << u"account.signOut"_qs << u"tray.quitAction"_qs;
         QTest::newRow("show less, close") << u"library.showLess"_qs << u"common.close"_qs;
         QTest::newRow("save, create") << u"common.save"_qs << u"common.create"_qs;
+        QTest::newRow("close settings, close trash") << u"settings.closeSettings"_qs << u"trash.closeTrash"_qs;
     }
     void distinctActionsReadDifferently()
     {
