@@ -679,7 +679,8 @@ private slots:
         QCOMPARE(xTitles.size(), kPrompts);
         runTask(backendAuth()->signOut());
 
-        Device device(true);
+        auto owned = std::make_unique<Device>(true);
+        Device &device = *owned;
         const QString yEmail = newAccount("reader");
         signIn(device, yEmail);
         const QString y = currentUser();
@@ -702,6 +703,7 @@ private slots:
         QVERIFY(!linesWith("Resolved same-user prompt merge ids: ")
                      .filter(QStringLiteral("freshIdCount: %1").arg(kPrompts))
                      .isEmpty());
+        owned.reset(); // before the sign-in below, which that device would follow
 
         runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
         QCOMPARE(serverPromptIds(), xIds);
