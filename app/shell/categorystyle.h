@@ -5,10 +5,9 @@
 // editor offers, and the defaults of a new category. A stored icon outside
 // this list is drawn as the default icon.
 
-#include <QList>
+#include "data/records.h" // kDefaultCategoryColor, kDefaultCategoryIcon
 
-inline constexpr qint64 kDefaultCategoryColor = 0xF44336;
-inline constexpr qint64 kDefaultCategoryIcon = 983627; // folder
+#include <QList>
 
 const QList<qint64> &categoryPalette();
 const QList<qint64> &categoryIconCodes();
