@@ -77,6 +77,17 @@ private slots:
         QCOMPARE(item("accentSwatch")->property("color").value<QColor>(), QColor(0xFF0097A7));
     }
 
+    // Backup & Restore: export first, then import, then the deletion.
+    void theBackupCardListsExportImportThenDelete()
+    {
+        const QQuickItem *exporting = item("exportData");
+        const QQuickItem *importing = item("importData");
+        const QQuickItem *deleting = item("deleteAllData");
+        QVERIFY(exporting && importing && deleting);
+        QVERIFY(exporting->mapToScene({0, 0}).y() < importing->mapToScene({0, 0}).y());
+        QVERIFY(importing->mapToScene({0, 0}).y() < deleting->mapToScene({0, 0}).y());
+    }
+
     void anUnwritableStoreChangesNothingAndSaysSo()
     {
         const bool before = m_prefs->getBool("new_on_top").value_or(true);
