@@ -1,9 +1,11 @@
 // brindlewick-server: the local Supabase and PowerSync stand-in for development and tests.
 //
 //   brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY] [--access-token-seconds N]
-//                      [--allow-redirect URL]... [--site-url URL] [--apply-schema] [--test-mode] [--verbose]
+//                      [--allow-redirect URL]... [--site-url URL] [--confirm-email] [--apply-schema] [--test-mode]
+//                      [--verbose]
 //
 // --site-url is the address mailed links point at (default: the loopback address it listens on).
+// --confirm-email makes sign-up wait for the address to be confirmed through a mailed link.
 // --test-mode adds /_test/ (faults, request log, mails) and the local identity-provider page.
 // The JWT secret comes from BRINDLEWICK_JWT_SECRET (never the command line, where other users can
 // read it); without it every start makes a random one. The database password, when needed, comes
@@ -31,7 +33,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY]\n"
                  "                          [--access-token-seconds N] [--allow-redirect URL]... [--site-url URL]\n"
-                 "                          [--apply-schema] [--test-mode] [--verbose]\n");
+                 "                          [--confirm-email] [--apply-schema] [--test-mode] [--verbose]\n");
     return 2;
 }
 } // namespace
@@ -57,6 +59,8 @@ int main(int argc, char **argv)
             config.allowedRedirects.push_back(argv[++i]);
         else if (arg == "--site-url" && hasValue)
             config.siteUrl = argv[++i];
+        else if (arg == "--confirm-email")
+            config.confirmEmail = true;
         else if (arg == "--apply-schema")
             config.applySchema = true;
         else if (arg == "--test-mode")
