@@ -254,14 +254,14 @@ Flickable {
                 iconCode: Icons.mdiFeedback
                 mdiIcon: true
                 title: Texts.about.sendFeedback
-                onClicked: Qt.openUrlExternally(state.storePageUrl)
+                onClicked: OutsideLinks.open(state.storePageUrl)
             }
             SettingsTile {
                 objectName: "homepage"
                 iconCode: Icons.mdiHomepage
                 mdiIcon: true
                 title: Texts.about.homepage
-                onClicked: Qt.openUrlExternally(state.homepageUrl)
+                onClicked: OutsideLinks.open(state.homepageUrl)
             }
             SettingsTile {
                 objectName: "aboutTile"
