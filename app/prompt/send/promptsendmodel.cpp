@@ -493,11 +493,7 @@ void PromptSendModel::sendToAiEngine(const QString &name)
         if (self)
             self->errorMessage(t);
     };
-    detachTask(QStringLiteral("Send to ") + name,
-               [](send::AiEngine engine, QString text, send::AiEngineOpenHooks hooks) -> QCoro::Task<void> {
-                   auto opening = send::openAiEngineWithPrompt(std::move(engine), std::move(text), std::move(hooks));
-                   co_await std::move(opening);
-               }(*engine, *text, std::move(hooks)));
+    detachTask(QStringLiteral("Send to ") + name, send::openAiEngineWithPrompt(*engine, *text, std::move(hooks)));
 }
 
 void PromptSendModel::resetInputs()
