@@ -47,6 +47,9 @@ struct StartupPlatform {
     std::function<void()> initWindowManager;
     // Docks the panel at the chosen screen edge with this width in logical pixels.
     std::function<void(double width, bool onRight)> dockWindow;
+    // Desktop only: ends the app as quitting does (the sync client first, then the host), for the
+    // desktop's "terminate_app" power event.
+    std::function<QCoro::Task<void>()> terminateApp;
     AccentSources accentSources;
     // Called as each step begins, for tests and diagnostics.
     std::function<void(StartupStep)> onStep;

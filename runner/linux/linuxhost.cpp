@@ -1,11 +1,12 @@
 #include "linuxhost.h"
 
 #include "channelbridge.h"
-#include "linuxwindowmethods.h"
 #include "common/windowmethodcall.h"
+#include "linuxwindowmethods.h"
 #include "singleinstance.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
+#include "x11presswatch.h"
 
 #include "core/errors.h"
 #include "core/coro.h"
@@ -230,6 +231,7 @@ int runLinuxHost(int argc, char **argv)
     host->view.setFlags(Qt::Tool | Qt::FramelessWindowHint);
     X11PointerWatch edgeWatch(x11Connection());
     X11Hotkeys hotkeys(x11Connection());
+    X11PressWatch pressWatch(x11Connection());
     LinuxWindowMethods methods(&host->view);
     methods.setEdgeWatch(&edgeWatch);
     WindowChannel::instance().setHandler(windowChannelHandler(methods));
@@ -241,6 +243,7 @@ int runLinuxHost(int argc, char **argv)
     DesktopServices::Platform desktopPlatform;
     desktopPlatform.window = &host->view;
     desktopPlatform.hotkeys = x11Connection() ? &hotkeys : nullptr;
+    desktopPlatform.outsidePresses = x11Connection() ? &pressWatch : nullptr;
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
@@ -260,6 +263,9 @@ int runLinuxHost(int argc, char **argv)
             throw AppException(QStringLiteral("No screen to show the window on"));
     };
     platform.initTray = [desktop = host->desktop.get()] { desktop->tray().initTray(); };
+    platform.terminateApp = [desktop = host->desktop.get()] {
+        return ::quitApp([desktop] { desktop->tray().removeTray(); });
+    };
     platform.dockWindow = [desktop = host->desktop.get()](double width, bool onRight) {
         desktop->panel().dockWindowToEdge(width, onRight);
     };

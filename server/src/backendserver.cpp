@@ -245,6 +245,17 @@ void BackendServer::route()
         m_http.Get("/_test/mail", [this](const httplib::Request &, httplib::Response &res) {
             httpreply::json(res, 200, QJsonObject{{"messages", m_mail.messages()}});
         });
+        // The confirm-email setting, switched for the tests of both kinds of sign-up.
+        m_http.Put("/_test/confirm-email", [this](const httplib::Request &req, httplib::Response &res) {
+            bool ok = false;
+            const QJsonObject body = httpreply::parseObject(req.body, &ok);
+            if (!ok || !body.value("enabled").isBool()) {
+                httpreply::authError(res, 400, "validation_failed", "Expected {\"enabled\": true or false}");
+                return;
+            }
+            m_authApi.setConfirmEmail(body.value("enabled").toBool());
+            res.status = 204;
+        });
     } else if (m_config.verbose) {
         m_http.set_logger([](const httplib::Request &req, const httplib::Response &res) {
             // Paths only: queries and bodies carry user ids, addresses and tokens.

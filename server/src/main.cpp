@@ -1,12 +1,13 @@
 // brindlewick-server: the local Supabase and PowerSync stand-in for development and tests.
 //
 //   brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY] [--access-token-seconds N]
-//                      [--allow-redirect URL]... [--site-url URL] [--body-budget-mib N] [--apply-schema]
-//                      [--test-mode] [--verbose]
+//                      [--allow-redirect URL]... [--site-url URL] [--body-budget-mib N] [--confirm-email]
+//                      [--apply-schema] [--test-mode] [--verbose]
 //
 // --site-url is the address mailed links point at (default: the loopback address it listens on).
 // --body-budget-mib is how many MiB of request bodies all connections may hold at once (64 by default);
 // a request whose body does not fit is answered 503 with Retry-After and its body is not read.
+// --confirm-email makes sign-up wait for the address to be confirmed through a mailed link.
 // --test-mode adds /_test/ (faults, request log, mails) and the local identity-provider page.
 // The JWT secret comes from BRINDLEWICK_JWT_SECRET (never the command line, where other users can
 // read it); without it every start makes a random one. The database password, when needed, comes
@@ -43,7 +44,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: brindlewick-server [--database CONNINFO] [--port N] [--publishable-key KEY]\n"
                  "                          [--access-token-seconds N] [--allow-redirect URL]... [--site-url URL]\n"
-                 "                          [--body-budget-mib N] [--apply-schema] [--test-mode] [--verbose]\n");
+                 "                          [--body-budget-mib N] [--confirm-email] [--apply-schema] [--test-mode]\n"
+                 "                          [--verbose]\n");
     return 2;
 }
 } // namespace
@@ -74,6 +76,8 @@ int main(int argc, char **argv)
             config.siteUrl = argv[++i];
         else if (arg == "--body-budget-mib" && hasValue)
             budgetMib = std::atoi(argv[++i]);
+        else if (arg == "--confirm-email")
+            config.confirmEmail = true;
         else if (arg == "--apply-schema")
             config.applySchema = true;
         else if (arg == "--test-mode")

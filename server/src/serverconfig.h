@@ -15,6 +15,9 @@ struct ServerConfig {
     bool applySchema = false;
     bool testMode = false;
     bool verbose = false;
+    // Sign-up requires a confirmed address, as a project with "confirm email" on does: it answers
+    // the new user without a session and mails a link; password sign-in waits for the link.
+    bool confirmEmail = false;
     // The address links in mails point at (recovery). Empty: the loopback address the server binds.
     std::string siteUrl;
     // Where the identity-provider page and recovery links may send the browser back to.

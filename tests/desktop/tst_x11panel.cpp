@@ -2,6 +2,8 @@
 // pointer and the keys come from xdotool through the XTEST extension.
 #include "channelbridge.h"
 #include "core/coro.h"
+#include "core/preferencesservice.h"
+#include "desktop/autostartentry.h"
 #include "desktop/desktopbridge.h"
 #include "desktop/desktopservices.h"
 #include "desktop/hotkeyservice.h"
@@ -9,16 +11,15 @@
 #include "desktop/qwindowpanel.h"
 #include "desktop/trayservice.h"
 #include "desktop/windowwatcher.h"
-#include "desktop/autostartentry.h"
 #include "i18n/translationregistry.h"
 #include "linuxwindowmethods.h"
-#include "core/preferencesservice.h"
+#include "settings/settingscontroller.h"
 #include "settings/settingsstore.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
+#include "testsupport.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -370,7 +371,7 @@ private slots:
         QFETCH(double, width);
         WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
         QTemporaryDir dir;
-        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
         desktop.panel().dockWindowToEdge(480, true);
         runTask(desktop.panel().showOrFocusWindow());
         const int edge = QGuiApplication::primaryScreen()->availableGeometry().right() + 1;
@@ -431,7 +432,8 @@ private slots:
         QFETCH(bool, hides);
         WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
         QTemporaryDir dir;
-        DesktopServices desktop({&m_window, m_hotkeys.get(), QCoreApplication::applicationFilePath(), dir.path()});
+        DesktopServices desktop(
+            {&m_window, m_hotkeys.get(), nullptr, QCoreApplication::applicationFilePath(), dir.path()});
         if (hotkey)
             QVERIFY(desktop.hotkeys().initHotkeys(QString()));
         desktop.panel().setEdgeTriggerMonitor(edge, true);
@@ -461,7 +463,8 @@ private slots:
         prefs->setBool(settingskeys::kWindowSide, true);
         ServiceContainer container;
         container.override(persistenceProvider, prefs);
-        DesktopServices desktop({&m_window, m_hotkeys.get(), QCoreApplication::applicationFilePath(), dir.path()});
+        DesktopServices desktop(
+            {&m_window, m_hotkeys.get(), nullptr, QCoreApplication::applicationFilePath(), dir.path()});
         desktop.attach(container);
         runTask(desktop.runStartupTasks(false));
         QTest::qWait(kSettle);
@@ -489,7 +492,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("[Desktop Entry]\nType=Application\nExec=\"/opt/old/brindlewick\" /startup\n");
         stale.close();
-        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), folder});
+        DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), folder});
         QVERIFY(desktop.applyAutoStart(true));
         QVERIFY(stale.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(stale.readAll());
@@ -534,18 +537,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     }
 
+    // The language chosen in the settings: the controller's effect re-creates the tray in it.
     void theTrayMenuFollowsTheLanguage()
     {
         QTemporaryDir dir;
-        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        ServiceContainer container;
+        container.override(persistenceProvider,
+                           std::make_shared<PreferencesService>(dir.filePath(QStringLiteral("prefs.json"))));
+        DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        desktop.attach(container);
         desktop.tray().initTray();
         QCOMPARE(desktop.tray().menu()->actions().at(0)->text(), QStringLiteral("Show Brindlewick"));
-        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::de));
+        SettingsController &controller = *container.read(settingsControllerProvider);
+        runTask(controller.chooseLanguage(AppLocale::de));
         QCOMPARE(desktop.tray().menu()->actions().at(0)->text(), QStringLiteral("Brindlewick anzeigen"));
         QCOMPARE(desktop.tray().menu()->actions().at(1)->text(), QStringLiteral("Beenden"));
-        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
+        runTask(controller.chooseLanguage(AppLocale::en));
         QCOMPARE(desktop.tray().menu()->actions().at(1)->text(), QStringLiteral("Quit"));
         desktop.tray().removeTray();
+        desktop.detach();
     }
 
     void aMissingTrayHostIsSaidOnce()

@@ -1,5 +1,7 @@
 #include "signinsheetstate.h"
 
+#include "core/busycounter.h"
+
 #include "account/accountpresentation.h"
 #include "account/authactions.h"
 #include "account/backend.h"
@@ -121,7 +123,8 @@ QCoro::Task<void> SignInSheetState::continueWithProviderAsync(QString provider)
     QPointer<SignInSheetState> self(this);
     setBusy(true);
     try {
-        auto opening = signInWithProvider(provider);
+        // The browser takes the focus: the panel stays while its window opens.
+        auto opening = runWithBusyCounter(signInWithProvider(provider));
         co_await std::move(opening);
     } catch (const std::exception &e) {
         if (self && self->m_open)
