@@ -119,8 +119,16 @@ Item {
         }
     }
 
+    // Above the overlay, so that a message is read also while a sheet, a
+    // dialog or a menu is open (their scrim and panels would cover it).
     MessageHost {
+        parent: root.Window.contentItem
+        z: root.aboveOverlay
         anchors.fill: parent
+        Material.theme: root.Material.theme
+        Material.accent: Theme.primary
+        LayoutMirroring.enabled: Texts.rightToLeft
+        LayoutMirroring.childrenInherit: true
     }
 
     // The keyboard's focus: one plain ring around the focused item, above
