@@ -61,8 +61,15 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
         else
             m_pendingNotice = message;
     });
-    // The menu's labels follow the interface language.
-    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, [this] {
+    // The menu's labels follow the interface language, its colours the app's theme and accent.
+    const auto applyTrayLook = [this] {
+        m_tray.setLook(AppTheme::instance()->scheme(),
+                       isRightToLeftLanguage(TranslationRegistry::instance().currentLocaleTag().section(u'-', 0, 0)));
+    };
+    applyTrayLook();
+    connect(AppTheme::instance(), &AppTheme::changed, this, applyTrayLook);
+    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, [this, applyTrayLook] {
+        applyTrayLook();
         if (m_tray.icon())
             m_tray.initTray();
     });
@@ -99,7 +106,9 @@ void DesktopServices::attach(ServiceContainer &container)
     hooks.keepOnTop = [this] { return m_settings && m_settings->current().keepOnTop; };
     hooks.busyCount = [] { return BusyCounter::instance().count(); };
     hooks.hideWindow = [this] { hideWindow(); };
+    hooks.trayMenuOpen = [this] { return m_tray.menuOpen(); };
     m_watcher = std::make_unique<WindowWatcher>(m_platform.window, m_settings->preferences(), std::move(hooks));
+    connect(&m_tray, &TrayService::menuDismissed, m_watcher.get(), &WindowWatcher::trayMenuDismissed);
     applyKeepOnTop(m_settings->current().keepOnTop);
     // The side now comes from the stored preference.
     emit dockSideChanged();

@@ -3,7 +3,9 @@
 // (written 220 ms after the last change, so a drag writes once); losing the
 // focus hides the panel unless it is pinned, a slide runs or a system dialog
 // of the app is open; a close request hides instead of closing, after
-// writing the width at once. A close request never ends the app.
+// writing the width at once. A close request never ends the app. The tray's
+// menu is the app's own: the focus it takes does not count as lost until it
+// closes without a choice.
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +29,8 @@ public:
         std::function<int()> busyCount;
         // Hides the panel (slides it out).
         std::function<void()> hideWindow;
+        // The tray's menu is open.
+        std::function<bool()> trayMenuOpen;
     };
 
     WindowWatcher(QWindow *window, PreferencesService &preferences, Hooks hooks, QObject *parent = nullptr);
@@ -34,6 +38,9 @@ public:
 
     // Writes a pending width now.
     void flushWindowGeometry();
+    // The tray's menu closed without a choice: the panel hides when the
+    // focus is not back on it.
+    void trayMenuDismissed();
 
 signals:
     void widthSaved(double width);
