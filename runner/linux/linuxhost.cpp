@@ -31,12 +31,20 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 const logging::Logger &hostLog() { return logging::logger(QStringLiteral("Runner")); }
+
+// Said by a second start that handed over: the window shown is the running
+// instance's, which keeps the environment it started with.
+constexpr char kHandedOverNotice[] =
+    "Brindlewick is already running: its window was shown. Settings given to this start (such as "
+    "BRINDLEWICK_BACKEND_URL) take effect once you quit the running Brindlewick (tray menu: Quit, or Ctrl+Q) and "
+    "start it again.\n";
 
 struct Host {
     QQuickView view;
@@ -151,6 +159,7 @@ int runLinuxHost(int argc, char **argv)
     SingleInstance instance;
     switch (instance.start(arguments)) {
     case SingleInstance::Role::handedOver:
+        std::fputs(kHandedOverNotice, stderr);
         return 0;
     case SingleInstance::Role::failed:
         return 1;
