@@ -94,7 +94,7 @@ DialogCard {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
         currentFolder: root.screenState.saveFolder

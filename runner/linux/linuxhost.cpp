@@ -144,6 +144,11 @@ int runLinuxHost(int argc, char **argv)
     // runs through XWayland, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // File dialogs through the desktop's portal where one runs (Qt picks the portal's platform theme by itself
+    // only inside Flatpak and Snap); without a portal that theme hands everything on to the desktop's own theme,
+    // the GTK chooser in GNOME-like sessions, else Qt's dialog. A theme the user chose stays.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
     // Widgets only for the tray icon and its menu; the panel itself is Qt Quick.
     QApplication app(argc, argv);
     // The panel hides instead of closing, and the tray menu comes and goes: neither ends the app.
