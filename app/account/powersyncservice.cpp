@@ -193,6 +193,9 @@ void PowerSyncService::updateSyncEnabled()
 
 void PowerSyncService::setRecentlyMergedIds(QSet<QString> categoryIds, QSet<QString> promptIds)
 {
+    if (categoryIds == m_mergedCategoryIds && promptIds == m_mergedPromptIds)
+        return;
     m_mergedCategoryIds = std::move(categoryIds);
     m_mergedPromptIds = std::move(promptIds);
+    emit recentlyMergedIdsChanged();
 }

@@ -131,6 +131,19 @@ protected:
         connect(&m_scope, &StoreScope::syncEnabledChanges, this,
                 [this] { switchFor(QStringLiteral("sync enabled")); });
         connect(&language, &LanguageSource::languageChanged, this, [this] { refreshListRecords(); });
+        connect(&m_scope, &StoreScope::recentlyMergedIdsChanged, this, [this] { reorderForMergedIds(); });
+    }
+
+    // The rows of the last merge are listed first only while their ids are
+    // held; once they are let go the synced rows are listed by sort order
+    // alone, as on every other device of the account. A reorder whose rows
+    // are still to come brings a whole delivery anyway.
+    void reorderForMergedIds()
+    {
+        if (useLocal() || m_syncedRows.isEmpty() || m_knownSortOrdersStale)
+            return;
+        QList<SyncedRow> rows = m_syncedRows;
+        deliver(rows, m_syncedRows, true);
     }
 
     QString resolveStoreUserId(bool local) const { return local ? m_scope.deviceId() : m_scope.activeUserId(); }

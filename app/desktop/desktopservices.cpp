@@ -111,6 +111,15 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
         else
             m_pendingNotice = message;
     });
+    // The menu's colours follow the app's theme and accent, its direction the interface language (its
+    // labels follow the language through the settings controller's tray effect).
+    const auto applyTrayLook = [this] {
+        m_tray.setLook(AppTheme::instance()->scheme(),
+                       isRightToLeftLanguage(TranslationRegistry::instance().currentLocaleTag().section(u'-', 0, 0)));
+    };
+    applyTrayLook();
+    connect(AppTheme::instance(), &AppTheme::changed, this, applyTrayLook);
+    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, applyTrayLook);
     connect(this, &DesktopServices::problemReported, this, [](const QString &message) {
         MessageBars::instance()->showAppMessage(message);
     });
@@ -160,8 +169,10 @@ void DesktopServices::attach(ServiceContainer &container)
         };
         hooks.stopPressWatch = [presses] { presses->stopWatching(); };
     }
+    hooks.trayMenuOpen = [this] { return m_tray.menuOpen(); };
     m_watcher = std::make_unique<WindowWatcher>(m_platform.window, m_settings->preferences(), std::move(hooks));
     connect(&BusyCounter::instance(), &BusyCounter::countChanged, m_watcher.get(), &WindowWatcher::busyCountChanged);
+    connect(&m_tray, &TrayService::menuDismissed, m_watcher.get(), &WindowWatcher::trayMenuDismissed);
     applyKeepOnTop(m_settings->current().keepOnTop);
     // The side now comes from the stored preference.
     emit dockSideChanged();

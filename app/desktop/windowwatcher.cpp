@@ -102,8 +102,17 @@ void WindowWatcher::flushWindowGeometry()
     }
 }
 
+void WindowWatcher::trayMenuDismissed()
+{
+    if (m_window && m_window->isVisible() && !m_window->isActive())
+        onBlur();
+}
+
 void WindowWatcher::onBlur()
 {
+    // Hiding the panel now would close the menu that took the focus.
+    if (m_hooks.trayMenuOpen && m_hooks.trayMenuOpen())
+        return;
     const bool animating = m_hooks.animating && m_hooks.animating();
     const int busy = m_hooks.busyCount ? m_hooks.busyCount() : 0;
     const bool keepOnTop = m_hooks.keepOnTop && m_hooks.keepOnTop();

@@ -9,6 +9,8 @@
 // A focus loss let pass while the counter was up is not forgotten: when the
 // counter is back at 0 and the panel is still not focused, the next pointer
 // press outside it hides it, as the focus loss would have.
+// The tray's menu is the app's own: the focus it takes does not count as
+// lost until it closes without a choice.
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +38,8 @@ public:
         // The window system's watch for the next press outside an area; none where it has none.
         std::function<void(const QRect &area, std::function<void()> onPress)> watchNextPressOutside;
         std::function<void()> stopPressWatch;
+        // The tray's menu is open.
+        std::function<bool()> trayMenuOpen;
     };
 
     WindowWatcher(QWindow *window, PreferencesService &preferences, Hooks hooks, QObject *parent = nullptr);
@@ -44,6 +48,9 @@ public:
     // Writes a pending width now.
     void flushWindowGeometry();
     void busyCountChanged(int count);
+    // The tray's menu closed without a choice: the panel hides when the
+    // focus is not back on it.
+    void trayMenuDismissed();
 
 signals:
     void widthSaved(double width);

@@ -104,7 +104,7 @@ DialogCard {
             root.screenState.answerFileDialog("")
     }
 
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         objectName: "languageFileDialog"
         fileMode: FileDialog.SaveFile

@@ -29,7 +29,7 @@ Flickable {
 
     // The save and open dialogs of Backup & Restore; every close answers the
     // state, so the action it waits in always ends.
-    FileDialog {
+    AppFileDialog {
         id: jsonDialog
         objectName: "jsonFileDialog"
 

@@ -5,7 +5,7 @@ import Brindlewick
 
 // The frame of the bottom sheets: a panel at most 440 wide at the bottom,
 // rounded at its top corners, with an optional centred header. A press
-// outside closes the sheet without a result.
+// outside closes the sheet without a result. Message bars keep above it.
 Popup {
     id: root
 
@@ -21,6 +21,13 @@ Popup {
     default property alias content: body.data
 
     signal headerTapped()
+
+    // A message shown while the sheet is up (an error of its own among them)
+    // floats above the sheet's top edge, not over its buttons.
+    readonly property MessageBarReservation messageRoom: MessageBarReservation {
+        height: root.parent ? Math.max(0, root.parent.height - root.y) : 0
+        active: root.opened && height > 0
+    }
 
     function closeWith(value) {
         root.closeResult = value

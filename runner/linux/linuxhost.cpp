@@ -40,6 +40,13 @@ namespace {
 
 const logging::Logger &hostLog() { return logging::logger(QStringLiteral("Runner")); }
 
+// Said by a second start that handed over: the window shown is the running
+// instance's, which keeps the environment it started with.
+constexpr char kHandedOverNotice[] =
+    "Brindlewick is already running: its window was shown. Settings given to this start (such as "
+    "BRINDLEWICK_BACKEND_URL) take effect once you quit the running Brindlewick (tray menu: Quit, or Ctrl+Q) and "
+    "start it again.\n";
+
 struct Host {
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
@@ -191,6 +198,11 @@ int runLinuxHost(int argc, char **argv)
     // runs through XWayland, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // File dialogs through the desktop's portal where one runs (Qt picks the portal's platform theme by itself
+    // only inside Flatpak and Snap); without a portal that theme hands everything on to the desktop's own theme,
+    // the GTK chooser in GNOME-like sessions, else Qt's dialog. A theme the user chose stays.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
     // Widgets only for the tray icon and its menu; the panel itself is Qt Quick.
     QApplication app(argc, argv);
     // The panel hides instead of closing, and the tray menu comes and goes: neither ends the app.
@@ -207,6 +219,7 @@ int runLinuxHost(int argc, char **argv)
     SingleInstance instance(SingleInstance::defaultFolder(), platform.dataDirectory);
     switch (instance.start(arguments)) {
     case SingleInstance::Role::handedOver:
+        std::fputs(kHandedOverNotice, stderr);
         return 0;
     case SingleInstance::Role::failed:
         return 1;

@@ -69,7 +69,7 @@ private slots:
         m_methods = std::make_unique<LinuxWindowMethods>(m_view.get());
         WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
         m_desktop = std::make_unique<DesktopServices>(
-            DesktopServices::Platform{m_view.get(), nullptr, QCoreApplication::applicationFilePath(), m_dir.path()});
+            DesktopServices::Platform{m_view.get(), nullptr, nullptr, QCoreApplication::applicationFilePath(), m_dir.path()});
         showAppRoot(*m_view, *m_container);
         m_desktop->attach(*m_container);
         m_desktop->panel().dockWindowToEdge(480, true);

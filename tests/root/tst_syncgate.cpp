@@ -13,6 +13,8 @@
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
+#include "data/languagesource.h"
+#include "data/promptsprovider.h"
 #include "library/homestartuptasks.h"
 #include "root/appmain.h"
 #include "root/authlistener.h"
@@ -68,6 +70,10 @@ struct Device {
     std::shared_ptr<SyncGateNotifier> gate;
     std::unique_ptr<ServiceContainer> container;
     std::unique_ptr<QQuickView> view;
+    // The prompt list of this device, once startList made it.
+    std::unique_ptr<db::AppDatabase> appDb;
+    LanguageSource language;
+    std::unique_ptr<PromptsProvider> prompts;
 
     explicit Device(bool followAuth)
     {
@@ -86,6 +92,8 @@ struct Device {
     }
     ~Device()
     {
+        prompts.reset();
+        appDb.reset();
         view.reset();
         container.reset();
         gate.reset();
@@ -110,6 +118,34 @@ struct Device {
         view->show();
     }
     QObject *find(const QString &name) const { return view ? findNamed(view->rootObject(), name) : nullptr; }
+
+    void startList()
+    {
+        appDb = std::make_unique<db::AppDatabase>(*db);
+        prompts = std::make_unique<PromptsProvider>(*prefs, *appDb, *service, language);
+    }
+    // The live prompts' titles in the order the list shows them.
+    QStringList listedTitles() const
+    {
+        QStringList out;
+        for (const model::PromptEntry &p : prompts->state().prompts)
+            if (!p.whenDeleted)
+                out << p.title;
+        return out;
+    }
+    // A new prompt made as the editor makes it, in the category of the first listed one.
+    void addPromptThroughList(const QString &title, bool newOnTop)
+    {
+        const QString id = db::newUuidDefault();
+        const model::PromptEntry prompt{id,
+                                        id,
+                                        title,
+                                        QStringLiteral("Body"),
+                                        prompts->state().prompts.first().categoryId,
+                                        DateTime::nowUtc(),
+                                        std::nullopt};
+        runTask(prompts->upsertPrompt(prompt, newOnTop, true, false));
+    }
 
     void settle()
     {
@@ -343,6 +379,50 @@ private slots:
         Device other(false);
         other.join();
         QTRY_COMPARE_WITH_TIMEOUT(other.titles("prompt_entries", user), device.titles("prompt_entries", user), kWaitMs);
+    }
+
+    // New prompts go where the setting for new items puts them, and the two
+    // devices of an account show one order: also the device whose first
+    // sign-in merged its local library into the account.
+    void newPromptsInOneOrderOnBothDevices_data()
+    {
+        QTest::addColumn<bool>("newOnTop");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("new items at top")
+            << true << QStringList{"From device two", "Synced prompt A", "One", "Two", "Three"};
+        QTest::newRow("new items at the end")
+            << false << QStringList{"One", "Two", "Three", "Synced prompt A", "From device two"};
+    }
+    void newPromptsInOneOrderOnBothDevices()
+    {
+        QFETCH(bool, newOnTop);
+        QFETCH(QStringList, expected);
+        Device first(true);
+        const QString owner = first.deviceId();
+        // Ids are the server's keys across accounts: each case has its own.
+        const QString tag = newOnTop ? QStringLiteral("-top") : QStringLiteral("-end");
+        first.addCategory("prompt_categories_local", owner, "cat-tr" + tag, "Translation");
+        first.addPrompt("prompt_entries_local", owner, "p-one" + tag, "cat-tr" + tag, "One", 0);
+        first.addPrompt("prompt_entries_local", owner, "p-two" + tag, "cat-tr" + tag, "Two", 1);
+        first.addPrompt("prompt_entries_local", owner, "p-three" + tag, "cat-tr" + tag, "Three", 2);
+        first.startList();
+        signIn(first, newAccount("order"));
+        QTRY_VERIFY_WITH_TIMEOUT(!linesWith("Post-sync sort_order normalization complete: ").isEmpty(), kWaitMs);
+        QVERIFY(first.waitForUploads());
+        QTRY_COMPARE_WITH_TIMEOUT(first.listedTitles(), (QStringList{"One", "Two", "Three"}), kWaitMs);
+
+        Device second(false);
+        second.startList();
+        second.join();
+        QTRY_COMPARE_WITH_TIMEOUT(second.listedTitles(), (QStringList{"One", "Two", "Three"}), kWaitMs);
+
+        first.addPromptThroughList("Synced prompt A", newOnTop);
+        QVERIFY(first.waitForUploads());
+        QTRY_COMPARE_WITH_TIMEOUT(second.listedTitles().size(), 4, kWaitMs);
+        second.addPromptThroughList("From device two", newOnTop);
+        QVERIFY(second.waitForUploads());
+        QTRY_COMPARE_WITH_TIMEOUT(second.listedTitles(), expected, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(first.listedTitles(), expected, kWaitMs);
     }
 
     // Signing out keeps the library on the device; edits made meanwhile

@@ -43,9 +43,9 @@ void bringWindowForward()
 }
 } // namespace
 
-SignInSheetState::SignInSheetState(QObject *parent) : QObject(parent)
+SignInSheetState::SignInSheetState(QObject *parent) : QObject(parent), m_configured(isBackendInitialized())
 {
-    if (isBackendInitialized())
+    if (m_configured)
         connect(backendAuth(), &AuthClient::authStateChanged, this, &SignInSheetState::onAuthEvent);
 }
 
@@ -87,7 +87,7 @@ void SignInSheetState::tapTitle() { tapTitleAt(QDateTime::currentMSecsSinceEpoch
 
 void SignInSheetState::tapTitleAt(qint64 nowMicros)
 {
-    if (!m_taps.tap(nowMicros))
+    if (!m_configured || !m_taps.tap(nowMicros))
         return;
     m_emailOptionShown = !m_emailOptionShown;
     emit changed();
