@@ -36,9 +36,11 @@ bool inListOrder(const Row &a, const Row &b)
 // list's order puts them. The list must be in list order. takenIds, when
 // given, receives the ids of the rows taken out, in the list's order. The
 // list is changed in place, so a list shared with no one is not copied.
+// Gives the position of a single row written over in its place (every
+// other row where it was), else -1.
 template <class Row>
-void putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
-                    QStringList *takenIds = nullptr)
+qsizetype putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
+                         QStringList *takenIds = nullptr)
 {
     QList<qsizetype> taken;
     for (qsizetype i = 0; i < list.size(); ++i)
@@ -55,13 +57,14 @@ void putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row
         const bool beforeNext = i + 1 == list.size() || inListOrder(row, list.at(i + 1));
         if (afterPrevious && beforeNext) {
             list[i] = row;
-            return;
+            return i;
         }
     }
     for (auto it = taken.crbegin(); it != taken.crend(); ++it)
         list.removeAt(*it);
     for (const Row &row : changed)
         list.insert(std::lower_bound(list.cbegin(), list.cend(), row, inListOrder<Row>) - list.cbegin(), row);
+    return -1;
 }
 
 // Rows the last merge wrote first, then sort order, creation instant, id.

@@ -107,6 +107,22 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     return true;
 }
 
+std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, const model::PromptEntry &record)
+{
+    // Anything else that changed (the collapsed ids, a list not in step with the rows) publishes the whole list.
+    if (!m_state.loaded || position >= m_state.prompts.size() || m_state.prompts.at(position).id != record.id
+        || m_state.collapsedIds != m_collapsed.toSet())
+        return std::nullopt;
+    if (m_state.prompts.at(position) == record)
+        return false;
+    PromptListState next = m_state;
+    next.prompts[position] = record;
+    next.changedInPlace = {position};
+    m_state = std::move(next);
+    emit stateChanged(m_state);
+    return true;
+}
+
 void PromptsProvider::pruneCollapsedIds(const QStringList &goneIds)
 {
     if (m_collapsed.isEmpty() || goneIds.isEmpty())
