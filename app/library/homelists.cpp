@@ -66,15 +66,18 @@ void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
     const QList<QString> previousTitles = std::exchange(m_lowerTitles, {});
     const QList<QString> previousBodies = std::exchange(m_lowerBodies, {});
     m_promptIndex.reserve(prompts.size());
-    m_lowerTitles.reserve(prompts.size());
-    m_lowerBodies.reserve(prompts.size());
-    for (int i = 0; i < m_prompts.size(); ++i) {
-        const model::PromptEntry &p = m_prompts.at(i);
-        m_promptIndex.insert(p.id, i);
-        const int was = previousIndex.value(p.id, -1);
-        const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
-        m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
-        m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
+    for (int i = 0; i < m_prompts.size(); ++i)
+        m_promptIndex.insert(m_prompts.at(i).id, i);
+    if (m_lowered) {
+        m_lowerTitles.reserve(prompts.size());
+        m_lowerBodies.reserve(prompts.size());
+        for (int i = 0; i < m_prompts.size(); ++i) {
+            const model::PromptEntry &p = m_prompts.at(i);
+            const int was = previousIndex.value(p.id, -1);
+            const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
+            m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
+            m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
+        }
     }
     recountPrompts();
 }
@@ -98,13 +101,28 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
     for (const qsizetype i : positions) {
         const model::PromptEntry &was = m_prompts.at(i);
         const model::PromptEntry &now = prompts.at(i);
-        if (was.title != now.title)
+        if (m_lowered && was.title != now.title)
             m_lowerTitles[i] = now.title.toLower();
-        if (was.prompt != now.prompt)
+        if (m_lowered && was.prompt != now.prompt)
             m_lowerBodies[i] = now.prompt.toLower();
     }
     m_prompts = prompts;
     return true;
+}
+
+void HomeLists::ensureLowered() const
+{
+    if (m_lowered)
+        return;
+    m_lowered = true;
+    m_lowerTitles.clear();
+    m_lowerBodies.clear();
+    m_lowerTitles.reserve(m_prompts.size());
+    m_lowerBodies.reserve(m_prompts.size());
+    for (const model::PromptEntry &p : m_prompts) {
+        m_lowerTitles.append(p.title.toLower());
+        m_lowerBodies.append(p.prompt.toLower());
+    }
 }
 
 const model::PromptCategory *HomeLists::categoryById(const QString &id) const
@@ -205,6 +223,7 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
 
 bool HomeLists::matches(int i, const QString &query) const
 {
+    ensureLowered();
     if (m_lowerTitles.at(i).contains(query) || m_lowerBodies.at(i).contains(query))
         return true;
     const auto name = m_lowerCategoryNames.constFind(m_prompts.at(i).categoryId);

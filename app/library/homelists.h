@@ -3,8 +3,10 @@
 // the active categories with their live and trashed prompt counts, the
 // active prompts grouped by category, the base list of the prompts tab
 // (the trash, one category, or everything), and the shown list (the base
-// list narrowed by the search query). Lower-cased texts are kept per prompt
-// so that a key press in search only scans them again.
+// list narrowed by the search query). Lower-cased texts are made for every
+// prompt on the first search and kept per prompt, so that a key press in
+// search only scans them again; a library that is never searched never
+// lower-cases a text.
 
 #include "data/records.h"
 
@@ -76,11 +78,21 @@ public:
     // Whether prompts().at(i) holds the query (lower-cased) in its title, body or category name.
     bool matches(int i, const QString &query) const;
     // The lower-cased title and body of prompts().at(i).
-    const QString &lowerTitle(int i) const { return m_lowerTitles.at(i); }
-    const QString &lowerBody(int i) const { return m_lowerBodies.at(i); }
+    const QString &lowerTitle(int i) const
+    {
+        ensureLowered();
+        return m_lowerTitles.at(i);
+    }
+    const QString &lowerBody(int i) const
+    {
+        ensureLowered();
+        return m_lowerBodies.at(i);
+    }
 
 private:
     void recountPrompts();
+    // Makes the lower-cased texts of every prompt, once.
+    void ensureLowered() const;
     QList<int> trashList() const;
 
     QList<model::PromptCategory> m_categories;
@@ -91,9 +103,10 @@ private:
     QHash<QString, int> m_promptIndex;
     // Per prompt, its category's place in m_categories (-1: missing).
     QList<int> m_promptCategory;
-    // Lower-cased title and body per prompt, in prompts() order.
-    QList<QString> m_lowerTitles;
-    QList<QString> m_lowerBodies;
+    // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set.
+    mutable bool m_lowered = false;
+    mutable QList<QString> m_lowerTitles;
+    mutable QList<QString> m_lowerBodies;
     QHash<QString, QString> m_lowerCategoryNames;
     QList<int> m_activeInCategoryOrder;
     QHash<QString, int> m_activeCounts;
