@@ -43,9 +43,17 @@ qsizetype putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QLis
                          QStringList *takenIds = nullptr)
 {
     QList<qsizetype> taken;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (keys.contains(list.at(i).id))
-            taken.append(i);
+    // A few keys (an edit) are compared as they are: cheaper than hashing every id of a long list.
+    if (keys.size() <= 4) {
+        const QStringList few(keys.cbegin(), keys.cend());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (few.contains(list.at(i).id))
+                taken.append(i);
+    } else {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (keys.contains(list.at(i).id))
+                taken.append(i);
+    }
     if (takenIds)
         for (const qsizetype i : taken)
             takenIds->append(list.at(i).id);
