@@ -215,13 +215,22 @@ QString PromptsProvider::originIdFor(const model::PromptEntry &prompt, const mod
 QCoro::Task<QHash<QString, QString>> PromptsProvider::categoryOriginsOfSampleMoves(bool local,
                                                                                    QList<model::PromptEntry> prompts)
 {
-    QHash<QString, model::PromptEntry> byId;
-    for (const auto &p : m_state.prompts)
-        byId.insert(p.id, p);
     QStringList targets;
-    for (const auto &p : prompts)
-        if (const auto it = byId.constFind(p.id); it != byId.cend() && isSampleMove(p, *it))
-            targets << p.categoryId;
+    if (prompts.size() <= 4) {
+        // A save or two: a look along the list costs less than an index of every prompt.
+        for (const auto &p : prompts)
+            if (const model::PromptEntry *existing = findById(m_state.prompts, p.id);
+                existing && isSampleMove(p, *existing))
+                targets << p.categoryId;
+    } else {
+        QHash<QString, const model::PromptEntry *> byId;
+        byId.reserve(m_state.prompts.size());
+        for (const auto &p : std::as_const(m_state.prompts))
+            byId.insert(p.id, &p);
+        for (const auto &p : prompts)
+            if (const auto it = byId.constFind(p.id); it != byId.cend() && isSampleMove(p, **it))
+                targets << p.categoryId;
+    }
     QHash<QString, QString> origins;
     const QString table = local ? PromptCategoriesLocalTable::tableName() : PromptCategoriesTable::tableName();
     for (const QStringList &slice : slices(distinctIds(targets))) {

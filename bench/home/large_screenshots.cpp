@@ -144,5 +144,7 @@ int main(int argc, char **argv)
     });
     std::printf("export file: %lld bytes\n", QFileInfo(path).size());
     std::fflush(stdout);
+    // Without the orderly tear-down of a library this size; its folder goes all the same.
+    home.remove();
     _exit(0);
 }

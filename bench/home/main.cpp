@@ -338,7 +338,8 @@ int measurePhase(int prompts)
     printRounds(QStringLiteral("home_export_to_frame"), "bare_frame", exports, prompts);
     std::fflush(stdout);
     std::fflush(stderr);
-    // The figures are out; a library this size needs no orderly tear-down.
+    // The figures are out; a library this size needs no orderly tear-down (the export's folder still goes).
+    files.remove();
     _exit(0);
 }
 
