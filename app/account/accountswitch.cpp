@@ -69,6 +69,21 @@ QCoro::Task<MergeOutcome> mergeLogged(PowerSyncService &service, bool preserveId
     co_return outcome;
 }
 
+// The lists show the merged rows first only until the normalisation has
+// placed them by sort order, whether it succeeded or not: from then on the
+// sort orders alone order the lists, as on the account's other devices, and
+// new items go where the setting for new items puts them. Ids of a later
+// merge are left to that merge's own run.
+QCoro::Task<void> normalizeThenReleaseMergedIds(PowerSyncService &service, QString userId,
+                                                staging::StagingMergeResult result)
+{
+    auto normalize = staging::runPostSyncNormalization(service, userId, result);
+    co_await std::move(normalize);
+    if (service.recentlyMergedCategoryIds() == result.categoryIds
+        && service.recentlyMergedPromptIds() == result.promptIds)
+        service.clearRecentlyMergedIds();
+}
+
 // After a merge that wrote rows: the sort orders are compacted once the
 // account's rows have come down.
 void scheduleNormalization(PowerSyncService &service, const QString &userId, const staging::StagingMergeResult &result)
@@ -85,7 +100,7 @@ void scheduleNormalization(PowerSyncService &service, const QString &userId, con
                             {QStringLiteral("remoteOnlyCategorySortCount"), result.remoteOnlyCategorySortItems.size()},
                             {QStringLiteral("remoteOnlyPromptSortCount"), result.remoteOnlyPromptSortItems.size()}}));
     detachTask(QStringLiteral("PowerSyncService.postSyncNormalization"),
-               staging::runPostSyncNormalization(service, userId, result));
+               normalizeThenReleaseMergedIds(service, userId, result));
 }
 
 void completeSignIn(PowerSyncService &service, const QString &userId)
@@ -150,6 +165,7 @@ QCoro::Task<bool> handleAccountSwitchOnGateOpen(PowerSyncService &service)
             });
             co_await std::move(discard);
             staging::clearLocalStagingSnapshot(prefs);
+            service.clearRecentlyMergedIds();
             staged = false;
             comparison.reset();
         }
@@ -219,6 +235,7 @@ QCoro::Task<void> discardPendingLocalData(PowerSyncService &service)
                 [deviceId](SqliteConnection &tx) { staging::deleteLocalRowsOfUser(tx, deviceId); });
             co_await std::move(remove);
             staging::clearLocalStagingSnapshot(service.preferences());
+            service.clearRecentlyMergedIds();
             log().info(QStringLiteral("Discarded local staging data: ")
                        + formatLogDetails({{QStringLiteral("toUserId"), maskId(user)}}));
         } catch (...) {

@@ -40,7 +40,11 @@ QCoro::Task<void> resetPasswordForEmail(QString email)
 QCoro::Task<bool> signInWithProvider(QString provider)
 {
     const QUrl url = requireBackend().oauthSignInUrl(provider);
-    co_return urlOpener() ? urlOpener()(url) : false;
+    const UrlOpener opener = urlOpener();
+    if (!opener)
+        co_return false;
+    auto opening = opener(url);
+    co_return co_await std::move(opening);
 }
 
 QCoro::Task<bool> handleAuthRedirect(QUrl url)

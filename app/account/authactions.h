@@ -24,6 +24,7 @@ QCoro::Task<void> resetPasswordForEmail(QString email);
 QCoro::Task<bool> signInWithProvider(QString provider);
 QCoro::Task<bool> handleAuthRedirect(QUrl url);
 
-// How addresses are opened in the browser; the desktop shell sets it.
-using UrlOpener = std::function<bool(const QUrl &)>;
+// How addresses are opened in the browser (true when one could be started);
+// the app's start-up sets it.
+using UrlOpener = std::function<QCoro::Task<bool>(QUrl)>;
 void setUrlOpener(UrlOpener opener);

@@ -1,8 +1,12 @@
 #include "httpcall.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QDateTime>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <algorithm>
 
 QByteArray HttpResult::header(const QByteArray &name) const
 {
@@ -11,6 +15,24 @@ QByteArray HttpResult::header(const QByteArray &name) const
             return v;
     }
     return {};
+}
+
+std::optional<std::chrono::milliseconds> HttpResult::retryAfter() const
+{
+    const QByteArray value = header("Retry-After").trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    bool number = false;
+    const qint64 seconds = value.toLongLong(&number);
+    if (number)
+        return seconds >= 0 ? std::optional(std::chrono::milliseconds(seconds * 1000)) : std::nullopt;
+    // The HTTP date form, "Wed, 21 Oct 2015 07:28:00 GMT", always in English and in UTC.
+    QDateTime at =
+        QLocale::c().toDateTime(QString::fromLatin1(value), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!at.isValid())
+        return std::nullopt;
+    at.setTimeSpec(Qt::UTC);
+    return std::chrono::milliseconds(std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(at)));
 }
 
 QCoro::Task<HttpResult> httpCall(QNetworkAccessManager &nam, QByteArray method, QNetworkRequest request, QByteArray body)

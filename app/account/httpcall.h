@@ -7,6 +7,9 @@
 #include <QNetworkRequest>
 #include <QPair>
 
+#include <chrono>
+#include <optional>
+
 #include <QCoro/QCoroTask>
 
 class QNetworkAccessManager;
@@ -19,6 +22,8 @@ struct HttpResult {
     QByteArray header(const QByteArray &name) const;
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
     bool ok() const { return status >= 200 && status < 300; }
+    // The wait a Retry-After header asks for (delay seconds or an HTTP date); none without a usable one.
+    std::optional<std::chrono::milliseconds> retryAfter() const;
 };
 
 inline constexpr int kHttpTimeoutMs = 30000;

@@ -280,6 +280,21 @@ void deleteLocalRowsOfUser(SqliteConnection &db, const QString &userId)
     db.execute(QStringLiteral("DELETE FROM prompt_categories_local WHERE user_id = ?"), {userId});
 }
 
+void deleteStagedRowsWithIds(SqliteConnection &db, const QString &userId, const QString &table, const QStringList &ids)
+{
+    if (table != QLatin1String("prompt_entries_local") && table != QLatin1String("prompt_categories_local"))
+        throw std::invalid_argument("deleteStagedRowsWithIds: not a local table");
+    // The user id takes one parameter of the statement's limit.
+    for (const QStringList &chunk : chunkList(ids, kSqlIdChunk - 1)) {
+        SqlParams params{userId};
+        for (const QString &id : chunk)
+            params << id;
+        db.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE user_id = ? AND id IN (")
+                       + QStringList(chunk.size(), QStringLiteral("?")).join(u',') + u')',
+                   params);
+    }
+}
+
 StagingSnapshot computeStagingSnapshot(SqliteConnection &db, const QString &userId)
 {
     return snapshotOf(db, userId, {});

@@ -91,6 +91,8 @@ bool hasStagedRows(SqliteConnection &db, const QString &userId);
 // {stagedUserId, stagedPrompts, stagedCategories}
 OrderedMap countStagedLocalRows(SqliteConnection &db, const QString &userId);
 void deleteLocalRowsOfUser(SqliteConnection &db, const QString &userId);
+// The staged rows of userId with these ids, in one of the two local tables.
+void deleteStagedRowsWithIds(SqliteConnection &db, const QString &userId, const QString &table, const QStringList &ids);
 StagingSnapshot computeStagingSnapshot(SqliteConnection &db, const QString &userId);
 // SHA-256 over the JSON array of a row's values, as lowercase hex.
 QString rowDigest(const SqlRow &row);

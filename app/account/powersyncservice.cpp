@@ -80,7 +80,7 @@ QCoro::Task<void> PowerSyncService::connectSyncIfAllowed(QString reason, bool fo
     if (!session)
         co_return;
     if (!m_connector)
-        m_connector = std::make_shared<UploadConnector>([this] { return syncFlagForUser(); });
+        m_connector = std::make_shared<UploadConnector>([this] { return syncFlagForUser(); }, &m_preferences);
     const SyncStatus status = currentStatus();
     const bool failing = status.anyError() != nullptr;
     if (isActive(status) && !failing && !force)
@@ -193,6 +193,9 @@ void PowerSyncService::updateSyncEnabled()
 
 void PowerSyncService::setRecentlyMergedIds(QSet<QString> categoryIds, QSet<QString> promptIds)
 {
+    if (categoryIds == m_mergedCategoryIds && promptIds == m_mergedPromptIds)
+        return;
     m_mergedCategoryIds = std::move(categoryIds);
     m_mergedPromptIds = std::move(promptIds);
+    emit recentlyMergedIdsChanged();
 }

@@ -185,17 +185,6 @@ QCoro::Task<CrossUserRemoteRows> fetchRemoteRowsForImport(SyncDatabase &db, QStr
     remote.remoteCategorySortItems = co_await std::move(categorySort);
     auto promptSort = fetchRemoteActiveSortItems(QStringLiteral("prompt_entries"), toUserId);
     remote.remotePromptSortItems = co_await std::move(promptSort);
-    // Which staged ids the account already uses: an unmatched row keeps its
-    // id only where it is free.
-    auto takenCategories = fetchRemoteRowsById(QStringLiteral("id"), idSet(staged.categories),
-                                               QStringLiteral("prompt_categories"), toUserId);
-    const RowIndex categoriesById = co_await std::move(takenCategories);
-    auto takenPrompts =
-        fetchRemoteRowsById(QStringLiteral("id"), idSet(staged.prompts), QStringLiteral("prompt_entries"), toUserId);
-    const RowIndex promptsById = co_await std::move(takenPrompts);
-    remote.takenCategoryIds = QSet<QString>(categoriesById.keys().cbegin(), categoriesById.keys().cend());
-    remote.takenPromptIds = QSet<QString>(promptsById.keys().cbegin(), promptsById.keys().cend());
-
     const ConflictReport categoryConflicts = findOriginIdConflicts(staged.categories, remote.remoteCategoriesByOrigin);
     const ConflictReport promptConflicts = findOriginIdConflicts(staged.prompts, remote.remotePromptsByOrigin);
     OrderedMap details{

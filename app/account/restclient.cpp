@@ -2,11 +2,21 @@
 
 #include "account/authclient.h"
 #include "account/httpcall.h"
+#include "core/log.h"
 
+#include <QCoro/QCoroTimer>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 
 namespace {
+
+const logging::Logger &log() { return logging::logger(QStringLiteral("SupabaseService")); }
+
+// A backend too busy to take a request's body answers 503 with Retry-After and does not read it:
+// the request goes again after the wait it asks, this many times, when the wait is short enough to
+// hold a call for. Past that the call fails as any 503 does, and an upload stays queued.
+constexpr int kBusyRetries = 3;
+constexpr std::chrono::milliseconds kLongestBusyWait(30000);
 
 QString percent(const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); }
 
@@ -53,12 +63,22 @@ QUrl RestClient::tableUrl(const QString &table, const QList<RestFilter> &filters
 
 QCoro::Task<QJsonValue> RestClient::send(QByteArray method, QUrl url, QByteArray body, QByteArray prefer)
 {
-    auto authorized = m_auth.authorizedRequest(url);
-    QNetworkRequest request = co_await std::move(authorized);
-    if (!prefer.isEmpty())
-        request.setRawHeader("Prefer", prefer);
-    auto call = httpCall(m_auth.network(), method, request, body);
-    const HttpResult result = co_await std::move(call);
+    HttpResult result;
+    for (int attempt = 0;; ++attempt) {
+        // Asked for each attempt: a wait may outlast the access token.
+        auto authorized = m_auth.authorizedRequest(url);
+        QNetworkRequest request = co_await std::move(authorized);
+        if (!prefer.isEmpty())
+            request.setRawHeader("Prefer", prefer);
+        auto call = httpCall(m_auth.network(), method, request, body);
+        result = co_await std::move(call);
+        const auto wait = result.status == 503 ? result.retryAfter() : std::nullopt;
+        if (!wait || *wait > kLongestBusyWait || attempt == kBusyRetries)
+            break;
+        log().info(QStringLiteral("The backend is busy; sending the request again in %1 ms").arg(wait->count()));
+        auto pause = QCoro::sleepFor(*wait);
+        co_await std::move(pause);
+    }
     if (result.status == 0)
         throw AppException(QStringLiteral("Network error: ") + result.networkError, QStringLiteral("NetworkException"));
     const QJsonDocument doc = result.json();

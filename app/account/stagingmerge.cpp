@@ -7,6 +7,9 @@
 #include "core/logdetails.h"
 #include "core/preferencesservice.h"
 #include "core/privacy.h"
+#include "data/promptpreferences.h"
+#include "data/records.h"
+#include "i18n/translationregistry.h"
 #include "sync/sqliteconnection.h"
 #include "sync/syncdatabase.h"
 
@@ -111,31 +114,30 @@ double placedSortOrder(const QHash<QString, double> &placement, const QString &i
 }
 
 // The staged rows of one table in the cross-user import: which are written
-// under which id.
+// under which id, and which the merge has dealt with.
 struct ImportPlan {
     QHash<QString, QString> idMap;
     QList<RowMap> writes;
     QSet<QString> writtenIds;
+    QStringList handledIds;
     TableCounts counts;
 };
 
-// An unmatched row keeps its id unless the id is taken: by a row of the
-// synced table (of any user), by the account's rows on the backend, or as an
-// id of another account's copy, which that account holds on the backend.
-ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<RowMap> &staged, const RowIndex &targets,
-                      const QSet<QString> &takenIds, const QHash<QString, QString> *categoryIdMap)
+// A staged item takes the id of the account's item with its origin id, or a
+// fresh id. Never its own: the account cannot know that no other account
+// holds it (a library file imported on two devices carries the same ids),
+// and a row under another account's id never reaches the server. A row in
+// the trash goes over into the account's trash, unless the account holds
+// the item, whose version then stands.
+ImportPlan planImport(const QList<RowMap> &staged, const RowIndex &targets,
+                      const QHash<QString, QString> *categoryIdMap)
 {
-    QSet<QString> taken = takenIds;
-    taken.unite(selectExistingIds(tx, table, listOf(idSet(staged))));
     ImportPlan plan;
     for (const RowMap &row : staged) {
         const auto id = rowId(row);
-        if (!id)
+        const auto origin = rowOriginId(row);
+        if (!id || !origin)
             continue;
-        if (!row.value(QStringLiteral("deleted_at")).isNull()) {
-            ++plan.counts.skippedDeleted;
-            continue;
-        }
         if (categoryIdMap) {
             const auto category = nonEmptyTextOrNull(row.value(QStringLiteral("category_id")));
             if (!category || categoryIdMap->value(*category).isEmpty()) {
@@ -143,19 +145,15 @@ ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<Ro
                 continue;
             }
         }
-        const auto origin = rowOriginId(row);
-        if (!origin)
-            continue;
         const RowMap *target = targets.find(*origin);
         const auto targetId = target ? rowId(*target) : std::nullopt;
-        QString writtenId;
-        if (targetId)
-            writtenId = *targetId;
-        else if (!taken.contains(*id))
-            writtenId = *id;
-        else
-            writtenId = freshId();
-        taken.insert(writtenId);
+        plan.handledIds << *id;
+        if (!row.value(QStringLiteral("deleted_at")).isNull() && targetId) {
+            plan.idMap.insert(*id, *targetId);
+            ++plan.counts.skippedDeleted;
+            continue;
+        }
+        const QString writtenId = targetId ? *targetId : freshId();
         plan.idMap.insert(*id, writtenId);
         if (!target || isNewerRow(row, *target)) {
             plan.writtenIds.insert(writtenId);
@@ -166,6 +164,74 @@ ImportPlan planImport(SqliteConnection &tx, const QString &table, const QList<Ro
         }
     }
     return plan;
+}
+
+// The origin id is the item's identity across copies; a staged row without
+// one is the only copy of its item, and its id serves as it.
+QList<RowMap> withOriginIds(QList<RowMap> rows)
+{
+    for (RowMap &row : rows) {
+        if (!rowOriginId(row))
+            row.insert(QStringLiteral("origin_id"), row.value(QStringLiteral("id")));
+    }
+    return rows;
+}
+
+// Where the import puts prompts whose category is not among the staged rows
+// (none given, or its row is gone): a live category named as the app's
+// default one, staged or the account's, else a new one of that name.
+struct DefaultCategory {
+    QString key;       // the category id the prompts are given before the plan
+    QString accountId; // when the account's own category takes them
+    bool created = false;
+    int promptCount = 0;
+};
+
+DefaultCategory placeCategorylessPrompts(SqliteConnection &tx, QList<RowMap> &categories, QList<RowMap> &prompts,
+                                         const QString &toUserId, const QString &now)
+{
+    DefaultCategory place;
+    const QSet<QString> categoryIds = idSet(categories);
+    QList<qsizetype> homeless;
+    for (qsizetype i = 0; i < prompts.size(); ++i) {
+        const auto category = nonEmptyTextOrNull(prompts[i].value(QStringLiteral("category_id")));
+        if (!category || !categoryIds.contains(*category))
+            homeless << i;
+    }
+    if (homeless.isEmpty())
+        return place;
+    const QString name = currentTranslations().categoryEditor().defaultCategoryName();
+    double lastSort = -1;
+    for (const RowMap &row : categories) {
+        lastSort = std::max(lastSort, sortOrderOf(row.value(QStringLiteral("sort_order"))));
+        if (place.key.isEmpty() && row.value(QStringLiteral("deleted_at")).isNull()
+            && row.value(QStringLiteral("name")).toString().trimmed() == name)
+            place.key = *rowId(row);
+    }
+    if (place.key.isEmpty()) {
+        place.key = freshId();
+        const auto own = tx.queryOne(QStringLiteral("SELECT id FROM prompt_categories WHERE user_id = ? AND deleted_at "
+                                                    "IS NULL AND name = ? ORDER BY sort_order, id LIMIT 1"),
+                                     {toUserId, name});
+        if (own) {
+            place.accountId = own->at(0).toText();
+        } else {
+            place.created = true;
+            categories << RowMap{{QStringLiteral("id"), place.key},
+                                 {QStringLiteral("origin_id"), place.key},
+                                 {QStringLiteral("name"), name},
+                                 {QStringLiteral("color"), kDefaultCategoryColor},
+                                 {QStringLiteral("icon"), kDefaultCategoryIcon},
+                                 {QStringLiteral("created_at"), now},
+                                 {QStringLiteral("updated_at"), now},
+                                 {QStringLiteral("deleted_at"), QVariant()},
+                                 {QStringLiteral("sort_order"), lastSort + 1}};
+        }
+    }
+    for (const qsizetype i : homeless)
+        prompts[i].insert(QStringLiteral("category_id"), place.key);
+    place.promptCount = int(homeless.size());
+    return place;
 }
 
 QHash<QString, double> importPlacement(SqliteConnection &tx, const ImportPlan &plan,
@@ -235,8 +301,27 @@ SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, con
         rows = newer;
     }
     plan.writes = rows;
-    plan.targetIds = targetIdSet(rows, plan.idMap);
     const ConflictReport remaps = findRemappedIds(rows, plan.idMap);
+    // A row the account holds neither on the backend nor on this device was
+    // made or imported while signed out; its id may be another account's on
+    // the server (a library file brings the same ids to every device), so it
+    // is written under a fresh one.
+    qint64 freshIds = 0;
+    if (remote) {
+        QStringList unmatched;
+        for (const RowMap &row : rows) {
+            if (!matchingRowId(row, *t.byId, *t.byOrigin))
+                unmatched << *rowId(row);
+        }
+        const QSet<QString> onDevice = selectExistingIds(tx, t.table, unmatched);
+        for (const QString &id : unmatched) {
+            if (!onDevice.contains(id)) {
+                plan.idMap.insert(id, freshId());
+                ++freshIds;
+            }
+        }
+    }
+    plan.targetIds = targetIdSet(rows, plan.idMap);
     OrderedMap details{
         {QStringLiteral("toUserId"), maskId(toUserId)},
         {QStringLiteral("staged") + t.countNoun + QStringLiteral("Count"), qint64(staged.size())},
@@ -245,6 +330,7 @@ SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, con
         {QStringLiteral("originIdRemapCount"), remaps.count}};
     if (!remaps.samples.isEmpty())
         details.insert(QStringLiteral("originIdRemapPreview"), samplesOf(remaps.samples));
+    details.insert(QStringLiteral("freshIdCount"), freshIds);
     log().info(QStringLiteral("Resolved same-user ") + t.noun + QStringLiteral(" merge ids: ")
                + formatLogDetails(details));
 
@@ -315,18 +401,27 @@ void upsertPromptRows(SqliteConnection &tx, const QList<SqlParams> &rows)
 StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
                                                  const QString &now, const CrossUserImportContext &remote)
 {
-    // Categories.
-    const QList<RowMap> stagedCategories = rowMapsOf(
+    QList<RowMap> stagedCategories = withOriginIds(rowMapsOf(
         tx.query(QStringLiteral("SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
                                 "sort_order FROM prompt_categories_local WHERE user_id = ? ORDER BY created_at, id"),
-                 {deviceId}));
+                 {deviceId})));
+    QList<RowMap> stagedPrompts =
+        withOriginIds(rowMapsOf(tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, "
+                                                        "updated_at, deleted_at, sort_order FROM prompt_entries_local "
+                                                        "WHERE user_id = ? ORDER BY created_at, id"),
+                                         {deviceId})));
+    const DefaultCategory defaultCategory =
+        placeCategorylessPrompts(tx, stagedCategories, stagedPrompts, toUserId, now);
+
+    // Categories.
     RowIndex categoryTargets = indexRowsByOriginId(tx.query(
         QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_categories WHERE user_id = ? ORDER "
                        "BY created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(categoryTargets, remote.remoteCategoriesByOrigin);
-    const ImportPlan categories =
-        planImport(tx, kCategories, stagedCategories, categoryTargets, remote.takenCategoryIds, nullptr);
+    ImportPlan categories = planImport(stagedCategories, categoryTargets, nullptr);
+    if (!defaultCategory.accountId.isEmpty())
+        categories.idMap.insert(defaultCategory.key, defaultCategory.accountId);
     const QList<SortPlacementItem> remoteOnlyCategories = remote.remoteOnlyCategorySortRows(categories.writtenIds);
     const QHash<QString, double> categoryPlacement = importPlacement(
         tx, categories, remoteOnlyCategories, kCategories, toUserId,
@@ -349,25 +444,23 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
     upsertCategoryRows(tx, categoryRows);
 
     // Prompts.
-    const QList<RowMap> stagedPrompts =
-        rowMapsOf(tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, "
-                                          "deleted_at, sort_order FROM prompt_entries_local WHERE user_id = ? ORDER BY "
-                                          "created_at, id"),
-                           {deviceId}));
     RowIndex promptTargets = indexRowsByOriginId(tx.query(
         QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_entries WHERE user_id = ? ORDER BY "
                        "created_at, id"),
         {toUserId}));
     mergeOriginIdIndex(promptTargets, remote.remotePromptsByOrigin);
-    const ImportPlan prompts =
-        planImport(tx, kPrompts, stagedPrompts, promptTargets, remote.takenPromptIds, &categories.idMap);
+    const ImportPlan prompts = planImport(stagedPrompts, promptTargets, &categories.idMap);
     const QList<SortPlacementItem> remoteOnlyPrompts = remote.remoteOnlyPromptSortRows(prompts.writtenIds);
     const QHash<QString, double> promptPlacement = importPlacement(
         tx, prompts, remoteOnlyPrompts, kPrompts, toUserId, QStringLiteral("Cross-user prompt import sort context: "),
         QStringLiteral("writtenPromptCount"));
     QList<SqlParams> promptRows;
+    QHash<QString, QString> promptIdChanges;
     for (const RowMap &row : prompts.writes) {
-        const QString id = prompts.idMap.value(*rowId(row));
+        const QString stagedId = *rowId(row);
+        const QString id = prompts.idMap.value(stagedId);
+        if (id != stagedId)
+            promptIdChanges.insert(stagedId, id);
         promptRows << SqlParams{id,
                                 toUserId,
                                 columnValue(row, "origin_id"),
@@ -385,6 +478,15 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
     normalizeSortOrders(tx, deviceId, categories.writtenIds, now, remoteOnlyCategories, kCategories, toUserId);
     normalizeSortOrders(tx, deviceId, prompts.writtenIds, now, remoteOnlyPrompts, kPrompts, toUserId);
 
+    if (defaultCategory.promptCount > 0) {
+        const QString categoryId = defaultCategory.accountId.isEmpty() ? categories.idMap.value(defaultCategory.key)
+                                                                       : defaultCategory.accountId;
+        log().info(QStringLiteral("Kept prompts without a category in the default category: ")
+                   + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},
+                                       {QStringLiteral("promptCount"), defaultCategory.promptCount},
+                                       {QStringLiteral("categoryId"), categoryId},
+                                       {QStringLiteral("createdCategory"), defaultCategory.created}}));
+    }
     log().info(
         QStringLiteral("Merged local staging using origin_id matching: ")
         + formatLogDetails({{QStringLiteral("toUserId"), maskId(toUserId)},
@@ -395,7 +497,15 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
                             {QStringLiteral("skippedDeletedPromptCount"), prompts.counts.skippedDeleted},
                             {QStringLiteral("skippedRemoteNewerPromptCount"), prompts.counts.skippedRemoteNewer},
                             {QStringLiteral("skippedOrphanPromptCount"), prompts.counts.skippedOrphans}}));
-    return {categories.writtenIds, prompts.writtenIds, false, remoteOnlyCategories, remoteOnlyPrompts};
+    StagingMergeResult result{categories.writtenIds, prompts.writtenIds, false, remoteOnlyCategories,
+                              remoteOnlyPrompts};
+    QStringList handledCategories = categories.handledIds;
+    if (defaultCategory.created)
+        handledCategories.removeAll(defaultCategory.key); // made here, never staged
+    result.handledStagedCategoryIds = handledCategories;
+    result.handledStagedPromptIds = prompts.handledIds;
+    result.promptIdChanges = promptIdChanges;
+    return result;
 }
 
 StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
@@ -468,10 +578,14 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
                                     &SameUserMergeContext::remoteOnlyPromptSortRowsSameUser};
     const SameUserPlan prompts = planSameUser(tx, stagedPrompts, promptTable, delta, remote, toUserId);
     QList<SqlParams> promptRows;
+    QHash<QString, QString> promptIdChanges;
     for (const RowMap &row : prompts.writes) {
-        const QString id = prompts.idMap.value(rowId(row).value_or(QString()));
+        const QString stagedId = rowId(row).value_or(QString());
+        const QString id = prompts.idMap.value(stagedId);
         if (id.isEmpty())
             continue;
+        if (id != stagedId)
+            promptIdChanges.insert(stagedId, id);
         SqlValue category = columnValue(row, "category_id");
         if (category.isText()) {
             if (const auto mapped = categories.idMap.constFind(category.text()); mapped != categories.idMap.cend())
@@ -494,7 +608,9 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
 
     normalizeSortOrders(tx, deviceId, categories.targetIds, now, categories.remoteOnly, kCategories, toUserId);
     normalizeSortOrders(tx, deviceId, prompts.targetIds, now, prompts.remoteOnly, kPrompts, toUserId);
-    return {categories.targetIds, prompts.targetIds, true, categories.remoteOnly, prompts.remoteOnly};
+    StagingMergeResult result{categories.targetIds, prompts.targetIds, true, categories.remoteOnly, prompts.remoteOnly};
+    result.promptIdChanges = promptIdChanges;
+    return result;
 }
 
 QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &db, PreferencesService &prefs,
@@ -518,19 +634,6 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
     } else {
         auto fetch = fetchRemoteRowsForImport(db, deviceId, toUserId);
         crossUser = co_await std::move(fetch);
-        // Staged rows that hold another account's copy (and the queued rows
-        // of accounts left since) carry ids that account holds on the
-        // backend, where writing them under this account would be refused:
-        // only rows made without any account keep their ids.
-        if (!snapshotUserId(prefs).isEmpty() && snapshotUserId(prefs) != toUserId) {
-            SqliteConnection &reader = db.pool().reader();
-            for (const SqlRow &row :
-                 reader.query(QStringLiteral("SELECT id FROM prompt_categories_local WHERE user_id = ?"), {deviceId}))
-                crossUser->takenCategoryIds.insert(row.at(0).toText());
-            for (const SqlRow &row :
-                 reader.query(QStringLiteral("SELECT id FROM prompt_entries_local WHERE user_id = ?"), {deviceId}))
-                crossUser->takenPromptIds.insert(row.at(0).toText());
-        }
     }
     StagingMergeResult result;
     const auto withCounts = [&](SqliteConnection &tx) {
@@ -550,7 +653,14 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
                                        {QStringLiteral("preserveIds"), preserveIds},
                                        {QStringLiteral("localCategoryCount"), qint64(result.categoryIds.size())},
                                        {QStringLiteral("localPromptCount"), qint64(result.promptIds.size())}}));
-        deleteLocalRowsOfUser(tx, deviceId);
+        if (result.handledStagedCategoryIds && result.handledStagedPromptIds) {
+            deleteStagedRowsWithIds(tx, deviceId, QStringLiteral("prompt_entries_local"),
+                                    *result.handledStagedPromptIds);
+            deleteStagedRowsWithIds(tx, deviceId, QStringLiteral("prompt_categories_local"),
+                                    *result.handledStagedCategoryIds);
+        } else {
+            deleteLocalRowsOfUser(tx, deviceId);
+        }
         OrderedMap after{{QStringLiteral("toUserId"), maskId(toUserId)}};
         for (auto &&[key, value] : countStagedLocalRows(tx, deviceId).entries())
             after.insert(key, value);
@@ -558,6 +668,12 @@ QCoro::Task<std::optional<StagingMergeResult>> mergeLocalStaging(SyncDatabase &d
     });
     co_await std::move(write);
     clearLocalStagingSnapshot(prefs);
+    try {
+        moveRememberedInputs(prefs, result.promptIdChanges);
+    } catch (...) {
+        // The rows are merged; only their remembered inputs stay behind.
+        log().warning(QStringLiteral("Failed to move remembered inputs to merged prompts"), describeCurrentException());
+    }
     co_return result;
 }
 

@@ -3,15 +3,20 @@
 // tables, where they join the upload queue. Two modes:
 // - import across users (first sign-in on the device, or the user chose to
 //   import another account's data): items are matched by origin id; a match
-//   takes the account's id, the rest get fresh ids; only live rows go over,
-//   and an item the account holds in a newer version is left alone;
-// - merge into the same account: rows keep their ids (unless the account
-//   holds the item under another id), only rows changed since the snapshot
-//   are written when a delta is given, and rows deleted locally since then
-//   become soft deletes in the account.
+//   takes the account's id, the rest get fresh ids (a staged id may be
+//   another account's on the server); an item the account holds in a newer
+//   version is left alone, rows in the trash go into the account's trash
+//   unless the account holds the item, and prompts whose category is not
+//   staged go into the default category;
+// - merge into the same account: rows keep their ids where the account
+//   holds them (on the backend or on this device), others get fresh ids, an
+//   item the account holds under another id is written under it; only rows
+//   changed since the snapshot are written when a delta is given, and rows
+//   deleted locally since then become soft deletes in the account.
 // The account's rows are read from the backend first; every write, the
-// deletion of the staged rows included, happens in one transaction, so a
-// merge that fails leaves the staged rows and the snapshot as they were.
+// deletion of the staged rows the merge dealt with included, happens in one
+// transaction, so a merge that fails leaves the staged rows and the snapshot
+// as they were.
 
 #include "data/mergecontexts.h"
 #include "sync/sqlvalue.h"

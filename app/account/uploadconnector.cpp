@@ -1,13 +1,17 @@
 #include "uploadconnector.h"
 
 #include "account/backend.h"
+#include "account/rowrekey.h"
 #include "account/sessionservice.h"
 #include "core/asyncevent.h"
 #include "core/coro.h"
 #include "core/log.h"
 #include "core/logdetails.h"
+#include "core/preferencesservice.h"
+#include "data/promptpreferences.h"
 #include "sync/crudtransaction.h"
 #include "sync/crudtransactioncursor.h"
+#include "sync/sqliteconnection.h"
 #include "sync/syncdatabase.h"
 #include "sync/syncerrors.h"
 
@@ -78,6 +82,21 @@ struct UploadRun {
     qint64 guardedPatchFlushCount = 0, guardedPatchRowsFlushed = 0, guardedPatchRowsDeduped = 0;
     qint64 deleteFlushCount = 0, deleteRowsFlushed = 0;
     qint64 skippedEmptyPatches = 0;
+
+    // Rows a guarded call did not apply and the account cannot see: another
+    // account holds their ids. They are re-keyed before the transaction
+    // completes, so that their copies are queued before it leaves the queue.
+    QStringList heldCategoryIds;
+    QStringList heldPromptIds;
+    QSet<QString> held;
+
+    void hold(const QString &table, const QString &id)
+    {
+        if (held.contains(table + QLatin1Char('/') + id))
+            return;
+        held.insert(table + QLatin1Char('/') + id);
+        (table == QLatin1String("prompt_categories") ? heldCategoryIds : heldPromptIds) << id;
+    }
 
     void count(const QString &table, const QString &op)
     {
@@ -154,6 +173,66 @@ QCoro::Task<void> flushPuts(UploadRun &run)
     run.puts = {};
 }
 
+// Ids a read asks for at once, as the other reads by id do.
+constexpr int kReadBackChunk = 100;
+
+std::optional<DateTime> updatedAtOf(const QJsonObject &row)
+{
+    return DateTime::parseIso(row.value(QLatin1String("updated_at")).toString());
+}
+
+// A guarded call changed fewer rows than it was sent. Row-level security
+// shows the account its own rows only, so reading the sent ids back tells
+// the rows apart: one the account holds at least as new as sent was refused
+// by the guard (the server's version wins and comes down with the next
+// download); one the account cannot see at all lives under another
+// account's id and is re-keyed. A row the account holds in an older version
+// was not applied for no reason the answer gives: the transaction stays
+// queued and is sent again.
+QCoro::Task<void> sortOutUnappliedRows(UploadRun &run, const QString &table, const QList<QJsonObject> &chunk,
+                                       bool patches)
+{
+    QStringList ids;
+    for (const QJsonObject &row : chunk)
+        ids << row.value(QLatin1String("id")).toString();
+    QHash<QString, std::optional<DateTime>> seen;
+    for (qsizetype i = 0; i < ids.size(); i += kReadBackChunk) {
+        auto select = rest().select(table, QStringLiteral("id,updated_at"),
+                                    {RestFilter::in(QStringLiteral("id"), ids.mid(i, kReadBackChunk))});
+        const QJsonArray found = co_await std::move(select);
+        for (const QJsonValue &v : found)
+            seen.insert(v.toObject().value(QLatin1String("id")).toString(), updatedAtOf(v.toObject()));
+    }
+    qint64 held = 0;
+    qint64 serverNewerOrSame = 0;
+    QStringList unapplied;
+    for (const QJsonObject &row : chunk) {
+        const QString id = row.value(QLatin1String("id")).toString();
+        const auto stored = seen.constFind(id);
+        if (stored == seen.cend()) {
+            run.hold(table, id);
+            ++held;
+            continue;
+        }
+        const std::optional<DateTime> sent = updatedAtOf(row);
+        if (stored->has_value() && sent && !(*stored)->isBefore(*sent))
+            ++serverNewerOrSame;
+        else
+            unapplied << id;
+    }
+    const OrderedMap details{
+        {QStringLiteral("table"), table},
+        {QStringLiteral("operation"), patches ? QStringLiteral("patch") : QStringLiteral("upsert")},
+        {QStringLiteral("heldByAnotherAccount"), held},
+        {QStringLiteral("serverNewerOrSame"), serverNewerOrSame},
+        {QStringLiteral("notApplied"), qint64(unapplied.size())}};
+    log().info(QStringLiteral("Guarded write rows read back: ") + formatLogDetails(details));
+    if (!unapplied.isEmpty())
+        throw StateError(QStringLiteral("The backend did not apply %1 rows of %2 that it holds in an older version")
+                             .arg(unapplied.size())
+                             .arg(table));
+}
+
 QCoro::Task<void> flushGuarded(UploadRun &run, bool patches)
 {
     UploadRun::RowBatch &batch = patches ? run.guardedPatches : run.guardedPuts;
@@ -182,6 +261,10 @@ QCoro::Task<void> flushGuarded(UploadRun &run, bool patches)
             *affected += *n;
         else
             affected.reset();
+        if (n && *n < chunk.size()) {
+            auto sortOut = sortOutUnappliedRows(run, table, chunk, patches);
+            co_await std::move(sortOut);
+        }
     }
     if (affected && *affected < rows.size()) {
         log().warning((patches ? QStringLiteral("Guarded patch affected fewer rows than expected: ")
@@ -405,7 +488,9 @@ void validateSyncEndpoint(const QString &endpoint)
         throw ArgumentError(QStringLiteral("PowerSync endpoint must be a valid URL"));
 }
 
-UploadConnector::UploadConnector(std::function<bool()> syncEnabled) : m_syncEnabled(std::move(syncEnabled)) {}
+UploadConnector::UploadConnector(std::function<bool()> syncEnabled, PreferencesService *preferences)
+    : m_syncEnabled(std::move(syncEnabled)), m_preferences(preferences)
+{}
 
 UploadConnector::~UploadConnector() = default;
 
@@ -472,11 +557,36 @@ QCoro::Task<void> UploadConnector::uploadData(SyncDatabase &database)
     std::optional<CrudTransaction> transaction = nextCrudTransaction(database);
     if (!transaction)
         co_return;
-    auto upload = uploadTransaction(*transaction);
+    auto upload = uploadTransaction(database, *transaction);
     co_await std::move(upload);
 }
 
-QCoro::Task<void> UploadConnector::uploadTransaction(CrudTransaction transaction)
+QCoro::Task<void> UploadConnector::rekeyHeld(SyncDatabase &database, QStringList categoryIds, QStringList promptIds)
+{
+    if (categoryIds.isEmpty() && promptIds.isEmpty())
+        co_return;
+    const QString now = DateTime::nowUtc().toIsoUtc();
+    RekeyedRows rekeyed;
+    auto write = database.pool().writeTransaction(
+        [&](SqliteConnection &tx) { rekeyed = rekeyHeldRows(tx, categoryIds, promptIds, now); });
+    co_await std::move(write);
+    log().warning(QStringLiteral("Re-keyed rows whose ids another account holds: ")
+                  + formatLogDetails({{QStringLiteral("heldCategories"), qint64(categoryIds.size())},
+                                      {QStringLiteral("heldPrompts"), qint64(promptIds.size())},
+                                      {QStringLiteral("rekeyedCategories"), qint64(rekeyed.categories.size())},
+                                      {QStringLiteral("rekeyedPrompts"), qint64(rekeyed.prompts.size())}}));
+    if (m_preferences && !rekeyed.prompts.isEmpty()) {
+        try {
+            moveRememberedInputs(*m_preferences, rekeyed.prompts);
+        } catch (...) {
+            // The rows are safe; only their remembered inputs stay behind.
+            log().warning(QStringLiteral("Failed to move remembered inputs to re-keyed prompts"),
+                          describeCurrentException());
+        }
+    }
+}
+
+QCoro::Task<void> UploadConnector::uploadTransaction(SyncDatabase &database, CrudTransaction transaction)
 {
     UploadRun run;
     run.crudOps = int(transaction.entries().size());
@@ -525,6 +635,10 @@ QCoro::Task<void> UploadConnector::uploadTransaction(CrudTransaction transaction
             log().info(QStringLiteral("Skipped %1 empty PATCH ops in upload transaction").arg(run.skippedEmptyPatches));
         log().info(QStringLiteral("PowerSync upload transaction summary: ") + formatLogDetails(run.summary()));
     }
+    // Before completing: once the transaction leaves the queue and nothing
+    // else waits, the download would take the refused rows off the device.
+    auto rekey = rekeyHeld(database, run.heldCategoryIds, run.heldPromptIds);
+    co_await std::move(rekey);
     auto complete = transaction.complete();
     co_await std::move(complete);
 }

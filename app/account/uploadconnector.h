@@ -2,7 +2,10 @@
 // The app's side of the sync client: credentials from the signed-in session,
 // and the upload of each queued transaction to the backend — through the
 // guarded procedures for rows with a usable updated_at, plain REST for the
-// rest — in runs of one kind on one table, 200 rows a request.
+// rest — in runs of one kind on one table, 200 rows a request. A row a
+// guarded call did not apply is never taken for uploaded: refused by the
+// guard, the server's newer version stands; held under its id by another
+// account, it is re-keyed on this device and sent again under a new id.
 
 #include "sync/syncbackendconnector.h"
 
@@ -17,13 +20,16 @@
 
 class AsyncEvent;
 class CrudTransaction;
+class PreferencesService;
 
 class UploadConnector : public SyncBackendConnector {
 public:
     static constexpr int kChunkSize = 200;
     static constexpr int kInvalidationRefreshLimitMs = 5000;
 
-    explicit UploadConnector(std::function<bool()> syncEnabled);
+    // preferences, when given, carries remembered inputs over to prompts
+    // that get fresh ids.
+    explicit UploadConnector(std::function<bool()> syncEnabled, PreferencesService *preferences = nullptr);
     ~UploadConnector() override;
 
     QCoro::Task<std::optional<PowerSyncCredentials>> fetchSyncCredentials() override;
@@ -31,10 +37,13 @@ public:
     QCoro::Task<void> uploadData(SyncDatabase &database) override;
 
     // Uploads one transaction (what uploadData does after taking it).
-    QCoro::Task<void> uploadTransaction(CrudTransaction transaction);
+    QCoro::Task<void> uploadTransaction(SyncDatabase &database, CrudTransaction transaction);
 
 private:
+    QCoro::Task<void> rekeyHeld(SyncDatabase &database, QStringList categoryIds, QStringList promptIds);
+
     std::function<bool()> m_syncEnabled;
+    PreferencesService *m_preferences = nullptr;
     std::shared_ptr<AsyncEvent> m_invalidation;
 };
 

@@ -1,5 +1,7 @@
 #include "core/busycounter.h"
 
+#include <QTimer>
+
 BusyCounter &BusyCounter::instance()
 {
     static BusyCounter counter;
@@ -20,6 +22,11 @@ void BusyCounter::lower()
     emit countChanged(m_count);
 }
 
+void BusyCounter::lowerAfter(std::chrono::milliseconds delay)
+{
+    QTimer::singleShot(delay, this, [this] { lower(); });
+}
+
 QCoro::Task<void> runWithBusyCounter(QCoro::Task<void> task, std::chrono::milliseconds releaseDelay)
 {
     BusyCounter::instance().raise();
@@ -29,8 +36,7 @@ QCoro::Task<void> runWithBusyCounter(QCoro::Task<void> task, std::chrono::millis
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await QCoro::sleepFor(releaseDelay);
-    BusyCounter::instance().lower();
+    BusyCounter::instance().lowerAfter(releaseDelay);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -2,14 +2,14 @@
 // The app-wide count of running operations that open an outside window
 // (share sheet, file dialog, browser). The desktop panel does not hide on
 // losing focus while it is above 0. Each operation lowers it 600 ms after
-// its end, when the focus has come back from the outside window. Main
-// thread only.
+// its end, when the focus has come back from the outside window; the
+// operation's caller has its answer at once and does not wait for that.
+// Main thread only.
 
 #include <QObject>
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
-#include <QCoro/QCoroTimer>
 #endif
 
 #include <chrono>
@@ -26,6 +26,8 @@ public:
     void raise();
     // Never below 0.
     void lower();
+    // Lowers the count once delay has passed.
+    void lowerAfter(std::chrono::milliseconds delay);
 
 signals:
     void countChanged(int count);
@@ -46,8 +48,7 @@ QCoro::Task<T> runWithBusyCounter(QCoro::Task<T> task, std::chrono::milliseconds
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await QCoro::sleepFor(releaseDelay);
-    BusyCounter::instance().lower();
+    BusyCounter::instance().lowerAfter(releaseDelay);
     if (failure)
         std::rethrow_exception(failure);
     co_return std::move(*result);

@@ -45,6 +45,14 @@ void PreferencesService::load()
     quarantine(bytes, doc.isNull() ? error.errorString() : QStringLiteral("not a JSON object"));
 }
 
+QJsonObject readPreferencesFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 void PreferencesService::quarantine(const QByteArray &damaged, const QString &reason)
 {
     const auto &log = logging::logger(QStringLiteral("Preferences"));

@@ -63,6 +63,11 @@ private:
     QString m_recoveredDeviceId;
 };
 
+// The values of a preferences file, read and nothing else: no mode is
+// tightened and a damaged file is not moved aside. Empty when the file is
+// missing or holds no JSON object.
+QJsonObject readPreferencesFile(const QString &path);
+
 // The device id written in a preferences file's bytes, found without parsing
 // the whole file: the first "device_id" member whose value is a UUID. Empty
 // when there is none.

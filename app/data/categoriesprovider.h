@@ -53,6 +53,8 @@ private:
     void afterStoreUserResolved() {}
     void publishIdle() { dispatch({{}, true}); }
     bool publishRecords(const QList<model::PromptCategory> &records) { return applyCategoryRowsUpdate(records); }
+    // A short list: published whole.
+    std::optional<bool> publishChangedRecord(qsizetype, const model::PromptCategory &) { return std::nullopt; }
     template <class Row>
     void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
     void prepareSwitch(bool toLocal, const QString &newUserId) {}

@@ -6,10 +6,8 @@
 // drawn (the alpha is ignored), an icon a code point of the "Material Design
 // Icons" 7 font the app ships. Anything else stands for the default look.
 
-#include <QtGlobal>
+#include "data/records.h" // kDefaultCategoryColor, kDefaultCategoryIcon
 
-inline constexpr qint64 kDefaultCategoryColor = 0xF44336; // red
-inline constexpr qint64 kDefaultCategoryIcon = 983627;    // folder, 0xF024B
 inline constexpr qint64 kMaxCategoryColor = 0xFFFFFFFF;
 // The first and last code points of the shipped icon font (7.4.47).
 inline constexpr qint64 kFirstCategoryIconCode = 0xF0001;

@@ -36,14 +36,24 @@ bool inListOrder(const Row &a, const Row &b)
 // list's order puts them. The list must be in list order. takenIds, when
 // given, receives the ids of the rows taken out, in the list's order. The
 // list is changed in place, so a list shared with no one is not copied.
+// Gives the position of a single row written over in its place (every
+// other row where it was), else -1.
 template <class Row>
-void putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
-                    QStringList *takenIds = nullptr)
+qsizetype putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
+                         QStringList *takenIds = nullptr)
 {
     QList<qsizetype> taken;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (keys.contains(list.at(i).id))
-            taken.append(i);
+    // A few keys (an edit) are compared as they are: cheaper than hashing every id of a long list.
+    if (keys.size() <= 4) {
+        const QStringList few(keys.cbegin(), keys.cend());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (few.contains(list.at(i).id))
+                taken.append(i);
+    } else {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (keys.contains(list.at(i).id))
+                taken.append(i);
+    }
     if (takenIds)
         for (const qsizetype i : taken)
             takenIds->append(list.at(i).id);
@@ -55,13 +65,14 @@ void putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row
         const bool beforeNext = i + 1 == list.size() || inListOrder(row, list.at(i + 1));
         if (afterPrevious && beforeNext) {
             list[i] = row;
-            return;
+            return i;
         }
     }
     for (auto it = taken.crbegin(); it != taken.crend(); ++it)
         list.removeAt(*it);
     for (const Row &row : changed)
         list.insert(std::lower_bound(list.cbegin(), list.cend(), row, inListOrder<Row>) - list.cbegin(), row);
+    return -1;
 }
 
 // Rows the last merge wrote first, then sort order, creation instant, id.

@@ -9,7 +9,9 @@
 // `Shape` names the list's row and table types, its provider class and the
 // words of its log lines. The provider supplies the steps that differ:
 // `state()`, `watchRows(local, userId)`, `publishIdle()`,
-// `publishRecords(records)`, `afterDelivery(rows, diff)`,
+// `publishRecords(records)`, `publishChangedRecord(position, record)` (one
+// record changed in its place; nullopt when the provider publishes the whole
+// list instead), `afterDelivery(rows, diff)`,
 // `prepareSwitch(toLocal, newUserId)` (may throw: the switch then changes
 // nothing) and `resetForSwitch()`.
 
@@ -131,6 +133,19 @@ protected:
         connect(&m_scope, &StoreScope::syncEnabledChanges, this,
                 [this] { switchFor(QStringLiteral("sync enabled")); });
         connect(&language, &LanguageSource::languageChanged, this, [this] { refreshListRecords(); });
+        connect(&m_scope, &StoreScope::recentlyMergedIdsChanged, this, [this] { reorderForMergedIds(); });
+    }
+
+    // The rows of the last merge are listed first only while their ids are
+    // held; once they are let go the synced rows are listed by sort order
+    // alone, as on every other device of the account. A reorder whose rows
+    // are still to come brings a whole delivery anyway.
+    void reorderForMergedIds()
+    {
+        if (useLocal() || m_syncedRows.isEmpty() || m_knownSortOrdersStale)
+            return;
+        QList<SyncedRow> rows = m_syncedRows;
+        deliver(rows, m_syncedRows, true);
     }
 
     QString resolveStoreUserId(bool local) const { return local ? m_scope.deviceId() : m_scope.activeUserId(); }
@@ -388,7 +403,7 @@ private:
     {
         const qsizetype previousSize = held.size();
         QStringList taken;
-        listdelivery::putChangedRows(held, keys, changed, &taken);
+        const qsizetype inPlace = listdelivery::putChangedRows(held, keys, changed, &taken);
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty() || m_knownSortOrdersStale) {
             deliver(held, {}, synced, previousSize, listdelivery::diffChangedIds(taken, changed));
@@ -400,7 +415,7 @@ private:
             m_knownSortOrders.insert(r.id, r.sortOrder);
             m_pendingSortOrders.remove(r.id);
         }
-        published(held, synced, previousSize, listdelivery::diffChangedIds(taken, changed), merged);
+        published(held, synced, previousSize, listdelivery::diffChangedIds(taken, changed), merged, inPlace);
     }
 
     // previousSize and diff, when given, stand in for previous (a delivery of changed rows).
@@ -424,12 +439,19 @@ private:
         published(rows, synced, changedDiff ? previousSize : previous.size(), std::move(diff), merged);
     }
 
+    // inPlace: the position of the one row an edit wrote over in its place (-1 for none), whose record
+    // alone is made again.
     template <class Row>
     void published(const QList<Row> &rows, bool synced, qsizetype previousSize, const listdelivery::IdDiff &diff,
-                   const QSet<QString> &merged)
+                   const QSet<QString> &merged, qsizetype inPlace = -1)
     {
         self().afterDelivery(rows, diff);
-        const bool replaced = self().publishRecords(recordsFromRows(rows));
+        std::optional<bool> patched;
+        if (inPlace >= 0) {
+            SampleLookup samples;
+            patched = self().publishChangedRecord(inPlace, recordFromRow(rows.at(inPlace), samples));
+        }
+        const bool replaced = patched ? *patched : self().publishRecords(recordsFromRows(rows));
         if (!self().state().loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
             return;
         log().info(QLatin1String(Shape::kName) + QStringLiteral(" rows update: ")

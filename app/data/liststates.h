@@ -21,11 +21,15 @@ struct PromptListState {
     bool loaded = false;
     // A copy of the collapsed ids taken when the state was made.
     QSet<QString> collapsedIds;
+    // The positions of the records that alone changed since the state before, each in its place (every
+    // other record, the order and the collapsed ids as they were): a screen updates only those. Empty
+    // when the state says nothing of what changed.
+    QList<qsizetype> changedInPlace;
 
     // Keeps `loaded`.
     PromptListState copyWith(QList<model::PromptEntry> nextPrompts, QSet<QString> nextCollapsedIds) const
     {
-        return {std::move(nextPrompts), loaded, std::move(nextCollapsedIds)};
+        return {std::move(nextPrompts), loaded, std::move(nextCollapsedIds), {}};
     }
     friend bool operator==(const PromptListState &, const PromptListState &) = default;
 };
@@ -40,7 +44,7 @@ struct ReplacePromptsAction {
     QList<model::PromptEntry> prompts;
     bool loaded = false;
     QSet<QString> collapsedIds;
-    PromptListState reduce() const { return {prompts, loaded, collapsedIds}; }
+    PromptListState reduce() const { return {prompts, loaded, collapsedIds, {}}; }
 };
 
 Q_DECLARE_METATYPE(CategoryListState)

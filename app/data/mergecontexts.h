@@ -13,11 +13,6 @@ struct CrossUserImportContext {
     RowIndex remotePromptsByOrigin;
     QList<SortPlacementItem> remoteCategorySortItems; // the account's live rows
     QList<SortPlacementItem> remotePromptSortItems;
-    // Ids an unmatched local row may not keep, because a row under that id
-    // exists or may exist elsewhere: the account's own rows with these ids,
-    // and the rows of another account's copy (whose ids that account holds).
-    QSet<QString> takenCategoryIds;
-    QSet<QString> takenPromptIds;
 
     // The account's live items the merge does not write.
     QList<SortPlacementItem> remoteOnlyCategorySortRows(const QSet<QString> &writtenIds) const;
@@ -74,6 +69,13 @@ struct MergeResult {
     bool preserveIds = false;
     QList<SortPlacementItem> remoteOnlyCategorySortItems;
     QList<SortPlacementItem> remoteOnlyPromptSortItems;
+    // The staged rows the merge dealt with (written, or left to the
+    // account's own version of the item): only these leave the local tables.
+    // None when it dealt with every staged row.
+    std::optional<QStringList> handledStagedCategoryIds = {};
+    std::optional<QStringList> handledStagedPromptIds = {};
+    // Prompts written under another id than they had staged: old -> new.
+    QHash<QString, QString> promptIdChanges = {};
 };
 
 // Eleven-value rows (prompt column order) that mark deleted prompts as

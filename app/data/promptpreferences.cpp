@@ -57,6 +57,22 @@ void forgetStoredKeysOfRows(PreferencesService &prefs, const QStringList &prompt
     removeStoredKeys(prefs, listPromptInputKeys(prefs, [&ids](const QString &id) { return ids.contains(id); }));
 }
 
+void moveRememberedInputs(PreferencesService &prefs, const QHash<QString, QString> &newIds)
+{
+    if (newIds.isEmpty())
+        return;
+    QHash<QString, QJsonValue> changes;
+    const auto moving = [&newIds](const QString &id) { return newIds.contains(id); };
+    for (const QString &key : listPromptInputKeys(prefs, moving)) {
+        const QString promptId = key.mid(prefkeys::kPromptInputsPrefix.size());
+        changes.insert(QString(prefkeys::kPromptInputsPrefix) + newIds.value(promptId),
+                       prefs.getString(key).value_or(QString()));
+        changes.insert(key, QJsonValue());
+    }
+    if (!changes.isEmpty())
+        prefs.update(changes);
+}
+
 void forgetAllRememberedInputs(PreferencesService &prefs) { removeStoredKeys(prefs, listPromptInputKeys(prefs)); }
 
 void resetCollapsedPromptIds(PreferencesService &prefs)

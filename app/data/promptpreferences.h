@@ -6,6 +6,7 @@
 
 #include "data/orderedidset.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -34,6 +35,9 @@ void removeStoredKeys(PreferencesService &prefs, const QStringList &keys);
 // The remembered inputs of these prompts.
 void forgetStoredKeysOfRows(PreferencesService &prefs, const QStringList &promptIds);
 void forgetAllRememberedInputs(PreferencesService &prefs);
+// Prompts that now live under new ids (old id -> new id): their remembered
+// inputs move with them, in one write.
+void moveRememberedInputs(PreferencesService &prefs, const QHash<QString, QString> &newIds);
 // The per-user state of another account: the stored collapsed list, then
 // every remembered input.
 void resetCollapsedPromptIds(PreferencesService &prefs);

@@ -107,6 +107,22 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     return true;
 }
 
+std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, const model::PromptEntry &record)
+{
+    // Anything else that changed (the collapsed ids, a list not in step with the rows) publishes the whole list.
+    if (!m_state.loaded || position >= m_state.prompts.size() || m_state.prompts.at(position).id != record.id
+        || m_state.collapsedIds != m_collapsed.toSet())
+        return std::nullopt;
+    if (m_state.prompts.at(position) == record)
+        return false;
+    PromptListState next = m_state;
+    next.prompts[position] = record;
+    next.changedInPlace = {position};
+    m_state = std::move(next);
+    emit stateChanged(m_state);
+    return true;
+}
+
 void PromptsProvider::pruneCollapsedIds(const QStringList &goneIds)
 {
     if (m_collapsed.isEmpty() || goneIds.isEmpty())
@@ -199,13 +215,22 @@ QString PromptsProvider::originIdFor(const model::PromptEntry &prompt, const mod
 QCoro::Task<QHash<QString, QString>> PromptsProvider::categoryOriginsOfSampleMoves(bool local,
                                                                                    QList<model::PromptEntry> prompts)
 {
-    QHash<QString, model::PromptEntry> byId;
-    for (const auto &p : m_state.prompts)
-        byId.insert(p.id, p);
     QStringList targets;
-    for (const auto &p : prompts)
-        if (const auto it = byId.constFind(p.id); it != byId.cend() && isSampleMove(p, *it))
-            targets << p.categoryId;
+    if (prompts.size() <= 4) {
+        // A save or two: a look along the list costs less than an index of every prompt.
+        for (const auto &p : prompts)
+            if (const model::PromptEntry *existing = findById(m_state.prompts, p.id);
+                existing && isSampleMove(p, *existing))
+                targets << p.categoryId;
+    } else {
+        QHash<QString, const model::PromptEntry *> byId;
+        byId.reserve(m_state.prompts.size());
+        for (const auto &p : std::as_const(m_state.prompts))
+            byId.insert(p.id, &p);
+        for (const auto &p : prompts)
+            if (const auto it = byId.constFind(p.id); it != byId.cend() && isSampleMove(p, **it))
+                targets << p.categoryId;
+    }
     QHash<QString, QString> origins;
     const QString table = local ? PromptCategoriesLocalTable::tableName() : PromptCategoriesTable::tableName();
     for (const QStringList &slice : slices(distinctIds(targets))) {

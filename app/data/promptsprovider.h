@@ -83,6 +83,7 @@ private:
     void afterStoreUserResolved();
     void publishIdle();
     bool publishRecords(const QList<model::PromptEntry> &records) { return applyPromptRowsUpdate(records); }
+    std::optional<bool> publishChangedRecord(qsizetype position, const model::PromptEntry &record);
     template <class Row>
     void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
     void prepareSwitch(bool toLocal, const QString &newUserId);

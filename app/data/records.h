@@ -13,6 +13,12 @@
 
 #include <optional>
 
+// The colour and icon (the folder, a "Material Design Icons" 7 code point) of
+// a category the app makes by itself: the default of the category editor,
+// and the place for prompts that have lost theirs.
+inline constexpr qint64 kDefaultCategoryColor = 0xF44336;
+inline constexpr qint64 kDefaultCategoryIcon = 983627;
+
 namespace model {
 
 struct PromptEntry {

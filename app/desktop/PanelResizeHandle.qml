@@ -14,10 +14,12 @@ MouseArea {
     visible: Desktop.resizable
     width: grabWidth
     LayoutMirroring.enabled: false
-    anchors.top: parent.top
-    anchors.bottom: parent.bottom
-    anchors.left: Desktop.dockedOnRight ? parent.left : undefined
-    anchors.right: Desktop.dockedOnRight ? undefined : parent.right
+    // Placed by x, not by switching a left and a right anchor: for a moment
+    // between the two anchor changes both would hold and stretch the strip
+    // over the whole panel, and it would keep that width afterwards.
+    x: Desktop.dockedOnRight ? 0 : parent.width - width
+    y: 0
+    height: parent.height
     cursorShape: Qt.SizeHorCursor
     hoverEnabled: true
     preventStealing: true

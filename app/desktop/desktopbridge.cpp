@@ -55,9 +55,3 @@ void DesktopBridge::quitApp()
     else
         AppShell().terminateAppGracefully();
 }
-
-void DesktopBridge::editHotkey(const QString &title)
-{
-    if (DesktopServices *d = DesktopServices::instance())
-        detachTask(QStringLiteral("Edit hot key"), d->editHotkey(title));
-}

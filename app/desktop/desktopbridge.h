@@ -26,8 +26,6 @@ public:
     Q_INVOKABLE void hideByEscape();
     Q_INVOKABLE void hideWindow();
     Q_INVOKABLE void quitApp();
-    // The show/hide hot-key tile, with the tile's title.
-    Q_INVOKABLE void editHotkey(const QString &title);
     // The inner edge dragged to this horizontal screen position.
     Q_INVOKABLE void resizeFromInnerEdge(qreal globalX);
 

@@ -1,21 +1,25 @@
 #include "desktop/desktopservices.h"
 
 #include "core/asyncevent.h"
+#include "core/busycounter.h"
 #include "core/coro.h"
 #include "core/log.h"
+#include "core/preferencesservice.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "desktop/autostartentry.h"
 #include "desktop/desktoptermination.h"
+#include "desktop/outsidepresswatch.h"
 #include "desktop/windowwatcher.h"
 #include "i18n/translationregistry.h"
-#include "core/busycounter.h"
-#include "core/preferencesservice.h"
+#include "settings/settingscontroller.h"
+#include "settings/settingseffects.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
 #include "shell/apptheme.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
+#include "shell/outsideurl.h"
 #include "shell/providers.h"
 #include "shell/windowchannel.h"
 
@@ -28,6 +32,52 @@ DesktopServices *g_instance = nullptr;
 const logging::Logger &watcherLog() { return logging::logger(QStringLiteral("WindowWatcher")); }
 const logging::Logger &initLog() { return logging::logger(QStringLiteral("Init")); }
 const logging::Logger &autostartLog() { return logging::logger(QStringLiteral("AutoStartHelper")); }
+
+// What a settings change does on the desktop: the settings controller calls
+// these after it has stored and published the change, so each setting has
+// one path from the screen to the window system.
+class DesktopEffects final : public SettingsEffects {
+public:
+    explicit DesktopEffects(DesktopServices &desktop) : m_desktop(&desktop) {}
+
+    QCoro::Task<bool> applyAutoStart(bool enabled) override
+    {
+        co_return m_desktop && m_desktop->applyAutoStart(enabled);
+    }
+    QCoro::Task<void> initHotkeys(QString hotkeyJson) override
+    {
+        if (m_desktop)
+            m_desktop->hotkeys().initHotkeys(hotkeyJson);
+        co_return;
+    }
+    QCoro::Task<void> setEdgeTriggerMonitor(bool enabled, bool onRight) override
+    {
+        if (m_desktop)
+            m_desktop->applyEdgeTrigger(enabled, onRight);
+        co_return;
+    }
+    QCoro::Task<void> dockWindowToEdge(bool) override
+    {
+        if (m_desktop)
+            m_desktop->redock();
+        co_return;
+    }
+    QCoro::Task<void> applyThemeChrome() override
+    {
+        if (m_desktop)
+            m_desktop->applyThemeChrome();
+        co_return;
+    }
+    QCoro::Task<void> initTray() override
+    {
+        if (m_desktop)
+            m_desktop->tray().initTray();
+        co_return;
+    }
+
+private:
+    QPointer<DesktopServices> m_desktop;
+};
 
 } // namespace
 
@@ -61,21 +111,33 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
         else
             m_pendingNotice = message;
     });
-    // The menu's labels follow the interface language.
-    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, [this] {
-        if (m_tray.icon())
-            m_tray.initTray();
-    });
+    // The menu's colours follow the app's theme and accent, its direction the interface language (its
+    // labels follow the language through the settings controller's tray effect).
+    const auto applyTrayLook = [this] {
+        m_tray.setLook(AppTheme::instance()->scheme(),
+                       isRightToLeftLanguage(TranslationRegistry::instance().currentLocaleTag().section(u'-', 0, 0)));
+    };
+    applyTrayLook();
+    connect(AppTheme::instance(), &AppTheme::changed, this, applyTrayLook);
+    connect(&TranslationRegistry::instance(), &TranslationRegistry::translationsChanged, this, applyTrayLook);
     connect(this, &DesktopServices::problemReported, this, [](const QString &message) {
         MessageBars::instance()->showAppMessage(message);
+    });
+    setHandOverWait([self = QPointer<DesktopServices>(this)](std::chrono::milliseconds limit) -> QCoro::Task<void> {
+        if (self) {
+            auto waiting = self->waitForHandOver(limit);
+            co_await std::move(waiting);
+        }
     });
 }
 
 DesktopServices::~DesktopServices()
 {
     detach();
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        setHandOverWait({});
+    }
 }
 
 DesktopServices *DesktopServices::instance() { return g_instance; }
@@ -93,13 +155,24 @@ void DesktopServices::attach(ServiceContainer &container)
 {
     m_container = &container;
     m_settings = container.read(settingsProvider).get();
+    m_controller = container.read(settingsControllerProvider).get();
+    m_controller->setEffects(std::make_shared<DesktopEffects>(*this));
     connect(m_settings, &SettingsSource::settingsChanged, this, &DesktopServices::onSettings);
     WindowWatcher::Hooks hooks;
     hooks.animating = [this] { return m_panel->animating(); };
     hooks.keepOnTop = [this] { return m_settings && m_settings->current().keepOnTop; };
     hooks.busyCount = [] { return BusyCounter::instance().count(); };
     hooks.hideWindow = [this] { hideWindow(); };
+    if (OutsidePressWatch *presses = m_platform.outsidePresses) {
+        hooks.watchNextPressOutside = [presses](const QRect &area, std::function<void()> onPress) {
+            presses->watchNextPressOutside(area, std::move(onPress));
+        };
+        hooks.stopPressWatch = [presses] { presses->stopWatching(); };
+    }
+    hooks.trayMenuOpen = [this] { return m_tray.menuOpen(); };
     m_watcher = std::make_unique<WindowWatcher>(m_platform.window, m_settings->preferences(), std::move(hooks));
+    connect(&BusyCounter::instance(), &BusyCounter::countChanged, m_watcher.get(), &WindowWatcher::busyCountChanged);
+    connect(&m_tray, &TrayService::menuDismissed, m_watcher.get(), &WindowWatcher::trayMenuDismissed);
     applyKeepOnTop(m_settings->current().keepOnTop);
     // The side now comes from the stored preference.
     emit dockSideChanged();
@@ -113,6 +186,9 @@ void DesktopServices::detach()
     m_watcher.reset();
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
+    if (m_controller)
+        m_controller->setEffects(nullptr);
+    m_controller = nullptr;
     m_settings = nullptr;
     m_container = nullptr;
 }
@@ -179,24 +255,51 @@ bool DesktopServices::applyAutoStart(bool enabled)
 
 void DesktopServices::onSettings(const SettingsState &previous, const SettingsState &next)
 {
+    // The pin is the shell's; every other desktop field comes through the controller's effects.
     if (previous.keepOnTop != next.keepOnTop)
         applyKeepOnTop(next.keepOnTop);
-    if (previous.edgeTrigger != next.edgeTrigger || previous.windowOnRight != next.windowOnRight) {
-        m_panel->setEdgeTriggerMonitor(next.edgeTrigger, next.windowOnRight);
-        emit canHideByEscapeChanged();
+}
+
+void DesktopServices::applyEdgeTrigger(bool enabled, bool onRight)
+{
+    m_panel->setEdgeTriggerMonitor(enabled, onRight);
+    emit canHideByEscapeChanged();
+}
+
+void DesktopServices::redock()
+{
+    emit dockSideChanged();
+    try {
+        m_panel->dockWindowToEdge();
+    } catch (const std::exception &e) {
+        watcherLog().warning(QStringLiteral("Failed to dock window"), QString::fromUtf8(e.what()));
     }
-    if (previous.windowOnRight != next.windowOnRight) {
-        emit dockSideChanged();
-        try {
-            m_panel->dockWindowToEdge();
-        } catch (const std::exception &e) {
-            watcherLog().warning(QStringLiteral("Failed to dock window"), QString::fromUtf8(e.what()));
-        }
-    }
-    if (previous.showHideHotkey != next.showHideHotkey)
-        m_hotkeys.initHotkeys(next.showHideHotkey);
-    if (previous.autostart != next.autostart && !applyAutoStart(next.autostart))
-        emit problemReported(currentTranslations().desktop().failedToUpdateStartup());
+}
+
+void DesktopServices::applyThemeChrome()
+{
+    // The window border follows the theme where the window system draws one (the Windows
+    // runner); the Linux host has no border or system bars to colour and answers false.
+    const bool dark = AppTheme::instance()->dark();
+    WindowChannel::instance().invokeMethod(QStringLiteral("setDmwBorderColor"),
+                                           QVariantMap{{QStringLiteral("color"), dark ? kDarkBorder : kLightBorder}});
+}
+
+QCoro::Task<void> DesktopServices::waitForHandOver(std::chrono::milliseconds limit)
+{
+    const QPointer<QWindow> window = m_platform.window;
+    // A panel that is not in front has nothing to hand over.
+    if (!window || !window->isVisible() || !window->isActive())
+        co_return;
+    auto done = std::make_shared<AsyncEvent>();
+    QObject context;
+    connect(window, &QWindow::activeChanged, &context, [window, done] {
+        if (!window || !window->isActive())
+            done->set();
+    });
+    connect(window, &QObject::destroyed, &context, [done] { done->set(); });
+    QTimer::singleShot(limit, &context, [done] { done->set(); });
+    co_await done->wait();
 }
 
 QCoro::Task<void> DesktopServices::waitForLibraryLoaded()
@@ -224,9 +327,7 @@ QCoro::Task<void> DesktopServices::waitForLibraryLoaded()
 
 QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
 {
-    const bool dark = AppTheme::instance()->dark();
-    WindowChannel::instance().invokeMethod(QStringLiteral("setDmwBorderColor"),
-                                           QVariantMap{{QStringLiteral("color"), dark ? 6381921 : 11776947}});
+    applyThemeChrome();
     if (!m_settings)
         co_return;
     const SettingsState settings = m_settings->current();
@@ -249,21 +350,4 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
     }
     const bool autostart = settings.autostart;
     QTimer::singleShot(kAutostartDelayMs, this, [this, autostart] { applyAutoStart(autostart); });
-}
-
-QCoro::Task<void> DesktopServices::editHotkey(QString title)
-{
-    if (!m_settings)
-        co_return;
-    const QVariantMap properties{{QStringLiteral("title"), title},
-                                 {QStringLiteral("initialHotkey"), m_settings->current().showHideHotkey}};
-    auto asking = Dialogs::instance()->openAndWait(QStringLiteral("HotkeyDialog.qml"), properties);
-    const QVariant recorded = co_await std::move(asking);
-    const QString json = recorded.toString();
-    if (json.isEmpty() || !m_settings)
-        co_return;
-    SettingsState next = m_settings->current();
-    next.showHideHotkey = json;
-    // Publishing the record re-registers the key (onSettings).
-    m_settings->changeSetting(settingskeys::kShowHideHotkey, json, next);
 }

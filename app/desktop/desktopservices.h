@@ -4,8 +4,9 @@
 // makes one over its window and its hot-key facility before start-up,
 // attaches it to the service container when start-up is done, and then runs
 // the start-up tasks: hot key, edge monitor, the first show (unless started
-// with "/startup"), and start at login a second later. Setting changes of
-// the desktop fields are applied as they are published.
+// with "/startup"), and start at login a second later. Attached, the
+// services are the settings controller's effects: a change of a desktop
+// setting reaches the window system through the controller alone.
 
 #include "desktop/hotkeyservice.h"
 #include "desktop/panelcontroller.h"
@@ -19,10 +20,13 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <chrono>
 #include <memory>
 
 class HotkeyFacility;
+class OutsidePressWatch;
 class ServiceContainer;
+class SettingsController;
 class SettingsNotifier;
 class WindowWatcher;
 struct SettingsState;
@@ -32,11 +36,16 @@ class DesktopServices : public QObject {
 public:
     static constexpr int kAutostartDelayMs = 1000;
     static constexpr int kLibraryWaitMs = 2000;
+    // The border colours of the dark and the light theme (0xRRGGBB).
+    static constexpr int kDarkBorder = 6381921;
+    static constexpr int kLightBorder = 11776947;
 
     struct Platform {
         QWindow *window = nullptr;
         // None: no global hot keys on this desktop.
         HotkeyFacility *hotkeys = nullptr;
+        // None: a panel kept while an outside window opened stays until its next focus loss.
+        OutsidePressWatch *outsidePresses = nullptr;
         // The program that start at login runs, and where its entry goes.
         QString programPath;
         QString autostartFolder;
@@ -72,8 +81,11 @@ public:
     // The inner edge dragged to a screen position: the panel keeps its edge and takes the width between,
     // within the width limits. A frameless window has no frame of the window manager to drag.
     void resizeFromInnerEdge(double globalX);
-    // The hot-key tile: records a new combination in the dialog, stores it, and the key follows.
-    QCoro::Task<void> editHotkey(QString title);
+    void applyEdgeTrigger(bool enabled, bool onRight);
+    // Docks at the side now stored.
+    void redock();
+    // The window border in the theme's brightness.
+    void applyThemeChrome();
 
 signals:
     void canHideByEscapeChanged();
@@ -87,6 +99,8 @@ private:
     bool onRightSetting() const;
     bool storedOnRight() const;
     QCoro::Task<void> waitForLibraryLoaded();
+    // Until the panel has lost the focus to an outside window, at most limit.
+    QCoro::Task<void> waitForHandOver(std::chrono::milliseconds limit);
 
     Platform m_platform;
     QWindowPanel m_window;
@@ -95,6 +109,7 @@ private:
     TrayService m_tray;
     std::unique_ptr<WindowWatcher> m_watcher;
     QPointer<SettingsNotifier> m_settings;
+    QPointer<SettingsController> m_controller;
     ServiceContainer *m_container = nullptr;
     QString m_pendingNotice;
 };

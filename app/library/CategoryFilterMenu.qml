@@ -37,8 +37,10 @@ ToolButton {
         objectName: "categoryFilterPopup"
         y: root.height
 
+        // The entries are made each time the menu opens, in the list's order: a menu puts an entry that a
+        // repeater adds later at its end, so a category made meanwhile would come after the others.
         Repeater {
-            model: root.homeState.filter.entries
+            model: menu.visible ? root.homeState.filter.entries : null
             delegate: MenuItem {
                 id: item
                 required property int value

@@ -26,6 +26,7 @@ Item {
     TopBarBackdrop {
         anchors.fill: parent
         screenHeight: root.screenHeight
+        verticalOffset: root.screenHeight - root.implicitHeight
     }
 
     component TabEntry: ItemDelegate {
@@ -40,10 +41,8 @@ Item {
         Layout.preferredWidth: root.entryWidth
         Layout.fillHeight: true
         padding: 2
-        // Reached by Tab like every other control; the keyboard's mark is a
-        // ring, apart from the hover's shade.
+        // Reached by Tab like every other control (the app root rings it).
         focusPolicy: Qt.StrongFocus
-        FocusRing { visible: tab.visualFocus }
         contentItem: Column {
             spacing: 0
             IconLabel {

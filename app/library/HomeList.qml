@@ -22,18 +22,32 @@ ListView {
     // A pull at the start shows as overshoot only: the content stays put.
     boundsBehavior: refresher.pullEnabled ? Flickable.DragOverBounds : Flickable.StopAtBounds
     boundsMovement: Flickable.StopAtBounds
-    header: Column {
-        width: root.width
+    // A header of its own for each: a list takes in the size of a new header,
+    // not a later change of the one it holds.
+    header: root.extraHeader ? topSpaceWithExtra : topSpaceOnly
+    Component {
+        id: topSpaceOnly
         Item {
-            width: parent.width
+            width: root.width
             height: root.topSpace
         }
-        Loader {
-            width: parent.width
-            active: root.extraHeader !== null
-            sourceComponent: root.extraHeader
+    }
+    Component {
+        id: topSpaceWithExtra
+        Column {
+            width: root.width
+            onHeightChanged: Qt.callLater(root.keepStart)
+            Item {
+                width: parent.width
+                height: root.topSpace
+            }
+            Loader {
+                width: parent.width
+                sourceComponent: root.extraHeader
+            }
         }
     }
+    onHeaderItemChanged: Qt.callLater(root.keepStart)
     footer: Column {
         width: root.width
         HomeEmptyState {
@@ -60,7 +74,25 @@ ListView {
         onTriggered: account.refresh()
     }
 
+    // Whether the list stands at its start. The header (the top space and the
+    // trash's note) grows and shrinks with the view, and a list moves neither
+    // its content nor its start with it by itself: that would leave the start
+    // scrolled under the top bar, or an empty band above the first item.
+    property bool atStart: true
+
+    function keepStart() {
+        if (root.dragging || !(root.atStart || root.contentY < root.originY))
+            return
+        scrolling.stop()
+        root.forceLayout()
+        root.positionViewAtBeginning()
+        root.atStart = true
+    }
+    onOriginYChanged: root.keepStart()
+    onHeightChanged: root.keepStart()
+
     onContentYChanged: {
+        root.atStart = root.contentY <= root.originY + 0.5
         if (!root.active)
             return
         const direction = root.moving ? Math.sign(root.contentY - root.lastContentY) : 0

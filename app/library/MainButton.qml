@@ -17,10 +17,15 @@ RoundButton {
     objectName: "mainButton"
     width: 56
     height: 56
-    ToolTip.visible: hovered
-    ToolTip.text: root.leaving ? Texts.common.close
-                  : root.homeState.currentTab === HomeScreenState.CategoriesTab ? Texts.categoryEditor.newCategory
-                                                                                : Texts.library.newPrompt
+    // What the button does, said by its tooltip and to screen readers: the cross names what it closes.
+    readonly property string label: root.homeState.currentTab === HomeScreenState.SettingsTab ? Texts.settings.closeSettings
+                                    : root.leaving ? Texts.trash.closeTrash
+                                    : root.homeState.currentTab === HomeScreenState.CategoriesTab ? Texts.categoryEditor.newCategory
+                                    : Texts.library.newPrompt
+    // Not over a notice that stands above the bar (the pointer often rests here after a page closed).
+    ToolTip.visible: hovered && !MessageBars.shown
+    ToolTip.text: root.label
+    Accessible.name: root.label
     background: Rectangle {
         radius: 16
         color: root.leaving ? Theme.tertiaryContainer : Theme.primary

@@ -39,6 +39,18 @@ Item {
     readonly property int animationMs: 375
     readonly property bool selectMode: root.homeState.mode === HomeScreenState.SelectMode
 
+    // Whether a press is still a press where it was let go or held: not while the list is dragged or pulled
+    // (to sync), and not once the pointer has moved past the drag distance.
+    function pressStayedStill(handler) {
+        const list = root.ListView.view
+        if (list && (list.dragging || list.moving || list.verticalOvershoot !== 0))
+            return false
+        const p = handler.point
+        const dx = p.position.x - p.pressPosition.x
+        const dy = p.position.y - p.pressPosition.y
+        return Math.sqrt(dx * dx + dy * dy) <= Qt.styleHints.startDragDistance
+    }
+
     objectName: "promptCard_" + root.promptId
     width: ListView.view ? ListView.view.width : 400
     height: (card.height + 8) * appear.progress
@@ -78,13 +90,19 @@ Item {
                 height: Math.max(56, titleLabel.implicitHeight + 16)
 
                 TapHandler {
+                    id: headerTap
                     onTapped: {
+                        if (!root.pressStayedStill(headerTap))
+                            return
                         if (root.selectMode)
                             root.homeState.selection.toggle(root.promptId)
                         else if (root.homeState.mode === HomeScreenState.ViewMode)
                             root.homeState.actions.toggleCollapsed(root.promptId)
                     }
-                    onLongPressed: root.homeState.selection.longPress(root.promptId)
+                    onLongPressed: {
+                        if (root.pressStayedStill(headerTap))
+                            root.homeState.selection.longPress(root.promptId)
+                    }
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -205,14 +223,44 @@ Item {
                         objectName: "promptCardBodyText"
                         x: 16
                         width: parent.width - 32
-                        text: root.searching ? root.highlightedBody : root.body
-                        textFormat: root.searching ? Text.RichText : Text.PlainText
+                        // Template fields show as chips with their labels; the locale is read so that the
+                        // labels of unnamed fields follow a language change.
+                        readonly property string preview: Texts.localeTag.length >= 0
+                            ? PromptPreview.bodyHtml(root.body, root.searching ? root.homeState.filter.searchQuery : "",
+                                                     root.homeState.prompts.markColor, String(Theme.secondaryContainer),
+                                                     String(Theme.onSecondaryContainer))
+                            : ""
+                        text: bodyLabel.preview.length > 0 ? bodyLabel.preview : root.body
+                        textFormat: bodyLabel.preview.length > 0 ? Text.RichText : Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.onSurface
+                        // A tap opens the send page once the double-click time has passed, a double tap at
+                        // once; a press held long selects, as on the title.
                         TapHandler {
+                            id: bodyTap
                             enabled: !root.inTrash
-                            onDoubleTapped: root.homeState.actions.openSendPage(root.promptId)
-                            onLongPressed: root.homeState.actions.openSendPage(root.promptId)
+                            onTapped: {
+                                if (bodyTap.tapCount === 1 && root.pressStayedStill(bodyTap))
+                                    singleTapWait.restart()
+                            }
+                            onDoubleTapped: {
+                                singleTapWait.stop()
+                                if (root.pressStayedStill(bodyTap))
+                                    root.homeState.actions.openSendPage(root.promptId)
+                            }
+                            onLongPressed: {
+                                singleTapWait.stop()
+                                if (root.pressStayedStill(bodyTap))
+                                    root.homeState.selection.longPress(root.promptId)
+                            }
+                        }
+                        Timer {
+                            id: singleTapWait
+                            interval: Qt.styleHints.mouseDoubleClickInterval
+                            onTriggered: {
+                                if (root.homeState.mode === HomeScreenState.ViewMode)
+                                    root.homeState.actions.openSendPage(root.promptId)
+                            }
                         }
                     }
                     RowLayout {

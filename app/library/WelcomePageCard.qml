@@ -18,14 +18,22 @@ Item {
     // title and the text.
     implicitHeight: Math.ceil(48 + 44 + 56 + 32 + 12 + titleLabel.implicitHeight + textLabel.implicitHeight)
 
-    Rectangle {
-        id: shadow
-        anchors.fill: card
-        anchors.topMargin: 12
-        anchors.bottomMargin: -12
-        radius: card.radius
-        color: Theme.withAlpha(Theme.shadow, Theme.dark ? 0.2 : 0.1)
-        opacity: 0.6
+    // The shadow, 12 down with a blur of 24: rings that grow by 4 from 12
+    // inside the card's outline to 12 outside it, each adding a share of the
+    // colour, so that it fades out softly. One sharp copy of the card's shape
+    // read as the edge of a further card behind it.
+    Repeater {
+        model: 7
+        Rectangle {
+            required property int index
+            readonly property real spread: index * 4 - 12
+            x: card.x - spread
+            y: card.y + 12 - spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: card.radius + spread
+            color: Theme.withAlpha(Theme.shadow, (Theme.dark ? 0.2 : 0.1) / 4)
+        }
     }
     Rectangle {
         id: card

@@ -39,7 +39,7 @@ QList<int> orderByCategory(const QList<model::PromptCategory> &activeCategories,
 
 void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
 {
-    m_lastSearch.reset();
+    m_searches.clear();
     m_categories = categories;
     m_activeCategories.clear();
     m_categoryIndex.clear();
@@ -59,24 +59,70 @@ void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
 
 void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
 {
-    m_lastSearch.reset();
+    m_searches.clear();
     // Texts that did not change keep their lower-cased forms.
     const QList<model::PromptEntry> previous = std::exchange(m_prompts, prompts);
     const QHash<QString, int> previousIndex = std::exchange(m_promptIndex, {});
     const QList<QString> previousTitles = std::exchange(m_lowerTitles, {});
     const QList<QString> previousBodies = std::exchange(m_lowerBodies, {});
     m_promptIndex.reserve(prompts.size());
-    m_lowerTitles.reserve(prompts.size());
-    m_lowerBodies.reserve(prompts.size());
-    for (int i = 0; i < m_prompts.size(); ++i) {
-        const model::PromptEntry &p = m_prompts.at(i);
-        m_promptIndex.insert(p.id, i);
-        const int was = previousIndex.value(p.id, -1);
-        const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
-        m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
-        m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
+    for (int i = 0; i < m_prompts.size(); ++i)
+        m_promptIndex.insert(m_prompts.at(i).id, i);
+    if (m_lowered) {
+        m_lowerTitles.reserve(prompts.size());
+        m_lowerBodies.reserve(prompts.size());
+        for (int i = 0; i < m_prompts.size(); ++i) {
+            const model::PromptEntry &p = m_prompts.at(i);
+            const int was = previousIndex.value(p.id, -1);
+            const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
+            m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
+            m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
+        }
     }
     recountPrompts();
+}
+
+bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, const QList<qsizetype> &positions)
+{
+    const bool sameShape =
+        prompts.size() == m_prompts.size() && std::all_of(positions.cbegin(), positions.cend(), [&](qsizetype i) {
+            if (i < 0 || i >= prompts.size())
+                return false;
+            const model::PromptEntry &was = m_prompts.at(i);
+            const model::PromptEntry &now = prompts.at(i);
+            return was.id == now.id && was.categoryId == now.categoryId && was.whenDeleted == now.whenDeleted;
+        });
+    if (!sameShape) {
+        setPrompts(prompts);
+        return false;
+    }
+    // An edited text may match the last query otherwise.
+    m_searches.clear();
+    for (const qsizetype i : positions) {
+        const model::PromptEntry &was = m_prompts.at(i);
+        const model::PromptEntry &now = prompts.at(i);
+        if (m_lowered && was.title != now.title)
+            m_lowerTitles[i] = now.title.toLower();
+        if (m_lowered && was.prompt != now.prompt)
+            m_lowerBodies[i] = now.prompt.toLower();
+    }
+    m_prompts = prompts;
+    return true;
+}
+
+void HomeLists::ensureLowered() const
+{
+    if (m_lowered)
+        return;
+    m_lowered = true;
+    m_lowerTitles.clear();
+    m_lowerBodies.clear();
+    m_lowerTitles.reserve(m_prompts.size());
+    m_lowerBodies.reserve(m_prompts.size());
+    for (const model::PromptEntry &p : m_prompts) {
+        m_lowerTitles.append(p.title.toLower());
+        m_lowerBodies.append(p.prompt.toLower());
+    }
 }
 
 const model::PromptCategory *HomeLists::categoryById(const QString &id) const
@@ -96,9 +142,12 @@ void HomeLists::recountPrompts()
     m_trashCounts.clear();
     m_activeTotal = 0;
     m_trashTotal = 0;
+    m_promptCategory.clear();
+    m_promptCategory.reserve(m_prompts.size());
     QList<int> active;
     for (int i = 0; i < m_prompts.size(); ++i) {
         const model::PromptEntry &prompt = m_prompts.at(i);
+        m_promptCategory.append(m_categoryIndex.value(prompt.categoryId, -1));
         if (prompt.whenDeleted) {
             ++m_trashCounts[prompt.categoryId];
             ++m_trashTotal;
@@ -174,6 +223,7 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
 
 bool HomeLists::matches(int i, const QString &query) const
 {
+    ensureLowered();
     if (m_lowerTitles.at(i).contains(query) || m_lowerBodies.at(i).contains(query))
         return true;
     const auto name = m_lowerCategoryNames.constFind(m_prompts.at(i).categoryId);
@@ -183,20 +233,34 @@ bool HomeLists::matches(int i, const QString &query) const
 bool HomeLists::narrowsLastSearch(const QList<int> &base, const QString &query) const
 {
     // Every text holding the query holds any part of it: the last query's matches hold this one's.
-    return m_lastSearch && !query.isEmpty() && query.contains(m_lastSearch->query) && m_lastSearch->base == base;
+    return !m_searches.isEmpty() && !query.isEmpty() && query.contains(m_searches.last().query)
+           && m_searches.last().base == base;
+}
+
+bool HomeLists::keepsSearch(const QList<int> &base, const QString &query) const
+{
+    return std::any_of(m_searches.cbegin(), m_searches.cend(),
+                       [&](const LastSearch &s) { return s.query == query && s.base == base; });
 }
 
 QList<int> HomeLists::applySearch(const QList<int> &base, const QString &query) const
 {
     if (query.isEmpty())
         return base;
-    const QList<int> &candidates = narrowsLastSearch(base, query) ? m_lastSearch->shown : base;
+    // Only the searches this query holds stay (the ones it narrows); erased back to one of them, its result.
+    while (!m_searches.isEmpty() && (!query.contains(m_searches.last().query) || m_searches.last().base != base))
+        m_searches.removeLast();
+    if (!m_searches.isEmpty() && m_searches.last().query == query)
+        return m_searches.last().shown;
+    const QList<int> &candidates = m_searches.isEmpty() ? base : m_searches.last().shown;
     QList<int> shown;
     for (int i : candidates) {
         if (matches(i, query))
             shown.append(i);
     }
-    m_lastSearch = LastSearch{base, query, shown};
+    if (m_searches.size() == kKeptSearches)
+        m_searches.removeFirst();
+    m_searches.append(LastSearch{base, query, shown});
     return shown;
 }
 

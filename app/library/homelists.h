@@ -3,8 +3,10 @@
 // the active categories with their live and trashed prompt counts, the
 // active prompts grouped by category, the base list of the prompts tab
 // (the trash, one category, or everything), and the shown list (the base
-// list narrowed by the search query). Lower-cased texts are kept per prompt
-// so that a key press in search only scans them again.
+// list narrowed by the search query). Lower-cased texts are made for every
+// prompt on the first search and kept per prompt, so that a key press in
+// search only scans them again; a library that is never searched never
+// lower-cases a text.
 
 #include "data/records.h"
 
@@ -36,6 +38,10 @@ class HomeLists {
 public:
     void setCategories(const QList<model::PromptCategory> &categories);
     void setPrompts(const QList<model::PromptEntry> &prompts);
+    // The prompts after records changed in their places (positions into prompts): true when only their
+    // texts changed, so counts, groups and every list's order stay as they were; else the whole list is
+    // taken as by setPrompts and false is returned.
+    bool updatePromptsInPlace(const QList<model::PromptEntry> &prompts, const QList<qsizetype> &positions);
 
     const QList<model::PromptCategory> &categories() const { return m_categories; }
     const QList<model::PromptEntry> &prompts() const { return m_prompts; }
@@ -55,18 +61,38 @@ public:
     QList<int> applySearch(const QList<int> &base, const QString &query) const;
     // Whether the last search may narrow the one for this base and query (for tests).
     bool narrowsLastSearch(const QList<int> &base, const QString &query) const;
+    // Whether a search for this base and query is kept, so that erasing back to it matches nothing again
+    // (for tests).
+    bool keepsSearch(const QList<int> &base, const QString &query) const;
     // -1 in the trash view, 0 without a filter, else the filter's place among the active categories plus 1
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;
     bool allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const;
     int promptIndexOf(const QString &id) const { return m_promptIndex.value(id, -1); }
+    // The category of prompts().at(i) (trashed ones included), null when it is missing.
+    const model::PromptCategory *categoryOfPrompt(int i) const
+    {
+        const int c = m_promptCategory.at(i);
+        return c < 0 ? nullptr : &m_categories.at(c);
+    }
+    // Whether prompts().at(i) holds the query (lower-cased) in its title, body or category name.
+    bool matches(int i, const QString &query) const;
     // The lower-cased title and body of prompts().at(i).
-    const QString &lowerTitle(int i) const { return m_lowerTitles.at(i); }
-    const QString &lowerBody(int i) const { return m_lowerBodies.at(i); }
+    const QString &lowerTitle(int i) const
+    {
+        ensureLowered();
+        return m_lowerTitles.at(i);
+    }
+    const QString &lowerBody(int i) const
+    {
+        ensureLowered();
+        return m_lowerBodies.at(i);
+    }
 
 private:
     void recountPrompts();
-    bool matches(int i, const QString &query) const;
+    // Makes the lower-cased texts of every prompt, once.
+    void ensureLowered() const;
     QList<int> trashList() const;
 
     QList<model::PromptCategory> m_categories;
@@ -75,20 +101,26 @@ private:
     QSet<QString> m_activeCategoryIds;
     QList<model::PromptEntry> m_prompts;
     QHash<QString, int> m_promptIndex;
-    // Lower-cased title and body per prompt, in prompts() order.
-    QList<QString> m_lowerTitles;
-    QList<QString> m_lowerBodies;
+    // Per prompt, its category's place in m_categories (-1: missing).
+    QList<int> m_promptCategory;
+    // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set.
+    mutable bool m_lowered = false;
+    mutable QList<QString> m_lowerTitles;
+    mutable QList<QString> m_lowerBodies;
     QHash<QString, QString> m_lowerCategoryNames;
     QList<int> m_activeInCategoryOrder;
     QHash<QString, int> m_activeCounts;
     QHash<QString, int> m_trashCounts;
     int m_activeTotal = 0;
     int m_trashTotal = 0;
-    // The last search, dropped whenever the prompts or categories change.
+    // The searches typed in a row over one base list, each query holding the one before it (so each
+    // narrowed the one before); dropped whenever the prompts or categories change. Erasing back to an
+    // earlier query of the row gives its result again.
     struct LastSearch {
         QList<int> base;
         QString query;
         QList<int> shown;
     };
-    mutable std::optional<LastSearch> m_lastSearch;
+    static constexpr int kKeptSearches = 64;
+    mutable QList<LastSearch> m_searches;
 };

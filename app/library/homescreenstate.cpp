@@ -117,9 +117,19 @@ void HomeScreenState::onCategories(const CategoryListState &state)
 
 void HomeScreenState::onPrompts(const PromptListState &state)
 {
+    const bool wasLoaded = m_promptsLoaded;
     m_promptsLoaded = state.loaded;
-    m_collapsedIds = state.collapsedIds;
+    // An edit in place touches only the rows it names: counts, groups and order stay as they were.
+    if (wasLoaded && state.loaded && !state.changedInPlace.isEmpty()
+        && m_lists.updatePromptsInPlace(state.prompts, state.changedInPlace)) {
+        if (!refreshChangedPrompts(state.changedInPlace))
+            refreshPrompts();
+        else
+            emit listsChanged();
+        return;
+    }
     m_lists.setPrompts(state.prompts);
+    takeCollapsedIds(state.collapsedIds);
     refreshCategories();
     refreshPrompts();
     m_bars->refresh();
@@ -137,51 +147,102 @@ void HomeScreenState::refreshCategories()
     m_filterPart->refreshEntries();
 }
 
-void HomeScreenState::refreshPrompts()
+PromptRow HomeScreenState::promptRow(int i) const
 {
-    const HomeFilter &filter = m_filterPart->state();
-    const QString query = m_filterPart->searchQuery();
-    const QList<int> base = m_lists.baseList(filter);
-    const QList<int> shown = m_lists.applySearch(base, query);
-    const QList<model::PromptEntry> &prompts = m_lists.prompts();
-    m_baseIds.clear();
-    m_baseIds.reserve(base.size());
-    m_orderIds.clear();
-    m_orderIds.reserve(shown.size());
-    for (int i : base)
-        m_baseIds.append(prompts.at(i).id);
-    QList<PromptRow> rows;
-    rows.reserve(shown.size());
-    const bool alwaysCollapsed = m_mode == SelectMode;
-    for (int i : shown) {
-        const model::PromptEntry &p = prompts.at(i);
-        m_orderIds.append(p.id);
-        PromptRow row;
-        row.prompt = p;
-        if (const model::PromptCategory *c = m_lists.categoryById(p.categoryId)) {
-            row.categoryName = c->name;
-            row.categoryColor = categoryRgb(c->color);
-            row.categoryIcon = categoryIconInRange(c->icon);
-        } else {
-            row.categoryMissing = true;
-            row.categoryIcon = kMissingCategoryIcon;
-        }
-        row.collapsed = alwaysCollapsed || m_collapsedIds.contains(p.id);
-        // Only select mode draws the selection: ids "Empty Now" left behind after
-        // a refusal stay unmarked.
-        row.selected = m_mode == SelectMode && m_selection->contains(p.id);
-        row.searching = !query.isEmpty();
-        if (row.searching) {
-            const bool titleShown = !p.title.trimmed().isEmpty(); // else the body stands in (displayTitleOf)
-            row.titleMarks = highlightRanges(titleShown ? p.title : p.prompt, query,
-                                             titleShown ? m_lists.lowerTitle(i) : m_lists.lowerBody(i));
-            row.bodyMarks = highlightRanges(p.prompt, query, m_lists.lowerBody(i));
-        }
-        rows.append(std::move(row));
+    const model::PromptEntry &p = m_lists.prompts().at(i);
+    PromptRow row;
+    row.prompt = p;
+    if (const model::PromptCategory *c = m_lists.categoryOfPrompt(i)) {
+        row.categoryName = c->name;
+        row.categoryColor = categoryRgb(c->color);
+        row.categoryIcon = categoryIconInRange(c->icon);
+    } else {
+        row.categoryMissing = true;
+        row.categoryIcon = kMissingCategoryIcon;
     }
-    m_promptModel.setRows(rows);
-    m_allCollapsed = m_lists.allCollapsed(base, m_collapsedIds);
+    row.collapsed = m_mode == SelectMode || isCollapsed(i);
+    // Only select mode draws the selection: ids "Empty Now" left behind after
+    // a refusal stay unmarked.
+    row.selected = m_mode == SelectMode && m_selection->contains(p.id);
+    row.searching = !m_filterPart->searchQuery().isEmpty();
+    return row;
+}
+
+bool HomeScreenState::isCollapsed(int i) const
+{
+    return i < qsizetype(m_collapsedBits.size()) ? bool(m_collapsedBits[i])
+                                                 : m_collapsedIds.contains(m_lists.prompts().at(i).id);
+}
+
+void HomeScreenState::takeCollapsedIds(const QSet<QString> &ids)
+{
+    m_collapsedIds = ids;
+    const QList<model::PromptEntry> &prompts = m_lists.prompts();
+    m_collapsedBits.assign(prompts.size(), false);
+    if (m_collapsedIds.isEmpty())
+        return;
+    for (qsizetype i = 0; i < prompts.size(); ++i)
+        m_collapsedBits[i] = m_collapsedIds.contains(prompts.at(i).id);
+}
+
+void HomeScreenState::refreshPrompts() { refreshShown(true); }
+
+void HomeScreenState::refreshSearch()
+{
+    refreshShown(false);
+    m_bars->refresh();
+}
+
+void HomeScreenState::refreshShown(bool baseChanged)
+{
+    const QString query = m_filterPart->searchQuery();
+    const QList<model::PromptEntry> &prompts = m_lists.prompts();
+    if (baseChanged) {
+        m_baseIndexes = m_lists.baseList(m_filterPart->state());
+        m_baseIds.clear();
+        m_baseIds.reserve(m_baseIndexes.size());
+        int collapsed = 0;
+        for (int i : std::as_const(m_baseIndexes)) {
+            m_baseIds.append(prompts.at(i).id);
+            collapsed += isCollapsed(i) ? 1 : 0;
+        }
+        m_allCollapsed = collapsed == m_baseIndexes.size();
+    }
+    m_shownIndexes = m_lists.applySearch(m_baseIndexes, query);
+    m_orderIds.clear();
+    m_orderIds.reserve(m_shownIndexes.size());
+    QList<PromptRow> rows;
+    rows.reserve(m_shownIndexes.size());
+    for (int i : std::as_const(m_shownIndexes)) {
+        m_orderIds.append(prompts.at(i).id);
+        rows.append(promptRow(i));
+    }
+    m_promptModel.setRows(rows, query);
     emit listsChanged();
+}
+
+bool HomeScreenState::refreshChangedPrompts(const QList<qsizetype> &positions)
+{
+    const QString query = m_filterPart->searchQuery();
+    const HomeFilter &filter = m_filterPart->state();
+    QList<QPair<int, int>> rows; // model row, prompt index
+    for (const qsizetype i : positions) {
+        const int at = int(m_shownIndexes.indexOf(int(i)));
+        if (!query.isEmpty()) {
+            // Its place in the base list is unchanged; only the search may now take it in or leave it out.
+            const model::PromptEntry &p = m_lists.prompts().at(i);
+            const bool inBase =
+                filter.trashView ? p.whenDeleted.has_value()
+                                 : !p.whenDeleted && (filter.categoryId.isEmpty() || p.categoryId == filter.categoryId);
+            if (inBase && (at >= 0) != m_lists.matches(int(i), query))
+                return false;
+        }
+        if (at >= 0)
+            rows.append({at, int(i)});
+    }
+    for (const auto &[row, i] : std::as_const(rows))
+        m_promptModel.replaceRow(row, promptRow(i));
+    return true;
 }
 
 void HomeScreenState::refreshView()

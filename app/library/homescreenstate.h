@@ -28,6 +28,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <vector>
 
 class CategoriesProvider;
 class PowerSyncService;
@@ -134,6 +135,8 @@ public:
     void setPreviousTab(int tab);
     // Rebuilds the prompt rows and the bars after the filter or the search changed.
     void refreshView();
+    // The shown list after the search text changed (the base list as it was).
+    void refreshSearch();
     // Changes the mode in one step; leaving select mode empties the selection
     // and leaving the reorder modes drops reorder's working copy.
     void enterMode(int mode);
@@ -178,6 +181,14 @@ private:
     void onPrompts(const PromptListState &state);
     void refreshCategories();
     void refreshPrompts();
+    // The shown rows of prompts whose records alone changed in their places; false when the shown list
+    // itself changes with them (a search match won or lost), which then needs refreshPrompts.
+    bool refreshChangedPrompts(const QList<qsizetype> &positions);
+    PromptRow promptRow(int i) const;
+    // The shown list again: from the base list on, or (baseChanged false) for a new search over the same one.
+    void refreshShown(bool baseChanged);
+    bool isCollapsed(int i) const;
+    void takeCollapsedIds(const QSet<QString> &ids);
     void checkFilterCategory();
     void leaveMode();
 
@@ -207,6 +218,11 @@ private:
     QSet<QString> m_collapsedIds;
     QStringList m_baseIds;
     QStringList m_orderIds;
+    // The base and the shown list as indexes into m_lists.prompts(), in the model's order.
+    QList<int> m_baseIndexes;
+    QList<int> m_shownIndexes;
+    // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
+    std::vector<bool> m_collapsedBits;
     bool m_allCollapsed = false;
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;

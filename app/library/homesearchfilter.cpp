@@ -143,5 +143,5 @@ void HomeSearchFilter::setSearchText(const QString &text)
     m_filter.searchText = text;
     emit searchTextChanged();
     if (queryChanged)
-        m_home.refreshView();
+        m_home.refreshSearch();
 }

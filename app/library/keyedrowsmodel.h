@@ -33,14 +33,103 @@ protected:
     void updateRows(QList<Row> &current, const QList<Row> &next);
 
 private:
+    // The update when next keeps the order of the rows it shares with current and either only drops or
+    // only adds rows; false (nothing changed) otherwise.
+    template <class Row>
+    bool updateBySubsequence(QList<Row> &current, const QList<Row> &next);
+
+private:
     UpdateStats m_lastUpdate;
 };
+
+template <class Row>
+bool KeyedRowsModel::updateBySubsequence(QList<Row> &current, const QList<Row> &next)
+{
+    const auto changedAfter = [&] {
+        int changedFrom = -1;
+        for (int i = 0; i <= int(current.size()); ++i) {
+            const bool changed = i < current.size() && !(current.at(i) == next.at(i));
+            if (changed) {
+                current[i] = next.at(i);
+                ++m_lastUpdate.changedRows;
+                if (changedFrom < 0)
+                    changedFrom = i;
+                continue;
+            }
+            if (changedFrom >= 0)
+                emit dataChanged(index(changedFrom), index(i - 1));
+            changedFrom = -1;
+        }
+    };
+    // Fewer rows, the rest in the same order (a search narrowed): only removals.
+    if (next.size() <= current.size()) {
+        QList<bool> kept(current.size(), false);
+        qsizetype j = 0;
+        for (qsizetype i = 0; i < current.size() && j < next.size(); ++i) {
+            if (current.at(i).key() == next.at(j).key()) {
+                kept[i] = true;
+                ++j;
+            }
+        }
+        if (j != next.size())
+            return false;
+        for (int last = int(current.size()) - 1; last >= 0; --last) {
+            if (kept.at(last))
+                continue;
+            int first = last;
+            while (first > 0 && !kept.at(first - 1))
+                --first;
+            beginRemoveRows(QModelIndex(), first, last);
+            current.remove(first, last - first + 1);
+            endRemoveRows();
+            ++m_lastUpdate.removedRanges;
+            last = first;
+        }
+        changedAfter();
+        return true;
+    }
+    // More rows, the present ones in the same order (a search widened): only insertions.
+    QList<bool> present(next.size(), false);
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < next.size() && i < current.size(); ++j) {
+        if (next.at(j).key() == current.at(i).key()) {
+            present[j] = true;
+            ++i;
+        }
+    }
+    if (i != current.size())
+        return false;
+    for (int j = 0; j < next.size(); ++j) {
+        if (present.at(j))
+            continue;
+        int end = j + 1;
+        while (end < next.size() && !present.at(end))
+            ++end;
+        beginInsertRows(QModelIndex(), j, end - 1);
+        current.insert(j, end - j, Row());
+        for (int k = j; k < end; ++k)
+            current[k] = next.at(k);
+        endInsertRows();
+        ++m_lastUpdate.insertedRanges;
+        j = end - 1;
+    }
+    // The rows that were there take their data in their new places.
+    changedAfter();
+    return true;
+}
 
 template <class Row>
 void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
 {
     m_lastUpdate = {};
     const int before = int(current.size());
+    // A list that only lost or only gained rows (a search typed on or erased) is followed without an
+    // index of keys.
+    if (updateBySubsequence(current, next)) {
+        if (current.size() != before)
+            emit countChanged();
+        return;
+    }
     QSet<QString> nextKeys;
     nextKeys.reserve(next.size());
     for (const Row &row : next)

@@ -68,10 +68,13 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
         return isSampleId(p.originId);
     case SearchingRole:
         return row.searching;
-    case HighlightedTitleRole:
-        return markedHtml(displayTitleOf(p), row.titleMarks, m_markColor);
+    case HighlightedTitleRole: {
+        const QString shown = displayTitleOf(p);
+        return markedHtml(shown, row.searching ? highlightRanges(shown, m_query) : QList<TextRange>(), m_markColor);
+    }
     case HighlightedBodyRole:
-        return markedHtml(p.prompt, row.bodyMarks, m_markColor);
+        return markedHtml(p.prompt, row.searching ? highlightRanges(p.prompt, m_query) : QList<TextRange>(),
+                          m_markColor);
     case SelectedRole:
         return row.selected;
     default:
@@ -115,6 +118,23 @@ void PromptListModel::setMarkColor(const QString &color)
 QString displayTitleOf(const model::PromptEntry &prompt)
 {
     return prompt.title.trimmed().isEmpty() ? prompt.prompt : prompt.title;
+}
+
+void PromptListModel::setRows(const QList<PromptRow> &rows, const QString &query)
+{
+    const bool marksChange = query != m_query;
+    m_query = query;
+    updateRows(m_rows, rows);
+    if (marksChange && !m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HighlightedTitleRole, HighlightedBodyRole});
+}
+
+void PromptListModel::replaceRow(int row, const PromptRow &next)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row) == next)
+        return;
+    m_rows[row] = next;
+    emit dataChanged(index(row), index(row));
 }
 
 int PromptListModel::indexOfId(const QString &id) const

@@ -3,8 +3,9 @@
 // what its card draws: the record, its category's name, colour and icon (a
 // missing category is marked so the card draws the placeholder) and its
 // collapsed state; and, while a search runs, the title and body as rich
-// text with the query's occurrences marked. The marks belong to the row, so a
-// new query changes only the rows whose marks differ.
+// text with the query's occurrences marked. Marks are worked out only for
+// the rows a view asks for, when it asks: a new query is one change of the
+// marked texts of every row, however many rows the list holds.
 
 #include "data/records.h"
 #include "library/keyedrowsmodel.h"
@@ -18,10 +19,8 @@ struct PromptRow {
     bool categoryMissing = false;
     bool collapsed = false;
     bool selected = false;
-    // Whether a search runs; then the marks of the query in the shown title and in the body.
+    // Whether a search runs (the model holds its query).
     bool searching = false;
-    QList<TextRange> titleMarks;
-    QList<TextRange> bodyMarks;
     QString key() const { return prompt.id; }
     friend bool operator==(const PromptRow &, const PromptRow &) = default;
 };
@@ -61,6 +60,11 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(const QList<PromptRow> &rows) { updateRows(m_rows, rows); }
+    // The rows of a search for query (lower-cased; empty without a search).
+    void setRows(const QList<PromptRow> &rows, const QString &query);
+    const QString &query() const { return m_query; }
+    // One row given anew in its place (same key).
+    void replaceRow(int row, const PromptRow &next);
     QString markColor() const { return m_markColor; }
     void setMarkColor(const QString &color);
     const QList<PromptRow> &rows() const { return m_rows; }
@@ -75,6 +79,7 @@ protected:
 
 private:
     QList<PromptRow> m_rows;
+    QString m_query;
     QString m_markColor = QStringLiteral("#ffeb3b");
 };
 

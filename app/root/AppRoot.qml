@@ -5,12 +5,15 @@ import Brindlewick
 
 // The app's root: the theme from the seed and the theme mode, right-to-left
 // mirroring, the page stack with its transitions, the dialogs, the message
-// bar, the panel's resize edge and the app-wide shortcuts.
+// bar, the keyboard's focus ring, the panel's resize edge and the app-wide
+// shortcuts.
 Item {
     id: root
 
     // The transition of the push or pop under way.
     property int activeTransition: Navigator.Fade
+    // Just above the window's overlay, which holds the popups (Qt puts it at 1000001).
+    readonly property real aboveOverlay: 1000002
 
     objectName: "appRoot"
     Material.theme: Theme.dark ? Material.Dark : Material.Light
@@ -116,8 +119,37 @@ Item {
         }
     }
 
+    // Above the overlay, so that a message is read also while a sheet, a
+    // dialog or a menu is open (their scrim and panels would cover it).
     MessageHost {
+        parent: root.Window.contentItem
+        z: root.aboveOverlay
         anchors.fill: parent
+        Material.theme: root.Material.theme
+        Material.accent: Theme.primary
+        LayoutMirroring.enabled: Texts.rightToLeft
+        LayoutMirroring.childrenInherit: true
+    }
+
+    // The keyboard's focus: one plain ring around the focused item, above
+    // every page, sheet and menu.
+    FocusMark {
+        id: focusMark
+        window: root.Window.window
+    }
+    Rectangle {
+        objectName: "focusRing"
+        parent: root.Window.contentItem
+        z: root.aboveOverlay + 1
+        visible: focusMark.shown
+        x: focusMark.rect.x
+        y: focusMark.rect.y
+        width: focusMark.rect.width
+        height: focusMark.rect.height
+        radius: focusMark.radius
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.primary
     }
 
     PanelResizeHandle {}

@@ -15,12 +15,15 @@
 #include "core/preferencesservice.h"
 #include "core/privacy.h"
 #include "data/promptpreferences.h"
+#include "root/connectivitywatch.h"
+#include "root/logindsleepwatch.h"
+#include "root/startupsanity.h"
 #include "sync/sqliteconnection.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
-#include <QNetworkInformation>
 
 namespace {
 const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncService")); }
@@ -34,6 +37,14 @@ AuthListener::AuthListener(PowerSyncService &service, AuthClient *auth, QObject 
     : QObject(parent), m_service(service), m_auth(auth), m_chain(std::make_shared<Chain>())
 {}
 
+AuthListener::~AuthListener() = default;
+
+void AuthListener::setConnectivityWatch(std::unique_ptr<ConnectivityWatch> watch)
+{
+    if (!m_watching)
+        m_connectivity = std::move(watch);
+}
+
 void AuthListener::attachServiceWatchers()
 {
     if (m_watching)
@@ -46,17 +57,24 @@ void AuthListener::attachServiceWatchers()
                            m_service.ensureConnected(QStringLiteral("app resumed")));
         });
     }
-    // Without a reachability backend the app counts as online.
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        QNetworkInformation *info = QNetworkInformation::instance();
-        m_online = info->reachability() != QNetworkInformation::Reachability::Disconnected;
-        connect(info, &QNetworkInformation::reachabilityChanged, this, [this](QNetworkInformation::Reachability r) {
-            const bool online = r != QNetworkInformation::Reachability::Disconnected;
-            if (online && !m_online)
-                detachTask(QStringLiteral("AuthListener.backOnline"), connectSyncIfPossible(m_service));
-            m_online = online;
+#ifdef Q_OS_LINUX
+    if (!m_powerEvents) {
+        m_powerEvents = true;
+        auto *sleep = new LogindSleepWatch(QDBusConnection::systemBus(), this);
+        connect(sleep, &LogindSleepWatch::powerEvent, this, [this](const QString &event) {
+            detachTask(QStringLiteral("AuthListener.powerEvent"), handleDesktopPowerEvent(event));
         });
     }
+#endif
+    // Without a reachability backend the app counts as online.
+    if (!m_connectivity)
+        m_connectivity = std::make_unique<NetworkConnectivityWatch>();
+    m_online = m_connectivity->online();
+    connect(m_connectivity.get(), &ConnectivityWatch::onlineChanged, this, [this](bool online) {
+        if (online && !m_online)
+            detachTask(QStringLiteral("AuthListener.backOnline"), connectSyncIfPossible(m_service));
+        m_online = online;
+    });
 }
 
 QCoro::Task<void> AuthListener::handleDesktopPowerEvent(QString event)
@@ -68,13 +86,19 @@ QCoro::Task<void> AuthListener::handleDesktopPowerEvent(QString event)
     } else if (event == QLatin1String("sleep")) {
         log().info(QStringLiteral("Desktop sleep detected"));
     } else if (event == QLatin1String("terminate_app")) {
-        auto d = m_service.disconnectSync();
-        co_await std::move(d);
+        if (m_terminate) {
+            auto ending = m_terminate();
+            co_await std::move(ending);
+        } else {
+            auto d = m_service.disconnectSync();
+            co_await std::move(d);
+        }
     }
 }
 
 QCoro::Task<void> AuthListener::listenToAuth()
 {
+    startupSanity(QStringLiteral("powersync.listenToAuth"), currentBackendSnapshot());
     try {
         auto refresh = refreshSessionIfNeeded({false, true});
         co_await std::move(refresh);

@@ -15,9 +15,11 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <functional>
 #include <memory>
 
 class AsyncEvent;
+class ConnectivityWatch;
 class AuthClient;
 class PowerSyncService;
 enum class AuthEvent;
@@ -26,8 +28,17 @@ class AuthListener : public QObject {
     Q_OBJECT
 public:
     AuthListener(PowerSyncService &service, AuthClient *auth, QObject *parent = nullptr);
+    ~AuthListener() override;
 
-    // Lifecycle, connectivity and (where the desktop reports them) power events.
+    // The desktop's termination: the sync client disconnected, then the host
+    // asked to end the process. Without one "terminate_app" disconnects only.
+    using TerminationHandler = std::function<QCoro::Task<void>()>;
+    void setTerminationHandler(TerminationHandler handler) { m_terminate = std::move(handler); }
+    // Replaces the network's watch before the watchers are attached (tests, other platforms).
+    void setConnectivityWatch(std::unique_ptr<ConnectivityWatch> watch);
+
+    // Lifecycle, connectivity and (where the desktop reports them: logind's
+    // sleep signal on Linux) power events.
     void attachServiceWatchers();
     // Handles the session at hand, then follows the auth client's events.
     QCoro::Task<void> listenToAuth();
@@ -56,6 +67,9 @@ private:
     AuthClient *m_auth;
     struct Chain;
     std::shared_ptr<Chain> m_chain;
+    TerminationHandler m_terminate;
+    std::unique_ptr<ConnectivityWatch> m_connectivity;
     bool m_watching = false;
+    bool m_powerEvents = false;
     bool m_online = true;
 };

@@ -142,6 +142,10 @@ StartupFailureText describeStartupFailure(std::exception_ptr error, const QStrin
         text.problem = texts.cannotOpen(shown);
         text.advice = texts.checkFolder();
         break;
+    case StartupProblem::libraryInUse:
+        text.problem = texts.inUseElsewhere(shown);
+        text.advice = texts.quitOtherSession();
+        break;
     }
     return text;
 }

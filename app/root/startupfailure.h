@@ -8,7 +8,8 @@
 // of another program stand where the library's belong end start-up with
 // a StartupFailure and leave the file exactly as it was. A failure while
 // opening or writing it later (a read-only folder, a full disk) is reported
-// the same way.
+// the same way, and so is a library that an instance of another login
+// session holds (the runner finds its lock before anything is opened).
 
 #include "core/errors.h"
 
@@ -21,6 +22,7 @@ enum class StartupProblem {
     newerVersion,
     unknownVersion, // an older schema version, or none that ever was: no migration reads it
     cannotOpen,
+    libraryInUse, // another instance, in another login session, has the library open
 };
 
 class StartupFailure : public AppException {

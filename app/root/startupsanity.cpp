@@ -1,5 +1,8 @@
 #include "startupsanity.h"
 
+#include "account/authclient.h"
+#include "account/backend.h"
+
 #include "core/log.h"
 
 #include <QDateTime>
@@ -107,6 +110,18 @@ std::optional<QVariantMap> decodeJwtClaims(const QString &token)
     if (!doc.isObject())
         return std::nullopt;
     return doc.object().toVariantMap();
+}
+
+BackendSnapshot currentBackendSnapshot()
+{
+    BackendSnapshot snapshot;
+    if (const AuthClient *auth = backendAuth()) {
+        snapshot.initialized = isBackendInitialized();
+        snapshot.configuredUrl = auth->config().projectUrl.toString();
+        if (const auto &session = auth->currentSession())
+            snapshot.accessToken = session->accessToken;
+    }
+    return snapshot;
 }
 
 void startupSanity(const QString &tag, const BackendSnapshot &backend)

@@ -30,5 +30,8 @@ QString expiryIso(const QVariant &exp);
 // The JSON object in the token's second part; none for anything else.
 std::optional<QVariantMap> decodeJwtClaims(const QString &token);
 
+// What the backend client holds now: configured or not, its address, the session's token.
+BackendSnapshot currentBackendSnapshot();
+
 // Logs on `SupabaseService`: "Startup sanity [<tag>]: ...".
 void startupSanity(const QString &tag, const BackendSnapshot &backend);

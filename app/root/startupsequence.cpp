@@ -9,15 +9,16 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/ownerfiles.h"
+#include "core/preferencesservice.h"
+#include "data/appdatabase.h"
 #include "i18n/translationregistry.h"
 #include "root/applinks.h"
 #include "root/authlistener.h"
 #include "root/startupfailure.h"
 #include "root/startupsanity.h"
-#include "data/appdatabase.h"
 #include "root/urlprotocol.h"
-#include "core/preferencesservice.h"
 #include "settings/settingsstore.h"
+#include "shell/outsideurl.h"
 #include "shell/pagetransition.h"
 #include "shell/platformchecks.h"
 #include "shell/providers.h"
@@ -25,10 +26,9 @@
 #include "sync/syncdatabase.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QPointer>
 #include <QDir>
 #include <QJsonValue>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -66,31 +66,27 @@ QCoro::Task<void> listenToAuth(QPointer<AuthListener> listener)
 }
 
 QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<PreferencesService> preferences,
-                                                           QString dataDirectory)
+                                                            QString dataDirectory,
+                                                            AuthListener::TerminationHandler terminate)
 {
     // With a backend configured, the session kept in the credential store
     // comes back; without one the library stays local.
     const BackendConfig config = BackendConfig::load(preferences.get());
-    BackendSnapshot backend;
-    backend.configuredUrl = config.projectUrl.toString();
     if (config.isUsable()) {
         static KeychainCredentialStore credentials(QStringLiteral("Brindlewick"));
         initializeBackend(std::make_unique<AuthClient>(config, credentials));
         auto restoring = backendAuth()->restoreSession();
         co_await std::move(restoring);
         backendAuth()->setAutoRefreshEnabled(true);
-        backend.initialized = true;
         // The browser sign-in comes back as a brindlewick://login-callback link.
-        setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+        setUrlOpener(openOutsideUrl);
         QObject::connect(&AppLinks::instance(), &AppLinks::linkReceived, backendAuth(), [](const QUrl &link) {
             detachTask(QStringLiteral("Startup.signInLink"), completeSignInLink(link));
         });
-        if (const auto &session = backendAuth()->currentSession())
-            backend.accessToken = session->accessToken;
     } else if (!config.projectUrl.isEmpty()) {
         logging::logger(QStringLiteral("SupabaseService")).warning(QStringLiteral("Backend not used: ") + config.problem());
     }
-    startupSanity(QStringLiteral("supabase.initialize"), backend);
+    startupSanity(QStringLiteral("supabase.initialize"), currentBackendSnapshot());
     const QString path = databasePath(dataDirectory);
     // A file this build cannot open is left as it is, before anything writes to it.
     checkLibraryFile(path, db::AppDatabase::kSchemaVersion);
@@ -112,6 +108,7 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     auto *service = new PowerSyncService(*database, *preferences);
     // Watchers first, then the auth listener; it follows the session from here on.
     auto *listener = new AuthListener(*service, backendAuth(), service);
+    listener->setTerminationHandler(std::move(terminate));
     listener->attachServiceWatchers();
     detachTask(QStringLiteral("Startup.listenToAuth"), listenToAuth(listener));
     co_return std::shared_ptr<PowerSyncService>(service, [database, preferences](PowerSyncService *s) { delete s; });
@@ -239,6 +236,30 @@ QString databasePath(const QString &dataDirectory)
     return QDir(dataDirectory).filePath(QLatin1String(kDatabaseFileName));
 }
 
+namespace {
+// The chosen interface language, or the device's when none is stored.
+QCoro::Task<void> applyLocalePreference(std::optional<QString> tag)
+{
+    auto &registry = TranslationRegistry::instance();
+    if (tag) {
+        auto switching = registry.switchLocaleByTag(*tag, false);
+        co_await std::move(switching);
+    } else {
+        auto switching = registry.useDeviceLocale();
+        co_await std::move(switching);
+    }
+}
+} // namespace
+
+QCoro::Task<void> applyStoredLanguage(QString dataDirectory)
+{
+    const QJsonObject values = readPreferencesFile(QDir(dataDirectory).filePath(QLatin1String(kPreferencesFileName)));
+    const QJsonValue locale = values.value(settingskeys::kLocale);
+    auto applying = applyLocalePreference(locale.isString() ? std::optional<QString>(locale.toString()) : std::nullopt);
+    co_await std::move(applying);
+    noteStartupThemeMode(values.value(settingskeys::kThemeMode).toString());
+}
+
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory)
 {
     // The library is the user's own: other accounts of the machine may not read it.
@@ -250,14 +271,8 @@ QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDir
     auto prefs = std::make_shared<PreferencesService>(file);
     // The user is told that the settings were lost with the file.
     startupFlags().preferencesReset = !prefs->quarantinedFile().isEmpty();
-    auto &registry = TranslationRegistry::instance();
-    if (const auto tag = prefs->getString(settingskeys::kLocale)) {
-        auto switching = registry.switchLocaleByTag(*tag, false);
-        co_await std::move(switching);
-    } else {
-        auto switching = registry.useDeviceLocale();
-        co_await std::move(switching);
-    }
+    auto applying = applyLocalePreference(prefs->getString(settingskeys::kLocale));
+    co_await std::move(applying);
     // Set on every start, so that a second start in one process sees its own preferences.
     startupFlags().firstLaunch = !prefs->getInt(QStringLiteral("version"));
     if (startupFlags().firstLaunch) {
@@ -320,7 +335,7 @@ QCoro::Task<std::unique_ptr<ServiceContainer>> runStartup(QStringList arguments,
     noteStartupThemeMode(preferences->getString(settingskeys::kThemeMode).value_or(QString()));
 
     step(StartupStep::services);
-    auto creating = initServices(preferences, platform.dataDirectory);
+    auto creating = initServices(preferences, platform.dataDirectory, platform.terminateApp);
     std::shared_ptr<PowerSyncService> service = co_await std::move(creating);
 
     // Every locale carries its own CLDR plural rule already; installing the

@@ -47,6 +47,9 @@ struct StartupPlatform {
     std::function<void()> initWindowManager;
     // Docks the panel at the chosen screen edge with this width in logical pixels.
     std::function<void(double width, bool onRight)> dockWindow;
+    // Desktop only: ends the app as quitting does (the sync client first, then the host), for the
+    // desktop's "terminate_app" power event.
+    std::function<QCoro::Task<void>()> terminateApp;
     AccentSources accentSources;
     // Called as each step begins, for tests and diagnostics.
     std::function<void(StartupStep)> onStep;
@@ -68,6 +71,11 @@ QString databasePath(const QString &dataDirectory);
 // kept aside and a fresh one keeps its device id), applies the stored or the
 // device locale and writes the first-run values.
 QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDirectory);
+
+// The stored interface language (or the device's) and theme, from the
+// preferences in the folder, read only: for a start that must leave the
+// library as it is, such as one that finds it open in another session.
+QCoro::Task<void> applyStoredLanguage(QString dataDirectory);
 
 // Settles the device id once the library is open. Preferences without one
 // get the owner of the rows in the local tables when there are any (the

@@ -72,7 +72,7 @@ Item {
                 Layout.topMargin: 8
                 flat: true
                 text: root.links.makerDomain
-                onClicked: Qt.openUrlExternally(root.links.makerSite)
+                onClicked: OutsideLinks.open(root.links.makerSite)
             }
             Label {
                 Layout.fillWidth: true
@@ -111,13 +111,13 @@ Item {
                     objectName: "aboutTerms"
                     flat: true
                     text: Texts.about.termsOfUse
-                    onClicked: Qt.openUrlExternally(root.links.terms)
+                    onClicked: OutsideLinks.open(root.links.terms)
                 }
                 Button {
                     objectName: "aboutPrivacy"
                     flat: true
                     text: Texts.about.privacyPolicy
-                    onClicked: Qt.openUrlExternally(root.links.privacy)
+                    onClicked: OutsideLinks.open(root.links.privacy)
                 }
             }
         }

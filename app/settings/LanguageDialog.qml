@@ -39,10 +39,7 @@ DialogCard {
             ToolTip.text: Texts.common.exportAction
             Accessible.name: Texts.common.exportAction
             contentItem: IconLabel { code: Icons.exportTranslation; color: Theme.onSurfaceVariant }
-            onClicked: {
-                saveDialog.selectedFile = saveDialog.currentFolder + "/" + root.screenState.languageFileName()
-                saveDialog.open()
-            }
+            onClicked: root.screenState.saveLanguageFile()
         }
     }
 
@@ -94,10 +91,25 @@ DialogCard {
         }
     }
 
-    FileDialog {
+    // Every close answers the state, so the save it waits in always ends.
+    Connections {
+        target: root.screenState
+        function onLanguageFileRequested(suggestedName) {
+            saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName
+            saveDialog.open()
+        }
+    }
+    Component.onDestruction: {
+        if (root.screenState)
+            root.screenState.answerFileDialog("")
+    }
+
+    AppFileDialog {
         id: saveDialog
+        objectName: "languageFileDialog"
         fileMode: FileDialog.SaveFile
         currentFolder: root.screenState.saveFolder
-        onAccepted: root.screenState.savePackagedLocaleFile(saveDialog.selectedFile)
+        onAccepted: root.screenState.answerFileDialog(saveDialog.selectedFile)
+        onRejected: root.screenState.answerFileDialog("")
     }
 }

@@ -15,7 +15,9 @@ Item {
         { name: "SQLite", licence: "Public domain" },
         { name: "PowerSync SQLite core", licence: "Apache 2.0" },
         { name: "Material Icons", licence: "Apache 2.0" },
-        { name: "Material Design Icons", licence: "Apache 2.0" }
+        { name: "Material Design Icons", licence: "Apache 2.0" },
+        { name: "Simple Icons", licence: "CC0 1.0" },
+        { name: "DejaVu Sans", licence: "Bitstream Vera" }
     ]
 
     objectName: "licensesPage"

@@ -29,7 +29,7 @@ Flickable {
 
     // The save and open dialogs of Backup & Restore; every close answers the
     // state, so the action it waits in always ends.
-    FileDialog {
+    AppFileDialog {
         id: jsonDialog
         objectName: "jsonFileDialog"
 
@@ -109,15 +109,6 @@ Flickable {
             Layout.fillWidth: true
             title: Texts.data.backupAndRestore
             SettingsTile {
-                objectName: "importData"
-                iconCode: Icons.importData
-                minimumHeight: 60
-                title: Texts.data.importDataTitle
-                subtitle: Texts.data.importDataHint
-                enabled: !state.busy
-                onClicked: state.importData()
-            }
-            SettingsTile {
                 objectName: "exportData"
                 iconCode: Icons.exportData
                 minimumHeight: 60
@@ -125,6 +116,15 @@ Flickable {
                 subtitle: Texts.data.exportDataHint
                 enabled: !state.busy
                 onClicked: state.exportData()
+            }
+            SettingsTile {
+                objectName: "importData"
+                iconCode: Icons.importData
+                minimumHeight: 60
+                title: Texts.data.importDataTitle
+                subtitle: Texts.data.importDataHint
+                enabled: !state.busy
+                onClicked: state.importData()
             }
             SettingsTile {
                 objectName: "deleteAllData"
@@ -254,14 +254,14 @@ Flickable {
                 iconCode: Icons.mdiFeedback
                 mdiIcon: true
                 title: Texts.about.sendFeedback
-                onClicked: Qt.openUrlExternally(state.storePageUrl)
+                onClicked: OutsideLinks.open(state.storePageUrl)
             }
             SettingsTile {
                 objectName: "homepage"
                 iconCode: Icons.mdiHomepage
                 mdiIcon: true
                 title: Texts.about.homepage
-                onClicked: Qt.openUrlExternally(state.homepageUrl)
+                onClicked: OutsideLinks.open(state.homepageUrl)
             }
             SettingsTile {
                 objectName: "aboutTile"

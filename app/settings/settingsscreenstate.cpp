@@ -341,6 +341,22 @@ bool SettingsScreenState::savePackagedLocaleFile(const QUrl &target)
     return false;
 }
 
+void SettingsScreenState::saveLanguageFile()
+{
+    const QPointer<SettingsScreenState> self(this);
+    detachTask(QStringLiteral("Settings.saveLanguageFile"),
+               [](QPointer<SettingsScreenState> self) -> QCoro::Task<void> {
+                   const QString name = self->languageFileName();
+                   auto asking = self->askWith([name](SettingsScreenState &s) { emit s.languageFileRequested(name); });
+                   const QUrl target = co_await std::move(asking);
+                   if (!self)
+                       co_return;
+                   if (!target.isEmpty())
+                       self->savePackagedLocaleFile(target);
+                   emit self->languageFileFinished();
+               }(self));
+}
+
 void SettingsScreenState::setShowHideHotkey(const QString &hotkeyJson)
 {
     // Only a record the desktop can read is stored, in its own compact form.
@@ -607,15 +623,23 @@ void SettingsScreenState::answerFileDialog(const QUrl &file)
 
 QCoro::Task<QUrl> SettingsScreenState::askForFile(bool save, QString suggestedName)
 {
+    auto asking =
+        askWith([save, suggestedName](SettingsScreenState &s) { emit s.fileDialogRequested(save, suggestedName); });
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<QUrl> SettingsScreenState::askWith(std::function<void(SettingsScreenState &)> ask)
+{
     const QPointer<SettingsScreenState> self(this);
-    auto answer = [](QPointer<SettingsScreenState> self, bool save, QString name) -> QCoro::Task<QUrl> {
+    auto answer = [](QPointer<SettingsScreenState> self,
+                     std::function<void(SettingsScreenState &)> ask) -> QCoro::Task<QUrl> {
         // Listening before asking: the answer may come at once.
         auto answered = qCoro(self.data(), &SettingsScreenState::fileDialogAnswered, std::chrono::milliseconds{-1});
         self->m_fileDialogPending = true;
-        emit self->fileDialogRequested(save, name);
+        ask(*self);
         const std::optional<QUrl> file = co_await std::move(answered);
         co_return file.value_or(QUrl());
-    }(self, save, std::move(suggestedName));
+    }(self, std::move(ask));
     auto busy = runWithBusyCounter(std::move(answer));
     const QUrl file = co_await std::move(busy);
     co_return file;

@@ -130,6 +130,8 @@ public:
     Q_INVOKABLE QString languageFileName() const;
     // Copies the chosen language's packaged file; a failure shows its reason.
     Q_INVOKABLE bool savePackagedLocaleFile(const QUrl &target);
+    // Asks where to save it (languageFileRequested, answered by answerFileDialog), then saves.
+    Q_INVOKABLE void saveLanguageFile();
     Q_INVOKABLE void setShowHideHotkey(const QString &hotkeyJson);
     Q_INVOKABLE void editHotkey(const QString &title);
     Q_INVOKABLE void openAccentDialog();
@@ -162,6 +164,9 @@ signals:
     // The screen shows the save (or open) dialog for a JSON file.
     void fileDialogRequested(bool save, const QString &suggestedName);
     void fileDialogAnswered(const QUrl &file);
+    // The language dialog shows its save dialog for the interface-text file.
+    void languageFileRequested(const QString &suggestedName);
+    void languageFileFinished();
     // An export or import action ended, whatever its outcome (tests wait for it).
     void exportFinished();
     void importFinished();
@@ -174,6 +179,8 @@ private:
     QCoro::Task<bool> runImportData();
     // The file the user picks in the dialog; empty when cancelled.
     QCoro::Task<QUrl> askForFile(bool save, QString suggestedName);
+    // The same for any dialog: ask shows it. The busy counter is up until the answer.
+    QCoro::Task<QUrl> askWith(std::function<void(SettingsScreenState &)> ask);
     QCoro::Task<void> deleteLocalBranch();
     QCoro::Task<void> deleteOnlineBranch(bool deleteAccount);
     QCoro::Task<bool> showAuthPage(bool explainWhenMissing);

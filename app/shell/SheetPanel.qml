@@ -5,7 +5,7 @@ import Brindlewick
 
 // The frame of the bottom sheets: a panel at most 440 wide at the bottom,
 // rounded at its top corners, with an optional centred header. A press
-// outside closes the sheet without a result.
+// outside closes the sheet without a result. Message bars keep above it.
 Popup {
     id: root
 
@@ -22,6 +22,13 @@ Popup {
 
     signal headerTapped()
 
+    // A message shown while the sheet is up (an error of its own among them)
+    // floats above the sheet's top edge, not over its buttons.
+    readonly property MessageBarReservation messageRoom: MessageBarReservation {
+        height: root.parent ? Math.max(0, root.parent.height - root.y) : 0
+        active: root.opened && height > 0
+    }
+
     function closeWith(value) {
         root.closeResult = value
         root.close()
@@ -33,7 +40,19 @@ Popup {
     // The keyboard goes to the popup while it is open (Escape closes it).
     focus: true
     // The scrim behind a modal popup, the same in both themes.
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
+    // The shade takes the presses outside the sheet: a press goes to every
+    // pointer handler under it before any item may take it, so without a
+    // handler that takes it here the cards behind the sheet would act on it.
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.32)
+        TapHandler {
+            gesturePolicy: TapHandler.WithinBounds
+            onPressedChanged: {
+                if (pressed && (root.closePolicy & Popup.CloseOnPressOutside))
+                    root.close()
+            }
+        }
+    }
     modal: true
     closePolicy: root.request && !root.request.dismissible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     x: (parent.width - width) / 2
@@ -43,6 +62,16 @@ Popup {
     background: Rectangle {
         color: Theme.surfaceContainerLow
         radius: 24
+        // The sheet takes every press and wheel step on it, also where no
+        // control lies, so that none reaches the list behind the sheet.
+        TapHandler {
+            gesturePolicy: TapHandler.WithinBounds
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
         // Square bottom corners.
         Rectangle {
             anchors.left: parent.left
@@ -89,7 +118,11 @@ Popup {
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
             }
-            TapHandler { onTapped: root.headerTapped() }
+            // Takes the press for itself (the title counts taps), see the background.
+            TapHandler {
+                gesturePolicy: TapHandler.WithinBounds
+                onTapped: root.headerTapped()
+            }
         }
         ColumnLayout {
             id: body

@@ -15,6 +15,8 @@ class AppIcons : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString materialFamily READ materialFamily CONSTANT)
     Q_PROPERTY(QString mdiFamily READ mdiFamily CONSTANT)
+    // The AI services' own font: one glyph per service from U+E900.
+    Q_PROPERTY(QString servicesFamily READ servicesFamily CONSTANT)
 
     // Material Icons: the shell's frames and dialogs.
     Q_PROPERTY(int close MEMBER m_close CONSTANT)                 // toolkit 0xE16A
@@ -122,6 +124,7 @@ public:
     explicit AppIcons(QObject *parent = nullptr) : QObject(parent) {}
     QString materialFamily() const { return QStringLiteral("Material Icons"); }
     QString mdiFamily() const { return QStringLiteral("Material Design Icons"); }
+    QString servicesFamily() const { return QStringLiteral("Brindlewick Services"); }
     int defaultCategory() const;
 
     // The category icon of a stored code point: the code point when it is in

@@ -27,7 +27,8 @@ void prepareQmlRuntime()
 #endif
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ButtonKeys::install();
-    for (const char *font : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/materialdesignicons-webfont.ttf"}) {
+    for (const char *font : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/materialdesignicons-webfont.ttf",
+                             ":/fonts/brindlewick-services.ttf"}) {
         if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)
             logging::logger(QStringLiteral("Init")).warning(QStringLiteral("Icon font missing: ") + QLatin1String(font));
     }

@@ -1,61 +1,57 @@
-// The home screen over a library of 10,000 prompts: the time from process
-// start to the first frame (and to the first frame that shows the loaded
-// list), the resident memory then, and the time from a key press in search
-// to the frame with the updated list (median), beside the refilter alone.
+// The home screen over a large library (10,000 and 100,000 prompts), each
+// figure to the frame that shows its result, beside a reference measured in
+// the same run in alternating rounds (median [range]):
+// - a key press in search against a stock Qt Quick list over a stock
+//   filter model (QSortFilterProxyModel) of the same rows;
+// - a committed edit to the frame of the home list showing it, beside the
+//   write's own commit;
+// - entering and leaving reorder mode, opening and leaving the trash view,
+//   and an export to a file, each beside a frame the window draws for
+//   nothing (the least a change to the screen can cost).
 //
 // The library is written through the store by a first run of this program
-// (--seed); a second run (--measure) starts over it as the app would.
+// (--seed N); a second run (--measure N) starts over it as the app would.
 // Run under an X display: xvfb-run -a -s "-screen 0 1280x900x24" bench_home
+// BW_BENCH_HOME_PROMPTS=N measures one size only.
 
 #include "../benchmain.h"
+#include "../rounds.h"
 #include "seedlibrary.h"
 
+#include "library/homereorder.h"
 #include "library/homescreenstate.h"
+#include "library/homesearchfilter.h"
 #include "root/appmain.h"
+#include "settings/settingsscreenstate.h"
 #include "shell/providers.h"
 
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTest>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
-const int kPrompts = qEnvironmentVariableIntValue("BW_BENCH_HOME_PROMPTS") > 0
-                         ? qEnvironmentVariableIntValue("BW_BENCH_HOME_PROMPTS") : 10000;
+constexpr int kRounds = 5;
 
-double sinceProcessStartMs()
+[[noreturn]] void fail(const char *why)
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();
-    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
-    return (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    std::fprintf(stderr, "bench_home: %s\n", why);
+    std::fflush(stderr);
+    _exit(1);
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -69,12 +65,6 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 void pressKey(QWindow *window, int key, const QString &text)
@@ -92,111 +82,265 @@ StartupPlatform benchPlatform()
     return platform;
 }
 
-int seedPhase(QGuiApplication &app)
+// Milliseconds from running step to the next frame of view that follows it.
+const char *g_stage = "start";
+
+double toFrame(QQuickWindow &view, const std::function<void()> &step)
 {
-    QQuickView view;
-    std::unique_ptr<ServiceContainer> container;
-    int code = 0;
-    auto run = [&]() -> QCoro::Task<void> {
-        try {
-            auto starting = appMain({}, &view, benchPlatform());
-            container = co_await std::move(starting);
-            auto writing = seed::insertLargeLibrary(container->read(categoriesProvider).get(),
-                                                    container->read(promptsProvider).get(), kPrompts);
-            co_await std::move(writing);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "seeding failed: %s\n", e.what());
-            code = 1;
-        }
-        // The rows are committed (the database is in WAL mode); leave without the orderly tear-down of a
-        // window that was never shown, which this seeding run does not need.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(code);
-    };
-    auto task = run();
-    app.exec();
-    return code;
+    bool swapped = false;
+    const auto connection = QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [&] { swapped = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    const bool framed = QTest::qWaitFor([&] { return swapped; }, 20000);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    QObject::disconnect(connection);
+    // A figure without its frame would be a lie.
+    if (!framed) {
+        std::fprintf(stderr, "bench_home: at %s\n", g_stage);
+        fail("no frame within 20 s");
+    }
+    return ms;
 }
 
-int measurePhase(QGuiApplication &app)
+// The least a change costs: the window draws a frame for nothing.
+double bareFrame(QQuickWindow &view)
+{
+    return toFrame(view, [&] { view.update(); });
+}
+
+void settle(int ms) { QTest::qWait(ms); }
+
+double medianOf(QList<double> values)
+{
+    Samples s;
+    for (double v : values)
+        s.add(v);
+    return s.median();
+}
+
+void printRounds(const QString &name, const char *referenceName, const Rounds &r, int prompts)
+{
+    const QByteArray subject = QStringLiteral("%1_%2_prompts").arg(name).arg(prompts).toUtf8();
+    const QByteArray reference =
+        QStringLiteral("%1_%2_%3_prompts").arg(name, QLatin1String(referenceName)).arg(prompts).toUtf8();
+    const QByteArray ratio =
+        QStringLiteral("%1_vs_%2_%3_prompts").arg(name, QLatin1String(referenceName)).arg(prompts).toUtf8();
+    printFigure(subject.constData(), r.subject, "ms");
+    printFigure(reference.constData(), r.reference, "ms");
+    printRatio(ratio.constData(), r);
+}
+
+int seedPhase(int prompts)
 {
     QQuickView view;
-    std::unique_ptr<ServiceContainer> container;
-    int code = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &app,
-                     [] { std::printf("home_first_frame: %.1f ms\n", sinceProcessStartMs()); },
-                     Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
-    // frameSwapped comes from the render thread: count frames on the main thread and poll the count.
-    int frames = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [&frames] { ++frames; }, Qt::QueuedConnection);
-    auto nextFrame = [&frames]() -> QCoro::Task<void> {
-        const int target = frames + 1;
-        while (frames < target)
-            co_await QCoro::sleepFor(0ms);
+    std::unique_ptr<ServiceContainer> container = QCoro::waitFor(appMain({}, &view, benchPlatform()));
+    QCoro::waitFor(seed::insertLargeLibrary(container->read(categoriesProvider).get(),
+                                            container->read(promptsProvider).get(), prompts));
+    // The rows are committed (the database is in WAL mode); leave without the orderly tear-down of a
+    // window that was never shown, which this seeding run does not need.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+}
+
+// The stock reference: a ListView over a QSortFilterProxyModel over a QStringListModel of the same
+// rows (title and body), filtered case-insensitively on the whole text, the typed text drawn above it as a
+// search field draws it.
+struct StockList {
+    QStringListModel source;
+    QSortFilterProxyModel filter;
+    QQuickView view;
+
+    explicit StockList(const QList<model::PromptEntry> &prompts)
+    {
+        QStringList rows;
+        rows.reserve(prompts.size());
+        for (const model::PromptEntry &p : prompts)
+            rows << p.title + QLatin1Char('\n') + p.prompt;
+        source.setStringList(rows);
+        filter.setSourceModel(&source);
+        filter.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        view.rootContext()->setContextProperty(QStringLiteral("stockModel"), &filter);
+        view.rootContext()->setContextProperty(QStringLiteral("stockQuery"), QString());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(
+            QUrl(QStringLiteral("data:text/plain,"
+                                "import QtQuick\n"
+                                "ListView { id: list; model: stockModel; clip: true\n"
+                                "  header: Text { padding: 12; text: stockQuery }\n"
+                                "  delegate: Text { width: list.width; padding: 12; text: display;\n"
+                                "    wrapMode: Text.Wrap; maximumLineCount: 4; elide: Text.ElideRight } }\n")));
+        if (view.status() != QQuickView::Ready)
+            fail("the stock list did not load");
+        view.resize(480, 900);
+        view.setPosition(500, 0);
+        view.show();
+    }
+};
+
+int measurePhase(int prompts)
+{
+    QQuickView view;
+    std::unique_ptr<ServiceContainer> container = QCoro::waitFor(appMain({}, &view, benchPlatform()));
+    view.resize(480, 900);
+    view.show();
+    auto *screen = findItem(view.rootObject(), QStringLiteral("homeScreen"));
+    auto *state = screen ? screen->property("homeState").value<HomeScreenState *>() : nullptr;
+    if (!state)
+        fail("no home screen");
+    if (!QTest::qWaitFor([&] { return state->promptsLoaded() && state->activeTotal() >= prompts; }, 600000))
+        fail("the library did not load");
+    PromptsProvider *promptsList = container->read(promptsProvider).get();
+    StockList stock(promptsList->state().prompts);
+    auto stockType = [&](const QString &text) {
+        stock.view.rootContext()->setContextProperty(QStringLiteral("stockQuery"), text);
+        stock.filter.setFilterFixedString(text);
     };
-    auto run = [&]() -> QCoro::Task<void> {
-        try {
-            auto starting = appMain({}, &view, benchPlatform());
-            container = co_await std::move(starting);
-            view.resize(480, 900);
-            view.show();
-            auto *screen = findItem(view.rootObject(), QStringLiteral("homeScreen"));
-            auto *state = screen ? screen->property("homeState").value<HomeScreenState *>() : nullptr;
-            if (!state)
-                throw std::runtime_error("no home screen");
-            while (state->promptModel()->rowCount() < kPrompts)
-                co_await QCoro::sleepFor(1ms);
-            auto drawn = nextFrame();
-            co_await std::move(drawn);
-            std::printf("home_first_frame_with_%d_prompts: %.1f ms\n", kPrompts, sinceProcessStartMs());
-            std::printf("home_rss_with_%d_prompts: %.1f MiB\n", kPrompts, residentMiB());
-            co_await QCoro::sleepFor(800ms);
+    if (!QTest::qWaitForWindowExposed(&view) || !QTest::qWaitForWindowExposed(&stock.view))
+        fail("the windows were never shown");
+    settle(800);
 
-            view.requestActivate();
-            screen->forceActiveFocus();
-            const QString typed = QStringLiteral("prompt 12 review");
-            QList<double> keyToFrame;
-            auto timeKey = [&](int key, QString text) -> QCoro::Task<void> {
-                QElapsedTimer timer;
-                timer.start();
-                pressKey(&view, key, text);
-                auto drawing = nextFrame();
-                co_await std::move(drawing);
-                keyToFrame << timer.nsecsElapsed() / 1e6;
-                co_await QCoro::sleepFor(350ms); // let the item animations end
-            };
-            for (QChar c : typed) {
-                auto pressing = timeKey(c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
-                co_await std::move(pressing);
-            }
-            for (int i = 0; i < typed.size(); ++i) {
-                auto pressing = timeKey(Qt::Key_Backspace, QString());
-                co_await std::move(pressing);
-            }
-            std::printf("home_search_key_to_frame_median_%d_prompts: %.2f ms\n", kPrompts, median(keyToFrame));
-
-            // The reference: the refilter and row update alone, without drawing.
-            QList<double> refilter;
-            for (int i = 1; i <= typed.size(); ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                state->filter()->setSearchText(typed.left(i));
-                refilter << timer.nsecsElapsed() / 1e6;
-            }
-            std::printf("home_search_refilter_median_%d_prompts: %.2f ms\n", kPrompts, median(refilter));
-            std::printf("home_search_key_to_frame_vs_refilter_%d_prompts: %.2f x\n", kPrompts,
-                        median(keyToFrame) / std::max(median(refilter), 1e-3));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "measuring failed: %s\n", e.what());
-            code = 1;
+    // Search: each round types the text and takes it back key by key; a round's figure is the median
+    // of its keys.
+    const QString typed = QStringLiteral("prompt 12 review");
+    auto appSearch = [&]() {
+        g_stage = "app search";
+        view.requestActivate();
+        screen->forceActiveFocus();
+        QList<double> keys;
+        for (QChar c : typed) {
+            keys << toFrame(view, [&] {
+                pressKey(&view, c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
+            });
+            settle(60);
         }
-        std::fflush(stdout);
-        QCoreApplication::exit(code);
+        for (int i = 0; i < typed.size(); ++i) {
+            keys << toFrame(view, [&] { pressKey(&view, Qt::Key_Backspace, QString()); });
+            settle(60);
+        }
+        return medianOf(keys);
     };
-    auto task = run();
-    app.exec();
-    return code;
+    auto stockSearch = [&]() {
+        g_stage = "stock search";
+        QList<double> keys;
+        for (int i = 1; i <= typed.size(); ++i) {
+            keys << toFrame(stock.view, [&] { stockType(typed.left(i)); });
+            settle(60);
+        }
+        for (int i = typed.size() - 1; i >= 0; --i) {
+            keys << toFrame(stock.view, [&] { stockType(typed.left(i)); });
+            settle(60);
+        }
+        return medianOf(keys);
+    };
+    printRounds(QStringLiteral("home_search_key_to_frame"), "stock_filter",
+                alternateRounds(kRounds, stockSearch, appSearch), prompts);
+    state->filter()->exitSearchMode();
+    settle(400);
+
+    // A committed edit: from the write to the frame of the home list showing it, beside the write's commit.
+    Rounds edits;
+    Samples afterCommit;
+    g_stage = "edit";
+    for (int round = 0; round < kRounds; ++round) {
+        const QString id = state->promptModel()->idAt(0);
+        model::PromptEntry entry;
+        for (const model::PromptEntry &p : promptsList->state().prompts)
+            if (p.id == id)
+                entry = p;
+        entry.title = QStringLiteral("Edited %1").arg(round);
+        double committed = 0;
+        const double shown = toFrame(view, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            QCoro::waitFor(promptsList->upsertPrompt(entry, false, false, false));
+            committed = clock.nsecsElapsed() / 1e6;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        const QModelIndex at = state->promptModel()->index(0);
+                        return state->promptModel()->data(at, PromptListModel::TitleRole).toString() == entry.title;
+                    },
+                    20000))
+                fail("the edit never showed");
+        });
+        edits.reference.add(committed);
+        edits.subject.add(shown);
+        edits.ratio.add(committed > 0 ? shown / committed : 0);
+        afterCommit.add(shown - committed);
+        settle(200);
+    }
+    printRounds(QStringLiteral("home_edit_to_frame"), "commit", edits, prompts);
+    const QByteArray shownAfterCommit = QStringLiteral("home_edit_commit_to_frame_%1_prompts").arg(prompts).toUtf8();
+    printFigure(shownAfterCommit.constData(), afterCommit, "ms");
+
+    // Modes and views, each beside a frame drawn for nothing.
+    auto timed = [&](const QString &name, const std::function<void()> &there, const std::function<void()> &back) {
+        Samples thereMs, backMs;
+        g_stage = "modes";
+        Rounds going = alternateRounds(
+            kRounds, [&] { return bareFrame(view); },
+            [&] {
+                const double ms = toFrame(view, there);
+                settle(500);
+                backMs.add(toFrame(view, back));
+                settle(500);
+                return ms;
+            });
+        printRounds(name, "bare_frame", going, prompts);
+        const QByteArray leaving = QStringLiteral("%1_back_%2_prompts").arg(name).arg(prompts).toUtf8();
+        printFigure(leaving.constData(), backMs, "ms");
+    };
+    timed(
+        QStringLiteral("home_reorder_enter_to_frame"), [&] { state->reorder()->startReorder(); },
+        [&] { state->reorder()->cancelReorder(); });
+    timed(
+        QStringLiteral("home_trash_open_to_frame"), [&] { state->filter()->openTrashView(); },
+        [&] { state->filter()->exitTrashAndFilter(); });
+
+    // Export: from the action to the frame after the file is written (the file dialog answered at once).
+    g_stage = "export";
+    QTemporaryDir files;
+    const QString path = QDir(files.path()).filePath(QStringLiteral("library.json"));
+    state->selectHomeTab(HomeScreenState::SettingsTab);
+    settle(900);
+    auto *settingsItem = findItem(view.rootObject(), QStringLiteral("settingsScreen"));
+    auto *settings = settingsItem ? settingsItem->property("screenState").value<SettingsScreenState *>() : nullptr;
+    if (!settings)
+        fail("no settings screen");
+    QObject::connect(
+        settings, &SettingsScreenState::fileDialogRequested, settings,
+        [&, settingsItem] {
+            settings->answerFileDialog(QUrl::fromLocalFile(path));
+            if (QObject *dialog = settingsItem->findChild<QObject *>(QStringLiteral("jsonFileDialog")))
+                QMetaObject::invokeMethod(dialog, "close");
+        },
+        Qt::QueuedConnection);
+    Rounds exports = alternateRounds(
+        kRounds, [&] { return bareFrame(view); },
+        [&] {
+            bool finished = false;
+            const auto done =
+                QObject::connect(settings, &SettingsScreenState::exportFinished, settings, [&] { finished = true; });
+            QElapsedTimer clock;
+            clock.start();
+            settings->exportData();
+            if (!QTest::qWaitFor([&] { return finished; }, 60000))
+                fail("the export did not finish");
+            QObject::disconnect(done);
+            const double written = clock.nsecsElapsed() / 1e6;
+            const double frame = toFrame(view, [&] { view.update(); });
+            QFile::remove(path);
+            settle(300);
+            return written + frame;
+        });
+    printRounds(QStringLiteral("home_export_to_frame"), "bare_frame", exports, prompts);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The figures are out; a library this size needs no orderly tear-down (the export's folder still goes).
+    files.remove();
+    _exit(0);
 }
 
 } // namespace
@@ -205,27 +349,32 @@ static int benchMain(int argc, char **argv)
 {
     const QByteArray phase = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (phase.isEmpty()) {
-        // A new user's folders, seeded once, then a fresh start over them.
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
-        for (const char *step : {"--seed", "--measure"}) {
-            QProcess child;
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(step == QByteArray("--measure") ? QProcess::ForwardedOutputChannel
-                                                                        : QProcess::ForwardedErrorChannel);
-            child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(step)});
-            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-                std::fprintf(stderr, "%s failed\n", step);
-                return 1;
+        const int only = qEnvironmentVariableIntValue("BW_BENCH_HOME_PROMPTS");
+        const QList<int> sizes = only > 0 ? QList<int>{only} : QList<int>{10000, 100000};
+        for (const int prompts : sizes) {
+            // A new user's folders, seeded once, then a fresh start over them.
+            QTemporaryDir home;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
+            for (const char *step : {"--seed", "--measure"}) {
+                QProcess child;
+                child.setProcessEnvironment(env);
+                child.setProcessChannelMode(step == QByteArray("--measure") ? QProcess::ForwardedChannels
+                                                                            : QProcess::ForwardedErrorChannel);
+                child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(step), QString::number(prompts)});
+                if (!child.waitForFinished(1800000) || child.exitCode() != 0) {
+                    std::fprintf(stderr, "%s %d failed\n", step, prompts);
+                    return 1;
+                }
             }
         }
         return 0;
     }
+    const int prompts = argc > 2 ? QByteArray(argv[2]).toInt() : 10000;
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brindlewick"));
-    return phase == "--seed" ? seedPhase(app) : measurePhase(app);
+    return phase == "--seed" ? seedPhase(prompts) : measurePhase(prompts);
 }
 
 int main(int argc, char **argv)

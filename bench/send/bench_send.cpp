@@ -1,7 +1,9 @@
 // Prints the time from pushing the send page for a prompt with a 40-field
 // template to its first drawn frame, and the time to step to a neighbour
-// that was prepared in advance (load to the next frame).
+// that was prepared in advance (load to the next frame), in alternating
+// rounds beside a frame drawn for nothing (median [range]).
 
+#include "../rounds.h"
 #include "sendbenchsupport.h"
 #include "shell/navigator.h"
 #include "shell/pagetransition.h"
@@ -59,12 +61,6 @@ double residentMiB()
     return fields.value(1).toDouble() * 4096 / (1024 * 1024);
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,9 +75,16 @@ int main(int argc, char **argv)
         fail("the window was never shown");
     setDefaultPageTransition(PageTransition::fade());
 
-    QList<double> open;
-    QList<double> step;
-    for (int run = 0; run < kRuns; ++run) {
+    // Each round opens the page, then steps to a neighbour prepared in
+    // advance; the reference is a frame the window draws for nothing.
+    Samples open;
+    const auto bare = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        harness.view.update();
+        return waitFrameMs(harness.view, clock);
+    };
+    const auto openAndStep = [&] {
         QElapsedTimer clock;
         clock.start();
         Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
@@ -90,20 +93,25 @@ int main(int argc, char **argv)
         QObject *page = nullptr;
         if (!QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; }))
             fail("the send page did not open");
-        open << waitFrameMs(harness.view, clock);
+        open.add(waitFrameMs(harness.view, clock));
 
         auto *model = page->property("model").value<PromptSendModel *>();
         model->prefetchNow();
         QTest::qWait(50);
         clock.restart();
         model->loadNeighbour(1);
-        step << waitFrameMs(harness.view, clock);
+        const double step = waitFrameMs(harness.view, clock);
         Navigator::instance()->popPage();
         if (!QTest::qWaitFor([&] { return findNamed(harness.view.rootObject(), "promptSendPage") == nullptr; }, 2000))
             fail("the send page did not close");
-    }
-    std::printf("send_open_40_fields_first_frame: %.1f ms\n", median(open));
-    std::printf("send_step_prefetched_neighbour: %.1f ms\n", median(step));
+        QTest::qWait(50);
+        return step;
+    };
+    const Rounds steps = alternateRounds(kRuns, bare, openAndStep);
+    printFigure("send_open_40_fields_first_frame", open, "ms");
+    printFigure("send_step_prefetched_neighbour", steps.subject, "ms");
+    printFigure("send_step_bare_frame", steps.reference, "ms");
+    printRatio("send_step_vs_bare_frame", steps);
 
     // Resident memory over 200 steps through the page as a user steps
     // (the picture of the old page, the animation, the new form), beside

@@ -80,7 +80,7 @@ int main()
 {
     httplib::Server stock;
     const auto stockTimes = echoCalls(stock);
-    HttpServer ours(std::chrono::seconds(10), 64);
+    HttpServer ours(std::chrono::seconds(10), 64, ServerConfig().bodyBudgetBytes);
     const auto ourTimes = echoCalls(ours);
     if (stockTimes.empty() || ourTimes.empty()) {
         std::fprintf(stderr, "echo calls failed\n");

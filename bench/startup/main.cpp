@@ -1,5 +1,6 @@
 // Start-up of the app as a user starts it, beside the smallest Qt Quick
-// Material window started the same way in the same run: the time from
+// Material window started the same way in the same run, in alternating
+// rounds (median [range]; the 100,000-prompt start beside the 10,000 one): the time from
 // process start to the first frame and the resident memory after it, with
 // an empty library, with 10,000 prompts and with 100,000 prompts (there the
 // time to the first frame that shows the list's rows). Each start is a
@@ -11,6 +12,7 @@
 
 #include "../benchmain.h"
 #include "../home/seedlibrary.h"
+#include "../rounds.h"
 
 #include "library/homescreenstate.h"
 #include "root/appmain.h"
@@ -200,12 +202,6 @@ std::optional<QHash<QString, double>> runPhase(const QString &program, const QSt
     return figures;
 }
 
-void figure(const char *name, double value, const char *unit) { std::printf("%s: %.1f %s\n", name, value, unit); }
-void ratio(const char *name, double value, double reference)
-{
-    std::printf("%s: %.2f x\n", name, reference > 0 ? value / reference : -1);
-}
-
 } // namespace
 
 static int benchMain(int argc, char **argv)
@@ -223,48 +219,82 @@ static int benchMain(int argc, char **argv)
     }
 
     const QString program = QString::fromLocal8Bit(argv[0]);
+    const bool large = qEnvironmentVariable("BW_BENCH_STARTUP_LARGE") != QLatin1String("0");
     QTemporaryDir emptyHome, home10k, home100k;
-    const auto referenceRun = runPhase(program, emptyHome.path(), {QStringLiteral("--reference")});
-    const auto emptyRun = runPhase(program, emptyHome.path(), {QStringLiteral("--app"), QStringLiteral("0")});
-    if (!referenceRun || !emptyRun)
-        return 1;
-    const QHash<QString, double> &reference = *referenceRun, &empty = *emptyRun;
-    const double refFrame = reference.value(QStringLiteral("first_frame"));
-    const double refRss = reference.value(QStringLiteral("rss"));
-    figure("startup_reference_window_first_frame", refFrame, "ms");
-    figure("startup_reference_window_rss", refRss, "MiB");
-    figure("startup_first_frame", empty.value(QStringLiteral("first_frame")), "ms");
-    ratio("startup_first_frame_vs_reference", empty.value(QStringLiteral("first_frame")), refFrame);
-    figure("startup_rss_after_first_frame", empty.value(QStringLiteral("rss")), "MiB");
-    ratio("startup_rss_vs_reference", empty.value(QStringLiteral("rss")), refRss);
-
     if (!runPhase(program, home10k.path(), {QStringLiteral("--seed"), QStringLiteral("10000")}))
         return 1;
-    const auto largeRun = runPhase(program, home10k.path(), {QStringLiteral("--app"), QStringLiteral("10000")});
-    if (!largeRun)
+    if (large && !runPhase(program, home100k.path(), {QStringLiteral("--seed"), QStringLiteral("100000")}))
         return 1;
-    const QHash<QString, double> &large = *largeRun;
-    const double frame10k = large.value(QStringLiteral("list_frame"));
-    const double rss10k = large.value(QStringLiteral("rss"));
-    figure("startup_first_frame_10000_prompts", large.value(QStringLiteral("first_frame")), "ms");
-    figure("startup_list_frame_10000_prompts", frame10k, "ms");
-    ratio("startup_list_frame_10000_prompts_vs_reference", frame10k, refFrame);
-    figure("startup_rss_10000_prompts", rss10k, "MiB");
-    ratio("startup_rss_10000_prompts_vs_reference", rss10k, refRss);
 
-    if (qEnvironmentVariable("BW_BENCH_STARTUP_LARGE") == QLatin1String("0"))
+    // One start of a phase: its time to the frame named, and its resident memory beside it in rss.
+    bool failed = false;
+    auto start = [&](const QString &home, const QStringList &args, const char *frame, const char *memory,
+                     Samples &rss) {
+        const auto run = runPhase(program, home, args);
+        if (!run) {
+            failed = true;
+            return 0.0;
+        }
+        rss.add(run->value(QString::fromLatin1(memory)));
+        return run->value(QString::fromLatin1(frame));
+    };
+    auto memoryRatio = [](const Samples &subject, const Samples &reference) {
+        Rounds r;
+        r.subject = subject;
+        r.reference = reference;
+        for (size_t i = 0; i < subject.values.size() && i < reference.values.size(); ++i)
+            r.ratio.add(reference.values[i] > 0 ? subject.values[i] / reference.values[i] : 0);
+        return r;
+    };
+    const QStringList reference{QStringLiteral("--reference")};
+
+    Samples refRss, emptyRss;
+    const Rounds empty = alternateRounds(
+        kMinRounds, [&] { return start(emptyHome.path(), reference, "first_frame", "rss", refRss); },
+        [&] {
+            return start(emptyHome.path(), {QStringLiteral("--app"), QStringLiteral("0")}, "first_frame", "rss",
+                         emptyRss);
+        });
+    if (failed)
+        return 1;
+    printFigure("startup_reference_window_first_frame", empty.reference, "ms");
+    printFigure("startup_first_frame", empty.subject, "ms");
+    printRatio("startup_first_frame_vs_reference", empty);
+    printFigure("startup_reference_window_rss", refRss, "MiB");
+    printFigure("startup_rss_after_first_frame", emptyRss, "MiB");
+    printRatio("startup_rss_vs_reference", memoryRatio(emptyRss, refRss));
+
+    Samples refRss10k, rss10k;
+    const QStringList app10k{QStringLiteral("--app"), QStringLiteral("10000")};
+    const Rounds tenK = alternateRounds(
+        kMinRounds, [&] { return start(emptyHome.path(), reference, "first_frame", "rss", refRss10k); },
+        [&] { return start(home10k.path(), app10k, "list_frame", "rss", rss10k); });
+    if (failed)
+        return 1;
+    printFigure("startup_list_frame_10000_prompts", tenK.subject, "ms");
+    printFigure("startup_reference_window_first_frame_beside_10000", tenK.reference, "ms");
+    printRatio("startup_list_frame_10000_prompts_vs_reference", tenK);
+    printFigure("startup_rss_10000_prompts", rss10k, "MiB");
+    printFigure("startup_reference_window_rss_beside_10000", refRss10k, "MiB");
+    printRatio("startup_rss_10000_prompts_vs_reference", memoryRatio(rss10k, refRss10k));
+    if (!large)
         return 0;
-    if (!runPhase(program, home100k.path(), {QStringLiteral("--seed"), QStringLiteral("100000")}))
+
+    Samples rss10kBeside, rss100k;
+    const Rounds hundredK = alternateRounds(
+        kMinRounds, [&] { return start(home10k.path(), app10k, "list_frame", "rss", rss10kBeside); },
+        [&] {
+            return start(home100k.path(), {QStringLiteral("--app"), QStringLiteral("100000")}, "list_frame", "rss",
+                         rss100k);
+        });
+    if (failed)
         return 1;
-    const auto hugeRun = runPhase(program, home100k.path(), {QStringLiteral("--app"), QStringLiteral("100000")});
-    if (!hugeRun)
-        return 1;
-    const QHash<QString, double> &huge = *hugeRun;
-    figure("startup_first_frame_100000_prompts", huge.value(QStringLiteral("first_frame")), "ms");
-    figure("startup_list_frame_100000_prompts", huge.value(QStringLiteral("list_frame")), "ms");
-    ratio("startup_list_frame_100000_vs_10000_prompts", huge.value(QStringLiteral("list_frame")), frame10k);
-    figure("startup_rss_100000_prompts", huge.value(QStringLiteral("rss")), "MiB");
-    ratio("startup_rss_100000_vs_10000_prompts", huge.value(QStringLiteral("rss")), rss10k);
+    printFigure("startup_list_frame_100000_prompts", hundredK.subject, "ms");
+    printFigure("startup_list_frame_10000_beside_100000", hundredK.reference, "ms");
+    printRatio("startup_list_frame_100000_vs_10000_prompts", hundredK);
+    printFigure("startup_rss_100000_prompts", rss100k, "MiB");
+    printFigure("startup_rss_10000_beside_100000", rss10kBeside, "MiB");
+    printRatio("startup_rss_100000_vs_10000_prompts", memoryRatio(rss100k, rss10kBeside));
     return 0;
 }
 

@@ -1,11 +1,12 @@
 #include "linuxhost.h"
 
 #include "channelbridge.h"
-#include "linuxwindowmethods.h"
 #include "common/windowmethodcall.h"
+#include "linuxwindowmethods.h"
 #include "singleinstance.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
+#include "x11presswatch.h"
 
 #include "core/errors.h"
 #include "core/coro.h"
@@ -31,12 +32,20 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 const logging::Logger &hostLog() { return logging::logger(QStringLiteral("Runner")); }
+
+// Said by a second start that handed over: the window shown is the running
+// instance's, which keeps the environment it started with.
+constexpr char kHandedOverNotice[] =
+    "Brindlewick is already running: its window was shown. Settings given to this start (such as "
+    "BRINDLEWICK_BACKEND_URL) take effect once you quit the running Brindlewick (tray menu: Quit, or Ctrl+Q) and "
+    "start it again.\n";
 
 struct Host {
     QQuickView view;
@@ -69,12 +78,11 @@ QPalette failurePalette(bool dark)
 // Shows why start-up failed; closing the window ends the program with 1.
 // Queued, so that it runs inside the event loop even when start-up failed
 // before the loop began (an exit() then would be lost).
-void showStartupFailure(Host *host, std::exception_ptr error)
+void showFailureWindow(QPointer<QMessageBox> *slot, const StartupFailureText &text)
 {
-    const StartupFailureText text = describeStartupFailure(error, databasePath(host->dataDirectory));
     QMetaObject::invokeMethod(
         qApp,
-        [host, text] {
+        [slot, text] {
             auto *box = new QMessageBox(QMessageBox::Critical, text.title, text.problem);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setObjectName(QStringLiteral("startupFailure"));
@@ -87,12 +95,66 @@ void showStartupFailure(Host *host, std::exception_ptr error)
             box->setTextInteractionFlags(Qt::TextSelectableByMouse);
             box->addButton(text.quit, QMessageBox::AcceptRole);
             QObject::connect(box, &QMessageBox::finished, qApp, [] { QCoreApplication::exit(1); });
-            host->failure = box;
+            *slot = box;
             box->show();
             box->raise();
             box->activateWindow();
         },
         Qt::QueuedConnection);
+}
+
+void showStartupFailure(Host *host, std::exception_ptr error)
+{
+    showFailureWindow(&host->failure, describeStartupFailure(error, databasePath(host->dataDirectory)));
+}
+
+void raise(QMessageBox *window)
+{
+    window->raise();
+    window->activateWindow();
+}
+
+// Offscreen and minimal platforms show nothing that a user could close.
+bool canShowWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen")
+           && platform != QLatin1String("minimal");
+}
+
+// The library is open in another login session, out of reach of this
+// session's socket. Nothing of it is read but the language and theme; the
+// user hears why on standard error and, where a window can be shown, in a
+// window whose close ends the program with 1.
+QCoro::Task<void> refuseLibraryInUse(QPointer<QMessageBox> *window, QString dataDirectory, QString lockPath,
+                                     SingleInstance::Holder holder)
+{
+    try {
+        auto applying = applyStoredLanguage(dataDirectory);
+        co_await std::move(applying);
+    } catch (...) {
+        hostLog().warning(QStringLiteral("Could not apply the stored language"), describeCurrentException());
+    }
+    const QString details = QStringLiteral("the lock file %1 is held by process %2 (%3) on %4")
+                                .arg(lockPath)
+                                .arg(holder.pid)
+                                .arg(holder.appName, holder.hostname);
+    const StartupFailureText text = describeStartupFailure(
+        std::make_exception_ptr(StartupFailure(StartupProblem::libraryInUse, databasePath(dataDirectory), details)),
+        databasePath(dataDirectory));
+    QString problem = text.problem;
+    // The isolation marks around the path are for the window's bidirectional layout, not for a terminal.
+    problem.remove(QChar(0x2066)).remove(QChar(0x2069));
+    std::fprintf(stderr, "%s\n%s\n%s\n", qUtf8Printable(problem), qUtf8Printable(text.advice),
+                 qUtf8Printable(text.details));
+    std::fflush(stderr);
+    if (canShowWindows()) {
+        showFailureWindow(window, text);
+    } else {
+        // Queued, like the window: this may run before the event loop begins.
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    }
 }
 
 xcb_connection_t *x11Connection()
@@ -136,6 +198,11 @@ int runLinuxHost(int argc, char **argv)
     // runs through XWayland, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // File dialogs through the desktop's portal where one runs (Qt picks the portal's platform theme by itself
+    // only inside Flatpak and Snap); without a portal that theme hands everything on to the desktop's own theme,
+    // the GTK chooser in GNOME-like sessions, else Qt's dialog. A theme the user chose stays.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
     // Widgets only for the tray icon and its menu; the panel itself is Qt Quick.
     QApplication app(argc, argv);
     // The panel hides instead of closing, and the tray menu comes and goes: neither ends the app.
@@ -148,12 +215,26 @@ int runLinuxHost(int argc, char **argv)
     QGuiApplication::setWindowIcon(icon);
     const QStringList arguments = app.arguments().mid(1);
 
-    SingleInstance instance;
+    StartupPlatform platform = defaultStartupPlatform();
+    SingleInstance instance(SingleInstance::defaultFolder(), platform.dataDirectory);
     switch (instance.start(arguments)) {
     case SingleInstance::Role::handedOver:
+        std::fputs(kHandedOverNotice, stderr);
         return 0;
     case SingleInstance::Role::failed:
         return 1;
+    case SingleInstance::Role::libraryInUse: {
+        QPointer<QMessageBox> window;
+        // A later start of this session reaches this one and raises the window.
+        QObject::connect(&instance, &SingleInstance::showRequested, &app, [&window] {
+            if (window)
+                raise(window);
+        });
+        detachTask(
+            QStringLiteral("Runner.refuseLibraryInUse"),
+            refuseLibraryInUse(&window, platform.dataDirectory, instance.libraryLockPath(), instance.libraryHolder()));
+        return app.exec();
+    }
     case SingleInstance::Role::primary:
         break;
     }
@@ -163,6 +244,7 @@ int runLinuxHost(int argc, char **argv)
     host->view.setFlags(Qt::Tool | Qt::FramelessWindowHint);
     X11PointerWatch edgeWatch(x11Connection());
     X11Hotkeys hotkeys(x11Connection());
+    X11PressWatch pressWatch(x11Connection());
     LinuxWindowMethods methods(&host->view);
     methods.setEdgeWatch(&edgeWatch);
     WindowChannel::instance().setHandler(windowChannelHandler(methods));
@@ -174,13 +256,13 @@ int runLinuxHost(int argc, char **argv)
     DesktopServices::Platform desktopPlatform;
     desktopPlatform.window = &host->view;
     desktopPlatform.hotkeys = x11Connection() ? &hotkeys : nullptr;
+    desktopPlatform.outsidePresses = x11Connection() ? &pressWatch : nullptr;
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
         if (h->failure) {
-            h->failure->raise();
-            h->failure->activateWindow();
+            raise(h->failure);
             return;
         }
         h->desktop->showOrFocusWindow();
@@ -188,13 +270,15 @@ int runLinuxHost(int argc, char **argv)
             AppLinks::instance().deliver(link);
     });
 
-    StartupPlatform platform = defaultStartupPlatform();
     host->dataDirectory = platform.dataDirectory;
     platform.initWindowManager = [] {
         if (!QGuiApplication::primaryScreen())
             throw AppException(QStringLiteral("No screen to show the window on"));
     };
     platform.initTray = [desktop = host->desktop.get()] { desktop->tray().initTray(); };
+    platform.terminateApp = [desktop = host->desktop.get()] {
+        return ::quitApp([desktop] { desktop->tray().removeTray(); });
+    };
     platform.dockWindow = [desktop = host->desktop.get()](double width, bool onRight) {
         desktop->panel().dockWindowToEdge(width, onRight);
     };

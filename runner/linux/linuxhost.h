@@ -1,7 +1,7 @@
 #pragma once
-// The Linux host: one instance per user, the window the app runs in, and the
-// window channel served over that window. `runLinuxHost` is the program's
-// whole life; it returns the exit code.
+// The Linux host: one instance per user session and per library, the window
+// the app runs in, and the window channel served over that window.
+// `runLinuxHost` is the program's whole life; it returns the exit code.
 
 #include <QRect>
 

@@ -2,6 +2,7 @@
 
 #include "common/applink.h"
 #include "core/log.h"
+#include "core/ownerfiles.h"
 #include "root/applinks.h"
 
 #include <QDeadlineTimer>
@@ -26,7 +27,8 @@ const logging::Logger &log() { return logging::logger(QStringLiteral("SingleInst
 
 } // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject *parent) : QObject(parent), m_folder(std::move(folder))
+SingleInstance::SingleInstance(QString folder, QString libraryFolder, QObject *parent)
+    : QObject(parent), m_folder(std::move(folder)), m_libraryFolder(std::move(libraryFolder))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
@@ -50,15 +52,52 @@ QString SingleInstance::socketPath() const
     return QDir(m_folder).filePath(QStringLiteral("brindlewick-%1.socket").arg(getuid()));
 }
 
+QString SingleInstance::libraryLockPath() const
+{
+    return m_libraryFolder.isEmpty() ? QString() : QDir(m_libraryFolder).filePath(QLatin1String(kLibraryLockName));
+}
+
 SingleInstance::Role SingleInstance::start(const QStringList &arguments)
 {
     QDir().mkpath(m_folder);
     m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("brindlewick-%1.lock").arg(getuid())));
     // Only a lock whose process is gone counts as stale, however old it is.
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return listen() ? Role::primary : Role::failed;
-    return handOver(arguments) ? Role::handedOver : Role::failed;
+    if (!m_lock->tryLock(0))
+        return handOver(arguments) ? Role::handedOver : Role::failed;
+    // The session's lock first: a start that hands over never touches the library's folder.
+    const bool libraryFree = lockLibrary();
+    if (!listen())
+        return Role::failed;
+    return libraryFree ? Role::primary : Role::libraryInUse;
+}
+
+bool SingleInstance::lockLibrary()
+{
+    if (m_libraryFolder.isEmpty())
+        return true;
+    // The folder is made as start-up would make it: the lock is the first file in it.
+    if (!makeOwnerOnlyFolder(m_libraryFolder))
+        log().warning(QStringLiteral("Could not make the data folder private: ") + m_libraryFolder);
+    m_libraryLock = std::make_unique<QLockFile>(libraryLockPath());
+    m_libraryLock->setStaleLockTime(0);
+    if (m_libraryLock->tryLock(0)) {
+        restrictToOwner(libraryLockPath());
+        return true;
+    }
+    if (m_libraryLock->error() != QLockFile::LockFailedError) {
+        // A folder that cannot be written is no second instance; start-up
+        // reports it when it opens the library there.
+        log().warning(QStringLiteral("Could not lock the library folder"), libraryLockPath());
+        m_libraryLock.reset();
+        return true;
+    }
+    m_libraryLock->getLockInfo(&m_holder.pid, &m_holder.hostname, &m_holder.appName);
+    m_libraryLock.reset();
+    log().severe(QStringLiteral("The library is in use by another instance (process %1 on %2)")
+                     .arg(m_holder.pid)
+                     .arg(m_holder.hostname));
+    return false;
 }
 
 bool SingleInstance::listen()

@@ -3,6 +3,7 @@
 #include "cryptoutil.h"
 #include "httpreply.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -223,20 +224,59 @@ void AuthApi::signup(const httplib::Request &req, httplib::Response &res)
             return;
         }
         const std::string userId = cryptoutil::randomUuid();
+        const bool confirm = m_confirmEmail;
         conn->run("INSERT INTO auth.users (id, email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
-                  "raw_user_meta_data) VALUES ($1::uuid, $2, $3, now(), '{\"provider\":\"email\",\"providers\":[\"email\"]}', "
-                  "$4::jsonb)",
-                  {userId, email, hash, metadata});
+                  "raw_user_meta_data) VALUES ($1::uuid, $2, $3, CASE WHEN $5 THEN NULL ELSE now() END, "
+                  "'{\"provider\":\"email\",\"providers\":[\"email\"]}', $4::jsonb)",
+                  {userId, email, hash, metadata, confirm ? "true" : "false"});
         conn->run("INSERT INTO auth.identities (id, user_id, provider, provider_id, identity_data) VALUES "
                   "($1::uuid, $2::uuid, 'email', $2, jsonb_build_object('sub', $2::text, 'email', $3::text, "
                   "'email_verified', false))",
                   {cryptoutil::randomUuid(), userId, email});
+        if (confirm) {
+            // No session: the user is answered as is, and the address confirms itself through the link.
+            mailLink(*conn, userId, email, "signup", mailRedirect(req, body), body);
+            QJsonObject user = userJson(*conn, userId);
+            user.insert("confirmation_sent_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            conn->run("COMMIT");
+            httpreply::json(res, 200, user);
+            return;
+        }
         const QJsonObject session = issueSession(*conn, userId, "password");
         conn->run("COMMIT");
         httpreply::json(res, 200, session);
     } catch (const PgError &error) {
         httpreply::authError(res, 500, "unexpected_failure", error.message);
     }
+}
+
+std::string AuthApi::mailRedirect(const httplib::Request &req, const QJsonObject &body) const
+{
+    std::string redirect = req.get_param_value("redirect_to");
+    if (redirect.empty())
+        redirect = body.value("redirect_to").toString().toStdString();
+    if (redirect.empty() || !redirectAllowed(redirect))
+        redirect = m_config.allowedRedirects.front();
+    return redirect;
+}
+
+void AuthApi::mailLink(PgConnection &conn, const std::string &userId, const std::string &email, const std::string &type,
+                       const std::string &redirect, const QJsonObject &body)
+{
+    const std::string challenge = body.value("code_challenge").toString().toStdString();
+    const std::string method = lowerMethod(body.value("code_challenge_method").toString("s256").toStdString());
+    const std::string token = cryptoutil::randomToken(kCodeBytes);
+    conn.run("INSERT INTO auth.one_time_tokens (token_hash, user_id, token_type, redirect_to, code_challenge, "
+             "code_challenge_method) VALUES ($1, $2::uuid, $3, $4, $5, $6)",
+             {cryptoutil::sha256Hex(token), userId, type, redirect,
+              challenge.empty() ? std::nullopt : std::optional<std::string>(challenge), method});
+    // From the configured address, never the request's Host header: whoever asks for the
+    // mail could otherwise point its link at their own server and collect the token.
+    std::string link = m_config.siteUrl + "/auth/v1/verify";
+    link = withQuery(withQuery(withQuery(link, "token", token), "type", type), "redirect_to", redirect);
+    m_mail.send(QJsonObject{{"to", QString::fromStdString(email)},
+                            {"type", QString::fromStdString(type)},
+                            {"link", QString::fromStdString(link)}});
 }
 
 void AuthApi::token(const httplib::Request &req, httplib::Response &res)
@@ -265,14 +305,20 @@ void AuthApi::passwordGrant(const QJsonObject &body, httplib::Response &res)
     const std::string email = normalizedEmail(body.value("email"));
     const std::string password = body.value("password").toString().toStdString();
     auto conn = m_pool.acquire();
-    const PgResult found =
-        conn->run("SELECT id::text, encrypted_password FROM auth.users WHERE email = $1", {email});
+    const PgResult found = conn->run(
+        "SELECT id::text, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users WHERE email = $1",
+        {email});
     const bool known = found.rows() == 1 && !found.isNull(0, 1);
     // The hash runs for unknown addresses too, so timing does not tell which addresses exist.
     static const std::string kDummy = PasswordHasher().hash("not-a-password");
     const bool matches = m_hasher.verify(password, known ? found.value(0, 1) : kDummy);
     if (!known || !matches) {
         httpreply::authError(res, 400, "invalid_credentials", "Invalid login credentials");
+        return;
+    }
+    // Only a sign-up under the confirm-email setting leaves an address unconfirmed.
+    if (found.value(0, 2) != "t") {
+        httpreply::authError(res, 400, "email_not_confirmed", "Email not confirmed");
         return;
     }
     conn->run("BEGIN");
@@ -344,31 +390,13 @@ void AuthApi::recover(const httplib::Request &req, httplib::Response &res)
         httpreply::authError(res, 400, "validation_failed", "Unable to validate email address: invalid format");
         return;
     }
-    std::string redirect = req.get_param_value("redirect_to");
-    if (redirect.empty())
-        redirect = body.value("redirect_to").toString().toStdString();
-    if (redirect.empty() || !redirectAllowed(redirect))
-        redirect = m_config.allowedRedirects.front();
-    const std::string challenge = body.value("code_challenge").toString().toStdString();
-    const std::string method = lowerMethod(body.value("code_challenge_method").toString("s256").toStdString());
+    const std::string redirect = mailRedirect(req, body);
     try {
         auto conn = m_pool.acquire();
         const PgResult found = conn->run("SELECT id::text FROM auth.users WHERE email = $1", {email});
         // The answer is the same for unknown addresses, so it does not reveal who has an account.
-        if (found.rows() == 1) {
-            const std::string token = cryptoutil::randomToken(kCodeBytes);
-            conn->run("INSERT INTO auth.one_time_tokens (token_hash, user_id, token_type, redirect_to, code_challenge, "
-                      "code_challenge_method) VALUES ($1, $2::uuid, 'recovery', $3, $4, $5)",
-                      {cryptoutil::sha256Hex(token), found.value(0, 0), redirect,
-                       challenge.empty() ? std::nullopt : std::optional<std::string>(challenge), method});
-            // From the configured address, never the request's Host header: whoever asks for the
-            // mail could otherwise point its link at their own server and collect the token.
-            std::string link = m_config.siteUrl + "/auth/v1/verify";
-            link = withQuery(withQuery(withQuery(link, "token", token), "type", "recovery"), "redirect_to", redirect);
-            m_mail.send(QJsonObject{{"to", QString::fromStdString(email)},
-                                    {"type", "recovery"},
-                                    {"link", QString::fromStdString(link)}});
-        }
+        if (found.rows() == 1)
+            mailLink(*conn, found.value(0, 0), email, "recovery", redirect, body);
         httpreply::json(res, 200, QJsonObject());
     } catch (const PgError &error) {
         httpreply::authError(res, 500, "unexpected_failure", error.message);
@@ -378,34 +406,40 @@ void AuthApi::recover(const httplib::Request &req, httplib::Response &res)
 void AuthApi::verify(const httplib::Request &req, httplib::Response &res)
 {
     const std::string token = req.get_param_value("token");
-    if (req.get_param_value("type") != "recovery" || token.empty()) {
+    // A recovery link, or the confirmation of a sign-up (the confirm-email setting).
+    const std::string type = req.get_param_value("type");
+    if ((type != "recovery" && type != "signup") || token.empty()) {
         httpreply::authError(res, 400, "validation_failed", "Verify requires a recovery token");
         return;
     }
     try {
         auto conn = m_pool.acquire();
         conn->run("BEGIN");
-        const PgResult found = conn->run(
-            "DELETE FROM auth.one_time_tokens WHERE token_hash = $1 AND token_type = 'recovery' "
-            "AND created_at > now() - $2::interval RETURNING user_id::text, redirect_to, code_challenge, "
-            "code_challenge_method",
-            {cryptoutil::sha256Hex(token), kRecoveryLifetime});
+        const PgResult found =
+            conn->run("DELETE FROM auth.one_time_tokens WHERE token_hash = $1 AND token_type = $3 "
+                      "AND created_at > now() - $2::interval RETURNING user_id::text, redirect_to, code_challenge, "
+                      "code_challenge_method",
+                      {cryptoutil::sha256Hex(token), kRecoveryLifetime, type});
         if (found.rows() == 0) {
             conn->run("COMMIT");
             httpreply::authError(res, 403, "otp_expired", "Email link is invalid or has expired");
             return;
         }
+        if (type == "signup")
+            conn->run("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()) "
+                      "WHERE id = $1::uuid",
+                      {found.value(0, 0)});
         const std::string redirect = found.value(0, 1);
         if (!found.isNull(0, 2)) {
             const std::string code = cryptoutil::randomToken(kCodeBytes);
             conn->run("INSERT INTO auth.flow_state (code_hash, user_id, code_challenge, code_challenge_method, "
-                      "authentication_method) VALUES ($1, $2::uuid, $3, $4, 'recovery')",
-                      {cryptoutil::sha256Hex(code), found.value(0, 0), found.value(0, 2), found.value(0, 3)});
+                      "authentication_method) VALUES ($1, $2::uuid, $3, $4, $5)",
+                      {cryptoutil::sha256Hex(code), found.value(0, 0), found.value(0, 2), found.value(0, 3), type});
             conn->run("COMMIT");
             res.set_redirect(withQuery(redirect, "code", code), 303);
             return;
         }
-        const QJsonObject session = issueSession(*conn, found.value(0, 0), "recovery");
+        const QJsonObject session = issueSession(*conn, found.value(0, 0), type);
         conn->run("COMMIT");
         QUrlQuery fragment;
         fragment.addQueryItem("access_token", session.value("access_token").toString());
@@ -413,7 +447,7 @@ void AuthApi::verify(const httplib::Request &req, httplib::Response &res)
         fragment.addQueryItem("expires_in", QString::number(m_config.accessTokenSeconds));
         fragment.addQueryItem("refresh_token", session.value("refresh_token").toString());
         fragment.addQueryItem("token_type", "bearer");
-        fragment.addQueryItem("type", "recovery");
+        fragment.addQueryItem("type", QString::fromStdString(type));
         res.set_redirect(redirect + "#" + fragment.toString(QUrl::FullyEncoded).toStdString(), 303);
     } catch (const PgError &error) {
         httpreply::authError(res, 500, "unexpected_failure", error.message);

@@ -16,12 +16,17 @@
 
 #include <QJsonObject>
 
+#include <atomic>
+
 class AuthApi {
 public:
     AuthApi(const ServerConfig &config, PgPool &pool, const Jwt &jwt, const RequestAuth &auth, MailOutbox &mail)
-        : m_config(config), m_pool(pool), m_jwt(jwt), m_auth(auth), m_mail(mail)
+        : m_config(config), m_pool(pool), m_jwt(jwt), m_auth(auth), m_mail(mail), m_confirmEmail(config.confirmEmail)
     {
     }
+
+    // The confirm-email setting; test mode may switch it while the server runs.
+    void setConfirmEmail(bool on) { m_confirmEmail = on; }
 
     void signup(const httplib::Request &req, httplib::Response &res);
     void token(const httplib::Request &req, httplib::Response &res);
@@ -43,6 +48,11 @@ private:
     // A new session (or a new token pair in `sessionId`) for the user, as the session JSON.
     QJsonObject issueSession(PgConnection &conn, const std::string &userId, const std::string &method,
                              std::string sessionId = std::string()) const;
+    // Where a mailed link sends the browser back to: the asked address when allowed, else the first allowed one.
+    std::string mailRedirect(const httplib::Request &req, const QJsonObject &body) const;
+    // Mails the user a one-time link of the type ("recovery", "signup") to /auth/v1/verify.
+    void mailLink(PgConnection &conn, const std::string &userId, const std::string &email, const std::string &type,
+                  const std::string &redirect, const QJsonObject &body);
     void passwordGrant(const QJsonObject &body, httplib::Response &res);
     void refreshGrant(const QJsonObject &body, httplib::Response &res);
     void pkceGrant(const QJsonObject &body, httplib::Response &res);
@@ -53,4 +63,5 @@ private:
     const RequestAuth &m_auth;
     MailOutbox &m_mail;
     PasswordHasher m_hasher;
+    std::atomic<bool> m_confirmEmail;
 };

@@ -19,6 +19,9 @@ constexpr size_t kFormBodyLimit = 16 * kKiB;
 constexpr size_t kSyncBodyLimit = 1 * kMiB;
 constexpr size_t kTestBodyLimit = 1 * kMiB;
 constexpr size_t kOtherBodyLimit = 16 * kKiB;
+// What a request refused for the body budget is told to wait: a body in flight is read within the
+// request deadline, most within a second.
+constexpr int kBusyRetrySeconds = 1;
 
 bool startsWith(const std::string &text, const char *prefix)
 {
@@ -79,7 +82,8 @@ BackendServer::BackendServer(ServerConfig config)
       m_authApi(m_config, m_pool, m_jwt, m_auth, m_mail),
       m_restApi(m_pool, m_auth),
       m_syncApi(m_config, m_pool, m_auth, m_notifier, m_config.testMode ? &m_faults : nullptr),
-      m_http(std::chrono::seconds(m_config.requestReadSeconds), static_cast<size_t>(m_config.maxConnections))
+      m_http(std::chrono::seconds(m_config.requestReadSeconds), static_cast<size_t>(m_config.maxConnections),
+             m_config.bodyBudgetBytes)
 {
 }
 
@@ -215,13 +219,16 @@ void BackendServer::route()
             m_log.begin(req);
         return res.status;
     });
-    if (m_config.testMode) {
+    // Runs before every answer is written, once its handler is done with the request's body.
+    m_http.set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        HttpServer::releaseBody();
         // Recorded before the answer is written where routing ran: the logger runs only after it,
         // so a client could read the log before its own request was in it. The logger stays for
         // answers given without routing (refused before the body); finish() records each once.
-        m_http.set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        if (m_config.testMode)
             m_log.finish(req, res);
-        });
+    });
+    if (m_config.testMode) {
         m_http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { m_log.finish(req, res); });
         m_http.Post("/_test/faults", [this](const httplib::Request &req, httplib::Response &res) { testFaults(req, res); });
         m_http.Delete("/_test/faults", [this](const httplib::Request &, httplib::Response &res) {
@@ -237,6 +244,17 @@ void BackendServer::route()
         });
         m_http.Get("/_test/mail", [this](const httplib::Request &, httplib::Response &res) {
             httpreply::json(res, 200, QJsonObject{{"messages", m_mail.messages()}});
+        });
+        // The confirm-email setting, switched for the tests of both kinds of sign-up.
+        m_http.Put("/_test/confirm-email", [this](const httplib::Request &req, httplib::Response &res) {
+            bool ok = false;
+            const QJsonObject body = httpreply::parseObject(req.body, &ok);
+            if (!ok || !body.value("enabled").isBool()) {
+                httpreply::authError(res, 400, "validation_failed", "Expected {\"enabled\": true or false}");
+                return;
+            }
+            m_authApi.setConfirmEmail(body.value("enabled").toBool());
+            res.status = 204;
         });
     } else if (m_config.verbose) {
         m_http.set_logger([](const httplib::Request &req, const httplib::Response &res) {
@@ -257,15 +275,32 @@ bool BackendServer::refuseBeforeBody(const httplib::Request &req, httplib::Respo
         // Without a length the limit could only be found out by reading.
         httpreply::postgrestError(res, 411, "PGRST000", "A request body needs a Content-Length");
     } else if (!credentialsFail(req, res)) {
-        if (length <= limit)
+        if (length > limit) {
+            httpreply::postgrestError(res, 413, "PGRST413",
+                                      "The request body is larger than " + std::to_string(limit) + " bytes");
+        } else if (HttpServer::admitBody(length)) {
+            // Read into one buffer of the declared size: growing it by doubling would hold up to twice
+            // the body, and copies of it, while it is read. The request is httplib's own mutable object.
+            const_cast<httplib::Request &>(req).body.reserve(length);
             return false;
-        httpreply::postgrestError(res, 413, "PGRST413",
-                                  "The request body is larger than " + std::to_string(limit) + " bytes");
+        } else {
+            busy(req, res);
+        }
     }
     // The body stays unread, and what is left of it must not pass for the next request.
     res.set_header("Connection", "close");
     HttpServer::closeAfterResponse();
     return true;
+}
+
+void BackendServer::busy(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string message = "The server is reading as many request bodies as it can hold; try again shortly";
+    if (req.path == "/sync/stream")
+        httpreply::syncError(res, 503, "PSYNC_S2001", message, "ServiceError");
+    else
+        httpreply::postgrestError(res, 503, "PGRST503", message);
+    res.set_header("Retry-After", std::to_string(kBusyRetrySeconds));
 }
 
 bool BackendServer::credentialsFail(const httplib::Request &req, httplib::Response &res) const

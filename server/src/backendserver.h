@@ -47,9 +47,12 @@ private:
     void on(const std::string &method, const std::string &pattern, std::function<void(const httplib::Request &, httplib::Response &)> handler);
     bool answerFault(const httplib::Request &req, httplib::Response &res);
     // Answers a request from its head when its body must not be read: too large, of unknown
-    // length, or sent without the credentials its route needs. True when it answered.
+    // length, sent without the credentials its route needs, or past the body budget. True when it
+    // answered.
     bool refuseBeforeBody(const httplib::Request &req, httplib::Response &res) const;
     bool credentialsFail(const httplib::Request &req, httplib::Response &res) const;
+    // The answer to a request whose body does not fit the body budget now.
+    static void busy(const httplib::Request &req, httplib::Response &res);
     void testFaults(const httplib::Request &req, httplib::Response &res);
 
     ServerConfig m_config;

@@ -1,6 +1,9 @@
 #include "connectionstream.h"
 
+#include "bodybudget.h"
+
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,6 +22,9 @@ constexpr int kWriteTimeoutMs = 10000;
 constexpr int kIdlePollMs = 200;
 // What a client still sending a refused body gets read before the connection closes.
 constexpr size_t kDrainBytes = 1024 * 1024;
+// After a body this large the allocator is asked to give its free pages back: glibc keeps what a
+// thread's arena freed, so a burst of uploads would leave the server at its peak for good.
+constexpr size_t kTrimAfterBytes = 1024 * 1024;
 constexpr int kDrainMs = 1000;
 // A request head (request line and header lines) may be this long; each line is also held to the
 // library's 8 KiB. Without it a client could send header lines for as long as its deadline lasts.
@@ -55,7 +61,38 @@ void addressOf(const sockaddr_storage &address, std::string &ip, int &port)
 }
 } // namespace
 
-ConnectionStream::ConnectionStream(socket_t socket) : m_socket(socket), m_deadline(Clock::now()) {}
+ConnectionStream::ConnectionStream(socket_t socket, BodyBudget *budget)
+    : m_socket(socket), m_budget(budget), m_deadline(Clock::now())
+{}
+
+ConnectionStream::~ConnectionStream() { endRequest(); }
+
+bool ConnectionStream::admitBody(size_t bytes)
+{
+    if (!m_budget || m_admitted > 0)
+        return true;
+    if (!m_budget->tryTake(bytes))
+        return false;
+    m_admitted = bytes;
+    return true;
+}
+
+void ConnectionStream::releaseBody()
+{
+    if (m_admitted == 0)
+        return;
+    m_budget->give(m_admitted);
+    m_trimPending = m_trimPending || m_admitted >= kTrimAfterBytes;
+    m_admitted = 0;
+}
+
+void ConnectionStream::endRequest()
+{
+    releaseBody();
+    if (m_trimPending)
+        malloc_trim(0);
+    m_trimPending = false;
+}
 
 bool ConnectionStream::awaitRequest(std::chrono::milliseconds idle, const std::function<bool()> &stopping)
 {
@@ -140,6 +177,10 @@ bool ConnectionStream::is_readable() const
 ssize_t ConnectionStream::read(char *ptr, size_t size)
 {
     if (m_inPos >= m_in.size()) {
+        // Whatever was gathered goes out before waiting on the client, which may be waiting for it
+        // ("100 Continue" before a body).
+        if (!m_out.empty() && !flush())
+            return -1;
         if (!waitReadable())
             return -1;
         m_in.resize(kReadBuffer);

@@ -10,18 +10,35 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+
+class BodyBudget;
 
 class ConnectionStream final : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ConnectionStream(socket_t socket);
+    // budget: what the bodies of all connections may hold together; none when null.
+    explicit ConnectionStream(socket_t socket, BodyBudget *budget = nullptr);
+    ~ConnectionStream() override;
+    ConnectionStream(const ConnectionStream &) = delete;
+    ConnectionStream &operator=(const ConnectionStream &) = delete;
 
     // Waits for the first byte of the next request. False when the client closed the connection,
     // stayed idle past `idle`, or `stopping` turned true.
     bool awaitRequest(std::chrono::milliseconds idle, const std::function<bool()> &stopping);
     void beginRequest(Clock::time_point deadline);
+    // Takes the current request's declared body from the budget, once however often asked (the
+    // head is checked before "100 Continue" and again before the body is read). False when the
+    // budget is spent; the body must then stay unread.
+    bool admitBody(size_t bytes);
+    // Gives the current request's body back to the budget once its handler is done with it (a
+    // streaming answer may go on for hours and must not hold it).
+    void releaseBody();
+    // Call once the request is gone: releases its body if that did not happen yet, and gives the
+    // memory of a large body back to the system.
+    void endRequest();
     // Sends what is gathered; false when the client is gone.
     bool flush();
     // The connection ends after the current response (a body was refused unread, or a deadline passed).
@@ -49,6 +66,9 @@ private:
     bool countHead(const char *data, size_t size);
 
     socket_t m_socket;
+    BodyBudget *m_budget;
+    size_t m_admitted = 0;
+    bool m_trimPending = false;
     Clock::time_point m_deadline;
     std::string m_in;
     size_t m_inPos = 0;

@@ -94,7 +94,9 @@ void syncError(httplib::Response &res, int status, const std::string &code, cons
 QJsonObject parseObject(const std::string &body, bool *ok)
 {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
+    // Read in place: a body may be megabytes, and a copy would hold it twice while it is parsed.
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(body.data(), qsizetype(body.size())), &error);
     *ok = error.error == QJsonParseError::NoError && doc.isObject();
     return doc.object();
 }

@@ -25,8 +25,8 @@ public:
 };
 } // namespace
 
-HttpServer::HttpServer(std::chrono::seconds requestReadLimit, size_t maxConnections)
-    : m_requestReadLimit(requestReadLimit)
+HttpServer::HttpServer(std::chrono::seconds requestReadLimit, size_t maxConnections, size_t bodyBudgetBytes)
+    : m_requestReadLimit(requestReadLimit), m_bodies(bodyBudgetBytes)
 {
     // What the Keep-Alive header tells clients, the limits the connection loop keeps.
     set_keep_alive_timeout(kKeepAliveIdle.count());
@@ -42,6 +42,14 @@ void HttpServer::closeAfterResponse()
 {
     if (t_connection)
         t_connection->closeAfterResponse();
+}
+
+bool HttpServer::admitBody(size_t bytes) { return !t_connection || t_connection->admitBody(bytes); }
+
+void HttpServer::releaseBody()
+{
+    if (t_connection)
+        t_connection->releaseBody();
 }
 
 bool HttpServer::flushResponse()
@@ -62,7 +70,7 @@ bool HttpServer::process_and_close_socket(socket_t sock)
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     bool ok = true;
     {
-        ConnectionStream stream(sock);
+        ConnectionStream stream(sock, &m_bodies);
         ServingConnection serving(stream);
         for (size_t served = 0; served < kRequestsPerConnection; ++served) {
             // The listening socket is closed first on stop, while is_running() still holds.
@@ -77,6 +85,8 @@ bool HttpServer::process_and_close_socket(socket_t sock)
             stream.beginRequest(ConnectionStream::Clock::now() + m_requestReadLimit);
             bool closedByClient = false;
             ok = process_request(stream, served + 1 == kRequestsPerConnection, closedByClient, nullptr);
+            // The request, its body with it, is gone once process_request returns.
+            stream.endRequest();
             if (!stream.flush() || !ok || closedByClient || stream.closeRequested())
                 break;
         }

@@ -1,5 +1,11 @@
 #include "pgconnection.h"
 
+namespace {
+// A statement this large (text and parameters) grows libpq's message buffer past what an ordinary
+// connection keeps.
+constexpr size_t kLargeStatementBytes = 1024 * 1024;
+} // namespace
+
 bool PgResult::ok() const
 {
     if (!m_result)
@@ -66,8 +72,12 @@ PgResult PgConnection::exec(const std::string &sql, const PgParams &params)
 {
     std::vector<const char *> values;
     values.reserve(params.size());
-    for (const auto &p : params)
+    size_t bytes = sql.size();
+    for (const auto &p : params) {
         values.push_back(p ? p->c_str() : nullptr);
+        bytes += p ? p->size() : 0;
+    }
+    m_sentLarge = m_sentLarge || bytes >= kLargeStatementBytes;
     return PgResult(PQexecParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
                                  nullptr, nullptr, 0));
 }

@@ -54,11 +54,15 @@ public:
     PGconn *handle() const { return m_conn; }
 
     PgResult exec(const std::string &sql, const PgParams &params = {});
+    // libpq keeps its message buffer at the largest statement sent, for the connection's life: a
+    // connection that sent a large one is closed rather than kept for reuse (PgPool).
+    bool sentLargeStatement() const { return m_sentLarge; }
     // Like exec, but a failure throws PgError.
     PgResult run(const std::string &sql, const PgParams &params = {});
     // Runs a script of several statements (no parameters); used for the schema files only.
     PgResult script(const std::string &sql);
 
 private:
+    bool m_sentLarge = false;
     PGconn *m_conn = nullptr;
 };

@@ -28,7 +28,8 @@ PgPool::Lease PgPool::acquire()
 void PgPool::release(std::unique_ptr<PgConnection> conn)
 {
     std::lock_guard lock(m_mutex);
-    if (conn && conn->isOpen() && PQtransactionStatus(conn->handle()) == PQTRANS_IDLE)
+    // A connection that sent a large statement holds a buffer of its size; a new one starts small.
+    if (conn && conn->isOpen() && PQtransactionStatus(conn->handle()) == PQTRANS_IDLE && !conn->sentLargeStatement())
         m_idle.push_back(std::move(conn));
     else
         --m_open;

@@ -78,6 +78,14 @@ void answerRows(httplib::Response &res, int status, const PgResult &result, bool
         res.status = status == 200 ? 204 : status;
 }
 
+// Request bodies go to the database as they came, as PostgREST sends them: they are parsed here
+// only to check them and to learn the columns or parameters they name, and the parsed copy is
+// freed before the statement runs. Serialising the parsed body again would cost several times its
+// size while large uploads are in flight.
+
+// The body as the parser reads it, in place: a body may be megabytes.
+QByteArray rawBytes(const std::string &body) { return QByteArray::fromRawData(body.data(), qsizetype(body.size())); }
+
 // The write statement giving back the rows it wrote (the RETURNING list) as one JSON array.
 std::string withWrittenRows(const std::string &sql, const std::string &returning)
 {
@@ -143,19 +151,26 @@ void RestApi::insert(const httplib::Request &req, httplib::Response &res)
     const auto query = table ? queryOf(*table, req, res) : std::nullopt;
     if (!query)
         return;
-    QJsonParseError parseError{};
-    const QJsonDocument body = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &parseError);
-    if (parseError.error != QJsonParseError::NoError || (!body.isArray() && !body.isObject())) {
-        httpreply::postgrestError(res, 400, "PGRST102", "Empty or invalid json");
-        return;
-    }
-    const QJsonArray rows = body.isArray() ? body.array() : QJsonArray{body.object()};
     std::vector<std::string> columns = query->columnsParam();
-    if (columns.empty()) {
-        for (const auto &row : rows)
-            for (const auto &key : row.toObject().keys())
-                if (std::find(columns.begin(), columns.end(), key.toStdString()) == columns.end())
-                    columns.push_back(key.toStdString());
+    bool oneRow = false;
+    bool noRows = false;
+    {
+        // Parsed only for the columns it names (see request bodies above).
+        QJsonParseError parseError{};
+        const QJsonDocument body = QJsonDocument::fromJson(rawBytes(req.body), &parseError);
+        if (parseError.error != QJsonParseError::NoError || (!body.isArray() && !body.isObject())) {
+            httpreply::postgrestError(res, 400, "PGRST102", "Empty or invalid json");
+            return;
+        }
+        const QJsonArray rows = body.isArray() ? body.array() : QJsonArray{body.object()};
+        if (columns.empty()) {
+            for (const auto &row : rows)
+                for (const auto &key : row.toObject().keys())
+                    if (std::find(columns.begin(), columns.end(), key.toStdString()) == columns.end())
+                        columns.push_back(key.toStdString());
+        }
+        oneRow = body.isObject();
+        noRows = rows.isEmpty();
     }
     for (const auto &column : columns) {
         if (!table->hasColumn(column)) {
@@ -166,7 +181,7 @@ void RestApi::insert(const httplib::Request &req, httplib::Response &res)
         }
     }
     const Prefer prefer = parsePrefer(req);
-    if (rows.isEmpty() || columns.empty()) {
+    if (noRows || columns.empty()) {
         if (prefer.representation)
             httpreply::rawJson(res, 201, "[]");
         else
@@ -189,8 +204,7 @@ void RestApi::insert(const httplib::Request &req, httplib::Response &res)
     }
     if (prefer.representation)
         sql = withWrittenRows(sql, "*");
-    write(res, *caller, sql, {QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString()}, 201,
-          prefer.representation);
+    write(res, *caller, sql, {oneRow ? "[" + req.body + "]" : req.body}, 201, prefer.representation);
 }
 
 void RestApi::update(const httplib::Request &req, httplib::Response &res)
@@ -200,14 +214,18 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res)
     const auto query = table ? queryOf(*table, req, res) : std::nullopt;
     if (!query)
         return;
-    bool ok = false;
-    const QJsonObject patch = httpreply::parseObject(req.body, &ok);
-    if (!ok) {
-        httpreply::postgrestError(res, 400, "PGRST102", "Empty or invalid json");
-        return;
+    QStringList keys;
+    {
+        // Parsed only for the columns it names (see request bodies above).
+        bool ok = false;
+        keys = httpreply::parseObject(req.body, &ok).keys();
+        if (!ok) {
+            httpreply::postgrestError(res, 400, "PGRST102", "Empty or invalid json");
+            return;
+        }
     }
     std::string sets;
-    for (const auto &key : patch.keys()) {
+    for (const auto &key : keys) {
         const std::string column = key.toStdString();
         if (!table->hasColumn(column)) {
             httpreply::postgrestError(res, 400, "PGRST204",
@@ -222,7 +240,7 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res)
         res.status = 204;
         return;
     }
-    PgParams params{QJsonDocument(patch).toJson(QJsonDocument::Compact).toStdString()};
+    PgParams params{req.body};
     std::string sql = "UPDATE public." + quoteIdentifier(table->name) + " AS t SET " + sets
         + " FROM json_populate_record(NULL::public." + quoteIdentifier(table->name) + ", $1::json) AS p"
         + query->whereClause(params);
@@ -252,16 +270,19 @@ void RestApi::rpc(const httplib::Request &req, httplib::Response &res)
     if (!caller)
         return;
     const std::string name = req.matches[1];
-    bool ok = true;
-    const QJsonObject args = req.body.empty() ? QJsonObject() : httpreply::parseObject(req.body, &ok);
-    if (!ok) {
-        httpreply::postgrestError(res, 400, "PGRST102", "Empty or invalid json");
-        return;
+    QStringList keys;
+    {
+        // Parsed only for the parameters it names (see request bodies above).
+        bool ok = true;
+        keys = req.body.empty() ? QStringList() : httpreply::parseObject(req.body, &ok).keys();
+        if (!ok) {
+            httpreply::postgrestError(res, 400, "PGRST102", "Empty or invalid json");
+            return;
+        }
     }
     const bool guarded = kGuardedProcedures.count(name) > 0;
-    const bool matches = guarded ? (args.size() == 1 && args.contains("rows")) : (name == kDeleteUserData && args.isEmpty());
+    const bool matches = guarded ? keys == QStringList{"rows"} : (name == kDeleteUserData && keys.isEmpty());
     if (!matches) {
-        QStringList keys = args.keys();
         httpreply::postgrestError(res, 404, "PGRST202",
                                   "Could not find the function public." + name
                                       + (keys.isEmpty() ? " without parameters"
@@ -273,9 +294,8 @@ void RestApi::rpc(const httplib::Request &req, httplib::Response &res)
         auto conn = m_pool.acquire();
         CallerTransaction tx(*conn, *caller);
         if (guarded) {
-            const std::string rows = QJsonDocument(QJsonArray{args.value("rows")}).toJson(QJsonDocument::Compact)
-                                         .mid(1).chopped(1).toStdString();
-            const PgResult result = conn->run("SELECT public." + quoteIdentifier(name) + "(rows => $1::jsonb)::text", {rows});
+            const PgResult result = conn->run(
+                "SELECT public." + quoteIdentifier(name) + "(rows => ($1::jsonb) -> 'rows')::text", {req.body});
             tx.commit();
             httpreply::rawJson(res, 200, result.value(0, 0));
         } else {

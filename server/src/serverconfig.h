@@ -1,6 +1,7 @@
 #pragma once
 // Settings of one server instance, from the command line and the environment.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct ServerConfig {
     bool applySchema = false;
     bool testMode = false;
     bool verbose = false;
+    // Sign-up requires a confirmed address, as a project with "confirm email" on does: it answers
+    // the new user without a session and mails a link; password sign-in waits for the link.
+    bool confirmEmail = false;
     // The address links in mails point at (recovery). Empty: the loopback address the server binds.
     std::string siteUrl;
     // Where the identity-provider page and recovery links may send the browser back to.
@@ -27,6 +31,9 @@ struct ServerConfig {
     // Open sync streams per user and in all; one more is answered 429.
     int maxStreamsPerUser = 8;
     int maxStreams = 256;
+    // The bytes of request bodies all connections may hold at once; a request whose declared body
+    // does not fit is answered 503 with Retry-After before its body is read.
+    size_t bodyBudgetBytes = 64 * 1024 * 1024;
     // How often a sync stream tells its client how long the token has left, whatever else it sends.
     int tokenNoticeSeconds = 20;
 };

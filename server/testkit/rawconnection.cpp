@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
 // Far longer than any limit the server is given in tests; reaching it means the server hung.
 constexpr int kWaitLimitMs = 20000;
 constexpr size_t kReadSize = 65536;
+constexpr size_t kSendPiece = 65536;
 } // namespace
 
 RawConnection::RawConnection(int port)
@@ -48,6 +50,23 @@ bool RawConnection::send(const std::string &bytes)
         if (n <= 0)
             return false;
         sent += static_cast<size_t>(n);
+    }
+    return m_socket >= 0;
+}
+
+bool RawConnection::answered() const
+{
+    pollfd waiting{m_socket, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+}
+
+bool RawConnection::sendUnlessAnswered(const char *bytes, size_t size)
+{
+    for (size_t sent = 0; sent < size; sent += kSendPiece) {
+        if (m_socket < 0 || answered())
+            return false;
+        if (!send(std::string(bytes + sent, std::min(kSendPiece, size - sent))))
+            return false;
     }
     return m_socket >= 0;
 }

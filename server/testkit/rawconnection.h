@@ -4,6 +4,7 @@
 // answer arrived in one piece. Every wait is bounded by a generous limit so a test fails
 // instead of hanging.
 
+#include <cstddef>
 #include <string>
 
 class RawConnection {
@@ -15,6 +16,10 @@ public:
 
     bool isOpen() const { return m_socket >= 0; }
     bool send(const std::string &bytes);
+    // Sends the bytes in pieces, as an HTTP client sends a body, and stops early when the server
+    // answers first (a body refused from the head); the answer is kept for readStatus. True when
+    // every byte went out.
+    bool sendUnlessAnswered(const char *bytes, size_t size);
     // Reads up to the end of a response head and returns its status; 0 when the server closed
     // the connection or said nothing within the limit.
     int readStatus();
@@ -27,6 +32,9 @@ public:
     const std::string &received() const { return m_received; }
 
 private:
+    // Whether anything can be read now, without waiting.
+    bool answered() const;
+
     int m_socket = -1;
     std::string m_received;
 };

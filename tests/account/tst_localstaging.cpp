@@ -319,27 +319,27 @@ private slots:
                  QString("2025-02-01T00:00:00.000Z"));
     }
 
-    // A first sign-in: rows keep their ids where no other row holds them;
-    // an id the account (or another account's copy) already uses gets a
-    // fresh one with the origin id kept; an origin-id match takes the
-    // account's id. Trashed rows and orphans stay behind.
-    void importKeepsFreeIds()
+    // A first sign-in: an origin-id match takes the account's id; every
+    // other row gets a fresh id with its origin id kept, since its own may
+    // be another account's on the server. A row in the trash goes into the
+    // account's trash, unless the account holds the item: then the
+    // account's version stands.
+    void importGivesUnmatchedRowsFreshIds()
     {
         StagingFixture f;
         f.category("prompt_categories_local", f.deviceId, {"cat", "cat", "2025-02-01T00:00:00.000Z", 0});
         f.prompt("prompt_entries_local", f.deviceId, {"free", "free", "2025-02-01T00:00:00.000Z", 0, {}, {}, "cat"});
         f.prompt("prompt_entries_local", f.deviceId,
-                 {"taken", "taken-origin", "2025-02-01T00:00:00.000Z", 1, {}, {}, "cat"});
-        f.prompt("prompt_entries_local", f.deviceId,
                  {"matched", "m-origin", "2025-02-01T00:00:00.000Z", 2, {}, {}, "cat"});
         f.prompt("prompt_entries_local", f.deviceId,
                  {"trashed", "trashed", "2025-02-01T00:00:00.000Z", 3, "2025-02-02T00:00:00.000Z", {}, "cat"});
         f.prompt("prompt_entries_local", f.deviceId,
-                 {"orphan", "orphan", "2025-02-01T00:00:00.000Z", 4, {}, {}, "nope"});
+                 {"trashed-held", "th-origin", "2025-02-01T00:00:00.000Z", 4, "2025-02-02T00:00:00.000Z", {}, "cat"});
         CrossUserImportContext remote;
-        remote.takenPromptIds = {"taken"};
         remote.remotePromptsByOrigin.insert("m-origin", accountRow("acct-m", "m-origin", "2025-01-01T00:00:00.000Z"));
-        remote.remotePromptSortItems = {item("acct-m", 10), item("acct-other", 20)};
+        remote.remotePromptsByOrigin.insert("th-origin",
+                                            accountRow("acct-th", "th-origin", "2025-01-01T00:00:00.000Z"));
+        remote.remotePromptSortItems = {item("acct-m", 10), item("acct-th", 15), item("acct-other", 20)};
 
         StagingMergeResult result;
         g_lines.clear();
@@ -347,24 +347,157 @@ private slots:
             result = importLocalStagingAcrossUsers(tx, f.deviceId, "acct", "2026-01-01T00:00:00.000Z", remote);
         });
         QVERIFY(!result.preserveIds);
-        QCOMPARE(sorted(result.categoryIds), QStringList{"cat"});
-        QVERIFY(result.promptIds.contains("free"));
-        QVERIFY(result.promptIds.contains("acct-m"));
-        QVERIFY(!result.promptIds.contains("taken"));
-        QCOMPARE(result.promptIds.size(), 3);
-        const QString freshId = f.text("SELECT id FROM prompt_entries WHERE origin_id = 'taken-origin'");
-        QVERIFY(freshId != "taken" && freshId.size() == 36);
-        QCOMPARE(f.text("SELECT count(*) FROM prompt_entries WHERE id IN ('trashed', 'orphan')"), QString("0"));
-        QCOMPARE(f.text("SELECT user_id || '/' || category_id FROM prompt_entries WHERE id = 'free'"),
-                 QString("acct/cat"));
-        // In front of the account's remaining row (20, not downloaded), in
-        // the staged order.
-        QCOMPARE(f.column("SELECT sort_order FROM prompt_entries ORDER BY sort_order"),
-                 (QStringList{"17.0", "18.0", "19.0"}));
+        const QString category = f.text("SELECT id FROM prompt_categories WHERE origin_id = 'cat'");
+        QVERIFY2(category != "cat" && category.size() == 36, qPrintable(category));
+        QCOMPARE(sorted(result.categoryIds), QStringList{category});
+        const QString free = f.text("SELECT id FROM prompt_entries WHERE origin_id = 'free'");
+        const QString trashed = f.text("SELECT id FROM prompt_entries WHERE origin_id = 'trashed'");
+        QVERIFY2(free != "free" && free.size() == 36, qPrintable(free));
+        QVERIFY2(trashed != "trashed" && trashed.size() == 36, qPrintable(trashed));
+        QCOMPARE(sorted(result.promptIds), sorted({free, trashed, "acct-m"}));
+        QCOMPARE(f.text("SELECT user_id || '/' || category_id FROM prompt_entries WHERE id = ?", {free}),
+                 "acct/" + category);
+        QCOMPARE(f.text("SELECT deleted_at FROM prompt_entries WHERE id = ?", {trashed}),
+                 QString("2025-02-02T00:00:00.000Z"));
+        QCOMPARE(f.text("SELECT count(*) FROM prompt_entries WHERE origin_id = 'th-origin'"), QString("0"));
+        // Every staged row is accounted for, so every one may leave.
+        QCOMPARE(sorted(QSet<QString>(result.handledStagedPromptIds->cbegin(), result.handledStagedPromptIds->cend())),
+                 (QStringList{"free", "matched", "trashed", "trashed-held"}));
+        QCOMPARE(result.promptIdChanges.value("free"), free);
+        QCOMPARE(result.promptIdChanges.value("matched"), QString("acct-m"));
+        // The live rows in front of the account's remaining ones (15 and 20,
+        // not downloaded), in the staged order.
+        QCOMPARE(f.column("SELECT origin_id FROM prompt_entries WHERE deleted_at IS NULL ORDER BY sort_order"),
+                 (QStringList{"free", "m-origin"}));
+        QVERIFY(f.text("SELECT max(sort_order) < 15 FROM prompt_entries WHERE deleted_at IS NULL") == "1");
         QVERIFY(!g_lines.filter("Merged local staging using origin_id matching: ")
                      .filter("skippedDeletedPromptCount: 1")
-                     .filter("skippedOrphanPromptCount: 1")
+                     .filter("skippedOrphanPromptCount: 0")
                      .isEmpty());
+    }
+
+    // Prompts whose category row is missing, or that have none, are kept in
+    // the default category: a live one of that name when there is one
+    // (staged, or the account's), else a new one. Nothing staged is left
+    // unwritten.
+    void categorylessPromptsAreKept_data()
+    {
+        QTest::addColumn<QString>("promptCategory"); // the staged prompts' category_id
+        QTest::addColumn<QString>("stagedGeneral");  // id of a staged "General", or none
+        QTest::addColumn<QString>("accountGeneral"); // id of the account's "General", or none
+        QTest::addColumn<QString>("expectedName");   // of the prompts' category after the import
+        QTest::newRow("category row missing") << "gone"
+                                              << ""
+                                              << ""
+                                              << "General";
+        QTest::newRow("no category") << ""
+                                     << ""
+                                     << ""
+                                     << "General";
+        QTest::newRow("staged General") << "gone"
+                                        << "gen"
+                                        << ""
+                                        << "General";
+        QTest::newRow("account's General") << "gone"
+                                           << ""
+                                           << "acct-gen"
+                                           << "General";
+        QTest::newRow("category without origin id") << "no-origin"
+                                                    << ""
+                                                    << ""
+                                                    << "Kept";
+        QTest::newRow("category in the trash") << "in-trash"
+                                               << ""
+                                               << ""
+                                               << "Trashed";
+    }
+    void categorylessPromptsAreKept()
+    {
+        QFETCH(QString, promptCategory);
+        QFETCH(QString, stagedGeneral);
+        QFETCH(QString, accountGeneral);
+        QFETCH(QString, expectedName);
+        constexpr int kPrompts = 200;
+        StagingFixture f;
+        StagingFixture::Row noOrigin{"no-origin", "", "2025-02-01T00:00:00.000Z", 0};
+        noOrigin.text = "Kept";
+        f.category("prompt_categories_local", f.deviceId, noOrigin);
+        StagingFixture::Row inTrash{"in-trash", "in-trash", "2025-02-01T00:00:00.000Z", 1, "2025-02-02T00:00:00.000Z"};
+        inTrash.text = "Trashed";
+        f.category("prompt_categories_local", f.deviceId, inTrash);
+        if (!stagedGeneral.isEmpty()) {
+            StagingFixture::Row general{stagedGeneral, stagedGeneral, "2025-02-01T00:00:00.000Z", 2};
+            general.text = "General";
+            f.category("prompt_categories_local", f.deviceId, general);
+        }
+        if (!accountGeneral.isEmpty()) {
+            StagingFixture::Row general{accountGeneral, accountGeneral, "2025-01-01T00:00:00.000Z", 7};
+            general.text = "General";
+            f.category("prompt_categories", "acct", general);
+        }
+        f.write([&](SqliteConnection &tx) {
+            for (int i = 0; i < kPrompts; ++i)
+                tx.execute("INSERT INTO prompt_entries_local (id, user_id, origin_id, category_id, title, prompt, "
+                           "created_at, updated_at, sort_order) VALUES (?, ?, ?, ?, 't', 'b', "
+                           "'2025-01-01T00:00:00.000Z', '2025-02-01T00:00:00.000Z', ?)",
+                           {QStringLiteral("p%1").arg(i), f.deviceId, QStringLiteral("p%1").arg(i),
+                            promptCategory.isEmpty() ? SqlValue() : SqlValue(promptCategory), i});
+        });
+        StagingMergeResult result;
+        g_lines.clear();
+        f.write([&](SqliteConnection &tx) {
+            result = importLocalStagingAcrossUsers(tx, f.deviceId, "acct", "2026-01-01T00:00:00.000Z", {});
+        });
+        QCOMPARE(result.promptIds.size(), kPrompts);
+        QCOMPARE(result.handledStagedPromptIds->size(), kPrompts);
+        QCOMPARE(f.column("SELECT DISTINCT c.name FROM prompt_entries p JOIN prompt_categories c ON c.id = "
+                          "p.category_id WHERE p.user_id = 'acct'"),
+                 QStringList{expectedName});
+        QCOMPARE(f.text("SELECT count(*) FROM prompt_categories WHERE name = 'General'"),
+                 QString(expectedName == "General" ? "1" : "0"));
+        if (!accountGeneral.isEmpty())
+            QCOMPARE(f.text("SELECT DISTINCT category_id FROM prompt_entries"), accountGeneral);
+        // Every staged category is written (or was the account's), none is left behind.
+        QCOMPARE(result.handledStagedCategoryIds->size(), 2 + !stagedGeneral.isEmpty());
+        QCOMPARE(f.text("SELECT origin_id FROM prompt_categories WHERE name = 'Kept'"), QString("no-origin"));
+        QVERIFY(!g_lines.filter("skippedOrphanPromptCount: 0").isEmpty());
+        const bool homeless = expectedName == "General";
+        QCOMPARE(g_lines.filter("Kept prompts without a category in the default category: ").size(), int(homeless));
+    }
+
+    // Back into the same account: a row the account holds neither on the
+    // backend nor on this device (made or imported while signed out) gets a
+    // fresh id; rows it holds keep theirs. Prompts follow a re-keyed
+    // category.
+    void sameUserMergeGivesUnknownRowsFreshIds()
+    {
+        StagingFixture f;
+        f.category("prompt_categories_local", f.deviceId, {"new-cat", "new-cat", "2025-02-01T00:00:00.000Z"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"known", "known", "2025-02-01T00:00:00.000Z", 0, {}, {}, "new-cat"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"on-device", "on-device", "2025-02-01T00:00:00.000Z", 1, {}, {}, "new-cat"});
+        f.prompt("prompt_entries_local", f.deviceId,
+                 {"from-file", "from-file", "2025-02-01T00:00:00.000Z", 2, {}, {}, "new-cat"});
+        f.prompt("prompt_entries", "acct", {"on-device", "on-device", "2025-01-01T00:00:00.000Z"});
+        SameUserMergeContext remote;
+        remote.remotePromptsById.insert("known", accountRow("known", "known", "2025-01-15T00:00:00.000Z"));
+
+        StagingMergeResult result;
+        g_lines.clear();
+        f.write([&](SqliteConnection &tx) {
+            result =
+                mergeLocalStagingSameUser(tx, f.deviceId, "acct", "2026-01-01T00:00:00.000Z", std::nullopt, remote);
+        });
+        const QString category = f.text("SELECT id FROM prompt_categories WHERE origin_id = 'new-cat'");
+        QVERIFY2(category != "new-cat" && category.size() == 36, qPrintable(category));
+        const QString fromFile = f.text("SELECT id FROM prompt_entries WHERE origin_id = 'from-file'");
+        QVERIFY2(fromFile != "from-file" && fromFile.size() == 36, qPrintable(fromFile));
+        QCOMPARE(f.column("SELECT origin_id FROM prompt_entries WHERE id = origin_id ORDER BY id"),
+                 (QStringList{"known", "on-device"}));
+        QCOMPARE(f.column("SELECT DISTINCT category_id FROM prompt_entries"), QStringList{category});
+        QCOMPARE(result.promptIdChanges, (QHash<QString, QString>{{"from-file", fromFile}}));
+        QVERIFY(!g_lines.filter("Resolved same-user prompt merge ids: ").filter("freshIdCount: 1").isEmpty());
     }
 
     // A staged category matched by origin id to the account's category:
@@ -397,7 +530,7 @@ private slots:
         });
         QCOMPARE(f.column("SELECT id FROM prompt_categories"), QStringList{"account-cat"});
         QCOMPARE(f.text("SELECT name FROM prompt_categories"), expectedName);
-        QCOMPARE(f.text("SELECT category_id FROM prompt_entries WHERE id = 'p'"), QString("account-cat"));
+        QCOMPARE(f.text("SELECT category_id FROM prompt_entries WHERE origin_id = 'p'"), QString("account-cat"));
     }
 
     void aTrashedAccountRowIsRestoredByANewerLocalRow()

@@ -206,6 +206,39 @@ private slots:
         }
     }
 
+    // A backend that wants the address confirmed first: the page says to check the mail and
+    // closes, the sheet stays open, and nobody is signed in until the link is followed.
+    void signUpThatNeedsConfirmation()
+    {
+        QCOMPARE(m_backend->raw("PUT", "/_test/confirm-email", R"({"enabled":true})", {}).status, 204);
+        EmailSignInPageModel *page = openEmailPage();
+        QVERIFY(page);
+        page->toggleMode();
+        page->setEmail(QStringLiteral("waiting@example.com"));
+        page->setPassword(QStringLiteral("new-password-1"));
+        page->submitEmailSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(shownMessage(), QStringLiteral("Check your email to confirm your account"), 10000);
+        QVERIFY(!MessageBars::instance()->isError());
+        QTRY_VERIFY(!find(QStringLiteral("emailSignInPage")));
+        QTest::qWait(300);
+        QVERIFY(find(QStringLiteral("signInSheet")));
+        QVERIFY(!m_service->hasAuthSession());
+        QCOMPARE(m_backend->raw("PUT", "/_test/confirm-email", R"({"enabled":false})", {}).status, 204);
+
+        // Before the link is followed, signing in from the sheet still open is refused with the server's reason.
+        QObject *sheet = find(QStringLiteral("signInSheet"));
+        sheet->property("sheetState").value<SignInSheetState *>()->continueWithEmail();
+        QObject *again = nullptr;
+        QTRY_VERIFY((again = find(QStringLiteral("emailSignInPage"))));
+        page = again->property("model").value<EmailSignInPageModel *>();
+        QVERIFY(page);
+        page->setEmail(QStringLiteral("waiting@example.com"));
+        page->setPassword(QStringLiteral("new-password-1"));
+        page->submitEmailSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(shownMessage(), QStringLiteral("Email not confirmed"), 10000);
+        QVERIFY(!m_service->hasAuthSession());
+    }
+
     // The page closed while its request runs shows nothing when it ends.
     void closedPageStaysQuiet()
     {

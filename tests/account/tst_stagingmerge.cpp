@@ -90,16 +90,18 @@ private slots:
     void cleanupTestCase() { resetBackend(); }
 
     // The first sign-in on a device: the signed-out library joins the
-    // account under its own ids and reaches the server.
-    void firstSignInImportsWithIdsKept()
+    // account under fresh ids (its own may be another account's on the
+    // server), with its origin ids, and reaches the server.
+    void firstSignInImportsUnderFreshIds()
     {
         const QString user = newUser();
         StagingFixture f;
         stageOffline(f, {"a1", "a2"});
         const auto result = runTask(mergeLocalStaging(*f.db, *f.prefs, false, user, std::nullopt));
         QVERIFY(result);
-        QCOMPARE(f.column("SELECT id FROM prompt_entries WHERE user_id = ? ORDER BY id", {user}),
+        QCOMPARE(f.column("SELECT origin_id FROM prompt_entries WHERE user_id = ? ORDER BY origin_id", {user}),
                  (QStringList{"a1", "a2"}));
+        QCOMPARE(f.text("SELECT count(*) FROM prompt_entries WHERE id IN ('a1', 'a2', 'c1')"), QString("0"));
         QVERIFY(!hasStagedRows(*f.db, f.deviceId));
 
         PowerSyncService service(*f.db, *f.prefs);
@@ -108,8 +110,53 @@ private slots:
         service.setSyncAllowed(true);
         runTask(service.connectSyncIfAllowed("connect if possible"));
         QTRY_COMPARE_WITH_TIMEOUT(f.db->uploadQueueStats().count, 0, 15000);
-        QCOMPARE(serverRows(user).size(), 2);
-        QCOMPARE(serverRows(user).at(0).toObject().value("id").toString(), QString("a1"));
+        const QJsonArray rows = serverRows(user);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(QSet<QString>({rows[0].toObject().value("origin_id").toString(),
+                                rows[1].toObject().value("origin_id").toString()}),
+                 QSet<QString>({"a1", "a2"}));
+        const QStringList localIds = f.column("SELECT id FROM prompt_entries");
+        QCOMPARE(QSet<QString>({rows[0].toObject().value("id").toString(), rows[1].toObject().value("id").toString()}),
+                 QSet<QString>(localIds.cbegin(), localIds.cend()));
+        runTask(service.disconnectSync());
+    }
+
+    // Prompts whose category row is missing are not dropped by the first
+    // sign-in's merge: they join the account in the default category and
+    // reach the server; the staged rows go only once written.
+    void promptsWithoutTheirCategoryReachTheServer()
+    {
+        constexpr int kPrompts = 2000;
+        const QString user = newUser();
+        StagingFixture f;
+        f.write([&](SqliteConnection &tx) {
+            for (int i = 0; i < kPrompts; ++i)
+                tx.execute("INSERT INTO prompt_entries_local (id, user_id, origin_id, category_id, title, prompt, "
+                           "created_at, updated_at, sort_order) VALUES (?, ?, ?, 'no-such-category', 't', 'b', "
+                           "'2025-01-01T00:00:00.000Z', '2025-02-01T00:00:00.000Z', ?)",
+                           {QStringLiteral("lost-%1").arg(i), f.deviceId, QStringLiteral("lost-%1").arg(i), i});
+        });
+        const auto result = runTask(mergeLocalStaging(*f.db, *f.prefs, false, user, std::nullopt));
+        QVERIFY(result);
+        QCOMPARE(f.text("SELECT count(*) FROM prompt_entries WHERE user_id = ?", {user}), QString::number(kPrompts));
+        QVERIFY(!hasStagedRows(*f.db, f.deviceId));
+
+        PowerSyncService service(*f.db, *f.prefs);
+        service.setSyncOptions(SyncOptions{std::chrono::milliseconds(200)});
+        service.setSignedIn(true);
+        service.setSyncAllowed(true);
+        runTask(service.connectSyncIfAllowed("connect if possible"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.db->uploadQueueStats().count, 0, 15000);
+        QCOMPARE(serverRows(user).size(), kPrompts);
+        const QJsonArray categories = runTask(
+            backendRest()->select("prompt_categories", "id, name", {RestFilter::eq("user_id", user)}, "id.asc"));
+        QCOMPARE(categories.size(), 1);
+        QCOMPARE(categories[0].toObject().value("name").toString(), QString("General"));
+        const QJsonArray inGeneral = runTask(
+            backendRest()->select("prompt_entries", "id",
+                                  {RestFilter::eq("user_id", user),
+                                   RestFilter::eq("category_id", categories[0].toObject().value("id").toString())}));
+        QCOMPARE(inGeneral.size(), kPrompts);
         runTask(service.disconnectSync());
     }
 
@@ -204,14 +251,15 @@ private slots:
         runTask(runPostSyncNormalization(service, user, *result));
         QVERIFY(!g_lines.filter("Post-sync sort_order normalization complete: ").isEmpty());
         QVERIFY(g_lines.filter("Failed to normalize sort_order after sync").isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(f.column("SELECT id FROM prompt_entries ORDER BY sort_order, id"),
+        QTRY_COMPARE_WITH_TIMEOUT(f.column("SELECT origin_id FROM prompt_entries ORDER BY sort_order, id"),
                                   (QStringList{"n1", "n2", "r1", "r2"}), 15000);
         QCOMPARE(f.column("SELECT sort_order FROM prompt_entries ORDER BY sort_order"),
                  (QStringList{"-2.0", "-1.0", "0.0", "1.0"}));
 
         // Back into the same account: no waiting for a download.
         g_lines.clear();
-        runTask(runPostSyncNormalization(service, user, {{}, {"n1"}, true, {}, {}}));
+        const QString n1 = f.text("SELECT id FROM prompt_entries WHERE origin_id = 'n1'");
+        runTask(runPostSyncNormalization(service, user, {{}, {n1}, true, {}, {}}));
         QVERIFY(g_lines.filter("Post-sync normalization wait: ").isEmpty());
         QVERIFY(!g_lines.filter("Post-sync sort_order normalization complete: ").isEmpty());
         runTask(service.disconnectSync());

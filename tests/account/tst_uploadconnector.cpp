@@ -5,6 +5,7 @@
 #include "account/credentialstore.h"
 #include "account/uploadconnector.h"
 #include "core/log.h"
+#include "core/preferencesservice.h"
 #include "sync/crudtransactioncursor.h"
 #include "sync/syncdatabase.h"
 #include "testbackendsupport.h"
@@ -38,6 +39,18 @@ class TestUploadConnector final : public QObject {
               {id, m_user, id, title, updatedAt});
     }
     qint64 queued() { return m_db->uploadQueueStats().count; }
+    QString text(const QString &sql, const SqlParams &params = {})
+    {
+        const auto row = m_db->pool().readOne(sql, params);
+        return row ? row->at(0).toText() : QString();
+    }
+    QStringList localIds(const QString &table, const QString &user)
+    {
+        QStringList ids;
+        for (const SqlRow &r : m_db->pool().read("SELECT id FROM " + table + " WHERE user_id = ? ORDER BY id", {user}))
+            ids << r.at(0).toText();
+        return ids;
+    }
     QJsonArray serverPrompts()
     {
         return runTask(backendRest()->select("prompt_entries", "id,title", {}, "id.asc"));
@@ -52,6 +65,31 @@ class TestUploadConnector final : public QObject {
         QCOMPARE(m_backend->raw("POST", "/_test/faults", QJsonDocument(spec).toJson().toStdString(), {}).status, 201);
     }
     QCoro::Task<void> upload(UploadConnector &c) { co_await c.uploadData(*m_db); }
+    // Uploads transaction after transaction until the queue is empty.
+    void uploadAll(UploadConnector &c)
+    {
+        for (int round = 0; round < 10 && queued() > 0; ++round)
+            runTask(upload(c));
+        QCOMPARE(queued(), 0);
+    }
+    QString signUpAs(const QString &email)
+    {
+        runTask(backendAuth()->signUp(email, "secret-pass-1"));
+        return backendAuth()->currentUser()->id;
+    }
+    // The signed-in account's rows on the server (row-level security shows
+    // no other): id -> the selected columns.
+    QMap<QString, QJsonObject> serverRows(const QString &table, const QString &columns)
+    {
+        QMap<QString, QJsonObject> out;
+        for (int offset = 0;; offset += 1000) {
+            const QJsonArray page = runTask(backendRest()->select(table, columns, {}, "id.asc", 1000, offset));
+            for (const QJsonValue &v : page)
+                out.insert(v.toObject().value("id").toString(), v.toObject());
+            if (page.size() < 1000)
+                return out;
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -71,7 +109,12 @@ private slots:
         m_backend->raw("DELETE", "/_test/faults", "", {});
         g_lines.clear();
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        m_db.reset();
+        if (backendAuth()->currentUser()->id != m_user)
+            runTask(backendAuth()->signInWithPassword("uploader@example.com", "secret-pass-1"));
+    }
     void cleanupTestCase() { resetBackend(); }
 
     void pieces()
@@ -187,6 +230,156 @@ private slots:
             runTask(upload(connector));
             QCOMPARE(queued(), 0);
         }
+    }
+
+    // Another account holds the ids of these rows on the server (one library
+    // file imported on two devices): the guarded calls change nothing, and
+    // the rows would leave the queue unsent and then the device. They are
+    // re-keyed instead and arrive under fresh ids with their origin ids; the
+    // prompts follow their category, remembered inputs follow their prompt,
+    // and the other account's rows stay as they were.
+    void rowsHeldByAnotherAccountAreReKeyed_data()
+    {
+        QTest::addColumn<bool>("patched");
+        QTest::newRow("put") << false;
+        QTest::newRow("patch") << true;
+    }
+    void rowsHeldByAnotherAccountAreReKeyed()
+    {
+        QFETCH(bool, patched);
+        constexpr int kRows = 2000;
+        const QString tag = patched ? "patch" : "put";
+        const QString holderEmail = "holder-" + tag + "@example.com";
+        const QString holder = signUpAs(holderEmail);
+        const QString heldCategory = "held-cat-" + tag;
+        const auto heldPrompt = [&](int i) { return QStringLiteral("held-%1-%2").arg(tag).arg(i, 4, 10, QChar('0')); };
+        QJsonArray batch;
+        const auto row = [&](const QString &id, const QString &user, const QString &title) {
+            return QJsonObject{{"id", id},
+                               {"user_id", user},
+                               {"origin_id", id},
+                               {"category_id", heldCategory},
+                               {"title", title},
+                               {"prompt", "Body"},
+                               {"created_at", "2025-01-01T00:00:00.000Z"},
+                               {"updated_at", "2025-01-01T00:00:00.000Z"},
+                               {"sort_order", 0},
+                               {"last_modified_by", "holder"}};
+        };
+        runTask(
+            backendRest()->rpc("upsert_prompt_categories_guarded",
+                               QJsonObject{{"rows", QJsonArray{QJsonObject{{"id", heldCategory},
+                                                                           {"user_id", holder},
+                                                                           {"origin_id", heldCategory},
+                                                                           {"name", "Holder's"},
+                                                                           {"color", 1},
+                                                                           {"icon", 2},
+                                                                           {"created_at", "2025-01-01T00:00:00.000Z"},
+                                                                           {"updated_at", "2025-01-01T00:00:00.000Z"},
+                                                                           {"sort_order", 0}}}}}));
+        for (int i = 0; i < kRows; ++i) {
+            batch << row(heldPrompt(i), holder, "Holder's");
+            if (batch.size() == 200 || i + 1 == kRows) {
+                runTask(backendRest()->rpc("upsert_prompt_entries_guarded", QJsonObject{{"rows", batch}}));
+                batch = {};
+            }
+        }
+
+        const QString user = signUpAs("rekeyed-" + tag + "@example.com");
+        runTask(m_db->pool().writeTransaction([&](SqliteConnection &c) {
+            c.execute(
+                "INSERT INTO prompt_categories (id, user_id, origin_id, name, color, icon, created_at, updated_at, "
+                "sort_order) VALUES (?, ?, ?, 'Mine', 1, 2, '2025-01-01T00:00:00.000Z', "
+                "'2025-02-01T00:00:00.000Z', 0)",
+                {heldCategory, user, heldCategory});
+            for (int i = 0; i < kRows; ++i)
+                c.execute("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, "
+                          "updated_at, sort_order) VALUES (?, ?, ?, ?, 'Mine', 'Body', '2025-01-01T00:00:00.000Z', "
+                          "'2025-02-01T00:00:00.000Z', ?)",
+                          {heldPrompt(i), user, heldPrompt(i), heldCategory, i});
+        }));
+        if (patched) {
+            // As rows the queue once took for sent: only a later edit is queued.
+            write("DELETE FROM ps_crud");
+            write("UPDATE prompt_entries SET title = 'Edited', updated_at = '2025-03-01T00:00:00.000Z'");
+            write("UPDATE prompt_categories SET name = 'Edited', updated_at = '2025-03-01T00:00:00.000Z'");
+        }
+        // A prompt of this account's own in the category, not yet sent.
+        write("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, updated_at, "
+              "sort_order) VALUES (?, ?, 'own', ?, 'Own', 'Body', '2025-01-01T00:00:00.000Z', "
+              "'2025-02-01T00:00:00.000Z', 0)",
+              {"own-" + tag, user, heldCategory});
+        PreferencesService prefs(QString{});
+        prefs.setString("prompt_inputs_" + heldPrompt(7), "remembered");
+        UploadConnector withPrefs([] { return true; }, &prefs);
+        g_lines.clear();
+        uploadAll(withPrefs);
+
+        const QString title = patched ? "Edited" : "Mine";
+        const QMap<QString, QJsonObject> prompts = serverRows("prompt_entries", "id,origin_id,category_id,title");
+        const QMap<QString, QJsonObject> categories = serverRows("prompt_categories", "id,origin_id");
+        QCOMPARE(categories.size(), 1);
+        const QString category = categories.firstKey();
+        QVERIFY(category != heldCategory);
+        QCOMPARE(categories.first().value("origin_id").toString(), heldCategory);
+        QCOMPARE(prompts.size(), kRows + 1);
+        QSet<QString> origins;
+        for (const QJsonObject &p : prompts) {
+            origins.insert(p.value("origin_id").toString());
+            QCOMPARE(p.value("category_id").toString(), category);
+        }
+        QCOMPARE(origins.size(), kRows + 1);
+        QVERIFY(prompts.contains("own-" + tag));
+        QVERIFY(!prompts.contains(heldPrompt(0)));
+        for (const QJsonObject &p : prompts)
+            QCOMPARE(p.value("title").toString(), p.value("origin_id") == "own" ? QString("Own") : title);
+        // This device holds the same rows, and nothing more is queued.
+        QCOMPARE(localIds("prompt_entries", user), QStringList(prompts.keys()));
+        QCOMPARE(localIds("prompt_categories", user), QStringList{category});
+        const QString moved = text("SELECT id FROM prompt_entries WHERE origin_id = ?", {heldPrompt(7)});
+        QCOMPARE(prefs.getString("prompt_inputs_" + moved), std::optional<QString>("remembered"));
+        QVERIFY(!prefs.getString("prompt_inputs_" + heldPrompt(7)));
+        QVERIFY2(!g_lines.filter("Re-keyed rows whose ids another account holds: ")
+                      .filter(QStringLiteral("rekeyedPrompts: %1").arg(kRows))
+                      .isEmpty(),
+                 qPrintable(g_lines.filter("PowerSyncSupabase").join('\n')));
+
+        runTask(backendAuth()->signInWithPassword(holderEmail, "secret-pass-1"));
+        const QMap<QString, QJsonObject> held = serverRows("prompt_entries", "id,title");
+        QCOMPARE(held.size(), kRows);
+        for (const QJsonObject &p : held)
+            QCOMPARE(p.value("title").toString(), QString("Holder's"));
+        QCOMPARE(serverRows("prompt_categories", "id").keys(), QStringList{heldCategory});
+    }
+
+    // A row the guard refused because the account holds a newer version is
+    // not re-keyed: the server's version stands and comes down with the
+    // next download.
+    void rowsTheGuardRefusedAreNotReKeyed()
+    {
+        runTask(
+            backendRest()->rpc("upsert_prompt_entries_guarded",
+                               QJsonObject{{"rows", QJsonArray{QJsonObject{{"id", "newer-on-server"},
+                                                                           {"user_id", m_user},
+                                                                           {"origin_id", "newer-on-server"},
+                                                                           {"category_id", "c1"},
+                                                                           {"title", "Server"},
+                                                                           {"prompt", "Body"},
+                                                                           {"created_at", "2025-01-01T00:00:00.000Z"},
+                                                                           {"updated_at", "2026-01-01T00:00:00.000Z"},
+                                                                           {"sort_order", 0}}}}}));
+        insertPrompt("newer-on-server", "Older here", "2025-06-01T00:00:00.000Z");
+        UploadConnector connector([] { return true; });
+        uploadAll(connector);
+        QVERIFY(!g_lines.filter("Guarded upsert affected fewer rows than expected: ").isEmpty());
+        QVERIFY(!g_lines.filter("Guarded write rows read back: ")
+                     .filter("heldByAnotherAccount: 0, serverNewerOrSame: 1, notApplied: 0")
+                     .isEmpty());
+        QVERIFY(g_lines.filter("Re-keyed rows whose ids another account holds: ").isEmpty());
+        QCOMPARE(localIds("prompt_entries", m_user), QStringList{"newer-on-server"});
+        const QJsonArray rows =
+            runTask(backendRest()->select("prompt_entries", "title", {RestFilter::eq("id", "newer-on-server")}));
+        QCOMPARE(rows.at(0).toObject().value("title").toString(), QString("Server"));
     }
 
     void credentialsFromTheSession()

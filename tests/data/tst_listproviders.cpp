@@ -157,6 +157,37 @@ private slots:
         QCOMPARE(categoryIds(f.categories->state()), QStringList({"c", "d", "a", "b"}));
     }
 
+    // Once the merge's ids are let go, both lists follow the sort orders
+    // alone, at once and without waiting for another delivery, so a new
+    // item lands where the sort order the store gave it puts it.
+    void releasedMergedIdsLeaveTheSortOrder()
+    {
+        for (const auto &[id, sort] : QList<QPair<QString, double>>{{"c", 0}, {"d", 1}, {"a", 5}, {"b", 6}}) {
+            f.seedCategory(false, StoreFixture::kUserA, id, sort);
+            f.seedPrompt(false, StoreFixture::kUserA, "p" + id, sort);
+        }
+        f.signIn(StoreFixture::kUserA);
+        f.service->setRecentlyMergedIds({"a", "b"}, {"pa", "pb"});
+        f.startProviders();
+        QCOMPARE(categoryIds(f.categories->state()), QStringList({"a", "b", "c", "d"}));
+        QCOMPARE(promptIds(f.prompts->state()), QStringList({"pa", "pb", "pc", "pd"}));
+
+        LogCapture logs;
+        f.service->clearRecentlyMergedIds();
+        QCOMPARE(categoryIds(f.categories->state()), QStringList({"c", "d", "a", "b"}));
+        QCOMPARE(promptIds(f.prompts->state()), QStringList({"pc", "pd", "pa", "pb"}));
+        QVERIFY(
+            logs.containing("Prompt rows update: ").front().contains("mergeLocalCount: 0, replaceDispatched: true"));
+        // Letting go of nothing changes nothing.
+        f.service->clearRecentlyMergedIds();
+        QCOMPARE(logs.containing("rows update: ").size(), 2);
+
+        // A new prompt at the top is shown first.
+        const model::PromptEntry fresh{"new", "new", "New", "Body", "c1", DateTime::nowUtc(), std::nullopt};
+        runTask(f.prompts->upsertPrompt(fresh, true, true, false));
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return promptIds(s).value(0) == QLatin1String("new"); }));
+    }
+
     // One unreadable row (a NULL title, a time that does not parse) is left
     // out and logged once; the rest keeps coming.
     void anUnreadableRowIsSkipped()

@@ -135,6 +135,49 @@ private slots:
         QVERIFY2(log.contains(QLatin1String("Desktop termination requested; disconnecting PowerSync before exit")),
                  qPrintable(log));
     }
+
+    // A second start while the first sits hidden shows the first one's
+    // panel, and says on its own stderr that it handed over and that new
+    // settings wait for the running one to quit.
+    void aSecondStartSaysItHandedOver()
+    {
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")));
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_DATA_HOME");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(qEnvironmentVariable("BW_APP_BINARY"), {"/startup"});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(first.peek(1 << 20).contains("Prompt rows update"), kStartMs);
+        QVERIFY(visiblePanel().isEmpty());
+
+        QProcess second;
+        env.insert("BRINDLEWICK_BACKEND_URL", "http://127.0.0.1:9");
+        second.setProcessEnvironment(env);
+        second.start(qEnvironmentVariable("BW_APP_BINARY"), QStringList{});
+        QVERIFY(second.waitForFinished(15000));
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(said.contains(QLatin1String("Brindlewick is already running: its window was shown.")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("take effect once you quit the running Brindlewick")), qPrintable(said));
+        const QString panel = waitForPanel(5000);
+        QVERIFY(!panel.isEmpty());
+
+        xdotool({"mousemove", QString::number(kDocked.center().x()), QString::number(kDocked.center().y())});
+        QTest::qWait(300);
+        xdotool({"key", "ctrl+q"});
+        QVERIFY2(first.waitForFinished(10000), first.readAll().constData());
+        QCOMPARE(first.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPanelApp)

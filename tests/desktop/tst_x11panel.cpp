@@ -2,6 +2,8 @@
 // pointer and the keys come from xdotool through the XTEST extension.
 #include "channelbridge.h"
 #include "core/coro.h"
+#include "core/preferencesservice.h"
+#include "desktop/autostartentry.h"
 #include "desktop/desktopbridge.h"
 #include "desktop/desktopservices.h"
 #include "desktop/hotkeyservice.h"
@@ -9,16 +11,16 @@
 #include "desktop/qwindowpanel.h"
 #include "desktop/trayservice.h"
 #include "desktop/windowwatcher.h"
-#include "desktop/autostartentry.h"
 #include "i18n/translationregistry.h"
 #include "linuxwindowmethods.h"
-#include "core/preferencesservice.h"
+#include "settings/settingscontroller.h"
 #include "settings/settingsstore.h"
+#include "shell/colorscheme.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
+#include "testsupport.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -370,7 +373,7 @@ private slots:
         QFETCH(double, width);
         WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
         QTemporaryDir dir;
-        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
         desktop.panel().dockWindowToEdge(480, true);
         runTask(desktop.panel().showOrFocusWindow());
         const int edge = QGuiApplication::primaryScreen()->availableGeometry().right() + 1;
@@ -431,7 +434,8 @@ private slots:
         QFETCH(bool, hides);
         WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
         QTemporaryDir dir;
-        DesktopServices desktop({&m_window, m_hotkeys.get(), QCoreApplication::applicationFilePath(), dir.path()});
+        DesktopServices desktop(
+            {&m_window, m_hotkeys.get(), nullptr, QCoreApplication::applicationFilePath(), dir.path()});
         if (hotkey)
             QVERIFY(desktop.hotkeys().initHotkeys(QString()));
         desktop.panel().setEdgeTriggerMonitor(edge, true);
@@ -461,7 +465,8 @@ private slots:
         prefs->setBool(settingskeys::kWindowSide, true);
         ServiceContainer container;
         container.override(persistenceProvider, prefs);
-        DesktopServices desktop({&m_window, m_hotkeys.get(), QCoreApplication::applicationFilePath(), dir.path()});
+        DesktopServices desktop(
+            {&m_window, m_hotkeys.get(), nullptr, QCoreApplication::applicationFilePath(), dir.path()});
         desktop.attach(container);
         runTask(desktop.runStartupTasks(false));
         QTest::qWait(kSettle);
@@ -489,7 +494,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("[Desktop Entry]\nType=Application\nExec=\"/opt/old/brindlewick\" /startup\n");
         stale.close();
-        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), folder});
+        DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), folder});
         QVERIFY(desktop.applyAutoStart(true));
         QVERIFY(stale.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(stale.readAll());
@@ -534,18 +539,138 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     }
 
+    // Every right-click on the icon opens its menu, a quick click as much
+    // as a press held a while, also while the panel is shown and has the
+    // focus (which the menu then takes), under a window manager as on a
+    // desktop. The menu stays open once the button is up; a click elsewhere
+    // closes it, and then the panel hides as on any loss of its focus.
+    void theTrayMenuOpensOnEveryRightClick_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("quick click") << 0;
+        QTest::newRow("press and hold") << 600;
+    }
+    void theTrayMenuOpensOnEveryRightClick()
+    {
+        QFETCH(int, holdMs);
+        QProcess wm;
+        wm.start(QStringLiteral("openbox"), {"--sm-disable"});
+        QVERIFY(wm.waitForStarted());
+        QProcess host;
+        host.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "left", "--widthtype", "request",
+                                              "--heighttype", "pixel", "--height", "32", "--SetDockType", "false"});
+        QVERIFY(host.waitForStarted());
+        // Whatever the outcome, the later cases find no tray host and no window manager.
+        const auto stopHelpers = qScopeGuard([&] {
+            WindowChannel::instance().setHandler({});
+            for (QProcess *p : {&host, &wm}) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+        WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
+        QTemporaryDir dir;
+        ServiceContainer container;
+        container.override(persistenceProvider,
+                           std::make_shared<PreferencesService>(dir.filePath(QStringLiteral("prefs.json"))));
+        {
+            DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+            desktop.attach(container);
+            TrayService &tray = desktop.tray();
+            tray.initTray();
+            QTRY_VERIFY_WITH_TIMEOUT(tray.icon()->geometry().isValid() && !tray.icon()->geometry().isEmpty(), 10000);
+            const QPoint centre = tray.icon()->geometry().center();
+            QTest::qWait(kSettle);
+            constexpr int kClicks = 4;
+            int opened = 0;
+            for (int i = 0; i < kClicks; ++i) {
+                runTask(desktop.panel().showOrFocusWindow());
+                QTRY_VERIFY_WITH_TIMEOUT(!desktop.panel().animating(), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(m_window.isActive(), 5000);
+                movePointer(centre.x(), centre.y());
+                if (holdMs == 0) {
+                    xdotool({"click", "3"});
+                } else {
+                    xdotool({"mousedown", "3"});
+                    QTest::qWait(holdMs);
+                    xdotool({"mouseup", "3"});
+                }
+                if (QTest::qWaitFor([&] { return tray.menu()->isVisible(); }, 3000)) {
+                    // Still open a while after the button came up, the panel beside it.
+                    QTest::qWait(kSettle);
+                    if (tray.menu()->isVisible() && m_window.isVisible())
+                        ++opened;
+                }
+                movePointer(centre.x() + 500, centre.y() + 400);
+                xdotool({"click", "1"});
+                QTRY_VERIFY_WITH_TIMEOUT(!tray.menu()->isVisible(), 3000);
+                QTRY_VERIFY_WITH_TIMEOUT(!m_window.isVisible(), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(!desktop.panel().animating(), 5000);
+            }
+            tray.removeTray();
+            QCOMPARE(opened, kClicks);
+        }
+    }
+
+    // The menu takes the app's colours: the menu surface of the theme and
+    // the accent's shade under the entry the pointer is on.
+    void theTrayMenuTakesTheAppsLook()
+    {
+        TrayService tray({[] {}, [] {}, [] {}, [] { return false; }, [] { return false; }});
+        tray.initTray();
+        for (const bool dark : {false, true}) {
+            const ColorScheme scheme = colorSchemeFromSeed(0xFF6750A4, dark);
+            tray.setLook(scheme, dark);
+            QCOMPARE(tray.menu()->palette().color(QPalette::Window), scheme.surfaceContainerHigh);
+            QCOMPARE(tray.menu()->palette().color(QPalette::Text), scheme.onSurface);
+            QCOMPARE(tray.menu()->layoutDirection(), dark ? Qt::RightToLeft : Qt::LeftToRight);
+            // Made again (a new language): the look stays.
+            tray.initTray();
+            QCOMPARE(tray.menu()->palette().color(QPalette::Window), scheme.surfaceContainerHigh);
+            QCOMPARE(tray.menu()->layoutDirection(), dark ? Qt::RightToLeft : Qt::LeftToRight);
+            // Entries as tall as the app's own menus.
+            QVERIFY(tray.menu()->actionGeometry(tray.menu()->actions().at(0)).height() >= 48);
+            // As drawn: the menu's surface, and the second entry's text at
+            // the start of the reading direction (the short "Quit").
+            tray.menu()->adjustSize();
+            const QImage drawn = tray.menu()->grab().toImage();
+            QCOMPARE(drawn.pixelColor(4, drawn.height() / 2).rgb(), scheme.surfaceContainerHigh.rgb());
+            const QRect entry = tray.menu()->actionGeometry(tray.menu()->actions().at(1));
+            int first = drawn.width(), last = -1;
+            constexpr int kInsideBorder = 3;
+            for (int y = entry.top(); y <= entry.bottom(); ++y)
+                for (int x = kInsideBorder; x < drawn.width() - kInsideBorder; ++x)
+                    if (drawn.pixelColor(x, y).rgb() != drawn.pixelColor(kInsideBorder, y).rgb()) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            QVERIFY2(dark ? drawn.width() - 1 - last < first : first < drawn.width() - 1 - last,
+                     qPrintable(QStringLiteral("text from %1 to %2 of %3").arg(first).arg(last).arg(drawn.width())));
+        }
+        tray.removeTray();
+    }
+
+    // The language chosen in the settings: the controller's effect re-creates the tray in it.
     void theTrayMenuFollowsTheLanguage()
     {
         QTemporaryDir dir;
-        DesktopServices desktop({&m_window, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        ServiceContainer container;
+        container.override(persistenceProvider,
+                           std::make_shared<PreferencesService>(dir.filePath(QStringLiteral("prefs.json"))));
+        DesktopServices desktop({&m_window, nullptr, nullptr, QCoreApplication::applicationFilePath(), dir.path()});
+        desktop.attach(container);
         desktop.tray().initTray();
         QCOMPARE(desktop.tray().menu()->actions().at(0)->text(), QStringLiteral("Show Brindlewick"));
-        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::de));
+        SettingsController &controller = *container.read(settingsControllerProvider);
+        runTask(controller.chooseLanguage(AppLocale::de));
         QCOMPARE(desktop.tray().menu()->actions().at(0)->text(), QStringLiteral("Brindlewick anzeigen"));
         QCOMPARE(desktop.tray().menu()->actions().at(1)->text(), QStringLiteral("Beenden"));
-        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
+        runTask(controller.chooseLanguage(AppLocale::en));
         QCOMPARE(desktop.tray().menu()->actions().at(1)->text(), QStringLiteral("Quit"));
         desktop.tray().removeTray();
+        desktop.detach();
     }
 
     void aMissingTrayHostIsSaidOnce()

@@ -135,6 +135,50 @@ QJsonValue at(const QJsonObject &root, const QString &path)
     return value;
 }
 
+struct ShownText {
+    QString path;
+    QString text;
+    QString english;
+};
+
+// Every text of a catalogue with its English counterpart (a plural form's English is the same form, else
+// "other"). Sample bodies are prompts written for an AI service, not the interface: they come only with
+// `bodies`, and then alone.
+QList<ShownText> shownTexts(const QJsonObject &own, const QJsonObject &english, bool bodies,
+                            const QString &path = QString())
+{
+    QList<ShownText> out;
+    for (auto it = own.begin(); it != own.end(); ++it) {
+        const QString where = path.isEmpty() ? it.key() : path + u'.' + it.key();
+        const QJsonValue base = english.value(it.key());
+        if (it.value().isString()) {
+            const bool isBody = where.startsWith(u"samples."_qs) && it.key() == u"body"_qs;
+            if (isBody == bodies)
+                out.append({where, it.value().toString(), base.toString()});
+        } else if (isPlural(it.value())) {
+            if (bodies)
+                continue;
+            const QJsonObject forms = it.value().toObject();
+            for (auto form = forms.begin(); form != forms.end(); ++form) {
+                const QJsonValue baseForm = base.toObject().value(form.key());
+                out.append({where + u'.' + form.key(), form.value().toString(),
+                            (baseForm.isString() ? baseForm : base.toObject().value(u"other"_qs)).toString()});
+            }
+        } else if (it.value().isObject()) {
+            out.append(shownTexts(it.value().toObject(), base.toObject(), bodies, where));
+        }
+    }
+    return out;
+}
+
+// The words a reader sees: parameters carry no wording of their own, and a body's fields are template syntax.
+QString withoutMarkup(QString text)
+{
+    static const QRegularExpression parameter(u"\\{[A-Za-z][A-Za-z0-9]*\\}"_qs);
+    static const QRegularExpression field(u"\\[[^\\[\\]]*\\]"_qs);
+    return text.replace(parameter, u"{}"_qs).replace(field, u"[]"_qs);
+}
+
 } // namespace
 
 class TestCatalogues final : public QObject {
@@ -164,63 +208,30 @@ private slots:
         QTest::addColumn<QString>("path");
         // The texts every locale gives in full: the self-name, the shared-word rows, the count and value texts
         // and the other keys whose translations are fixed for all 21 locales.
-        const QStringList paths = {u"languageName"_qs,
-                                   u"appName"_qs,
-                                   u"settings.languageName"_qs,
-                                   u"settings.theme"_qs,
-                                   u"common.apply"_qs,
-                                   u"common.clear"_qs,
-                                   u"common.show"_qs,
-                                   u"common.hide"_qs,
-                                   u"trash.itemWillBeMoved"_qs,
-                                   u"settings.systemDefault"_qs,
-                                   u"settings.themeMode.themeModeSystem"_qs,
-                                   u"counts.promptCount"_qs,
-                                   u"counts.categoryCount"_qs,
-                                   u"counts.itemCount"_qs,
-                                   u"account.signedInAsWeb"_qs,
-                                   u"account.signedInAs"_qs,
-                                   u"account.accountLine"_qs,
-                                   u"sampleLibrary.added"_qs,
-                                   u"data.exported"_qs,
-                                   u"data.imported"_qs,
-                                   u"sending.promptCopiedFor"_qs,
-                                   u"trash.deletePermanentlyQuestion"_qs,
-                                   u"common.restore"_qs,
-                                   u"account.signIn"_qs,
-                                   u"signIn.signInAction"_qs,
-                                   u"colorPicker.custom"_qs,
-                                   u"settings.colorScheme.colorSchemeCustom"_qs,
-                                   u"trash.deleteCategory"_qs,
-                                   u"sending.unableToOpen"_qs,
-                                   u"common.importAction"_qs,
-                                   u"about.version"_qs,
-                                   u"signIn.noAccountCreateOne"_qs,
-                                   u"common.more"_qs,
-                                   u"account.signOut"_qs,
-                                   u"library.emptyPromptsHint"_qs,
-                                   u"trash.deleteCategoriesAndPrompts"_qs,
-                                   u"deleteData.deleteDataFor"_qs,
-                                   u"deleteData.deleteAccountFor"_qs,
-                                   u"data.importFileHolds"_qs,
-                                   u"data.readingImportFile"_qs,
-                                   u"data.checkingPrompts"_qs,
-                                   u"data.importingPrompts"_qs,
-                                   u"data.importProblem.notJson"_qs,
-                                   u"data.importProblem.notAnExport"_qs,
-                                   u"data.importProblem.missingLists"_qs,
-                                   u"data.importProblem.nestedTooDeeply"_qs,
-                                   u"data.importProblem.tooLarge"_qs,
-                                   u"data.importProblem.folder"_qs,
-                                   u"data.importProblem.unreadable"_qs,
-                                   u"data.importProblem.categoryRecord"_qs,
-                                   u"data.importProblem.promptRecord"_qs,
-                                   u"data.importProblem.notAnObject"_qs,
-                                   u"data.importProblem.missingOriginId"_qs,
-                                   u"data.importProblem.emptyId"_qs,
-                                   u"data.importProblem.invalidField"_qs,
-                                   u"data.importProblem.fieldTooLong"_qs};
-        for (const QString &path : paths)
+        const QStringList paths = {
+            u"languageName"_qs, u"appName"_qs, u"settings.languageName"_qs, u"settings.theme"_qs,
+            u"common.apply"_qs, u"common.clear"_qs, u"common.show"_qs, u"common.hide"_qs,
+            u"trash.itemWillBeMoved"_qs, u"settings.systemDefault"_qs, u"settings.themeMode.themeModeSystem"_qs,
+            u"counts.promptCount"_qs, u"counts.categoryCount"_qs, u"counts.itemCount"_qs,
+            u"account.signedInAsWeb"_qs, u"account.signedInAs"_qs, u"account.accountLine"_qs,
+            u"sampleLibrary.added"_qs, u"data.exported"_qs, u"data.imported"_qs, u"sending.promptCopiedFor"_qs,
+            u"trash.deletePermanentlyQuestion"_qs, u"common.restore"_qs, u"account.signIn"_qs,
+            u"signIn.signInAction"_qs, u"colorPicker.custom"_qs, u"settings.colorScheme.colorSchemeCustom"_qs,
+            u"trash.deleteCategory"_qs, u"sending.unableToOpen"_qs, u"common.importAction"_qs,
+            u"about.version"_qs, u"signIn.noAccountCreateOne"_qs, u"common.more"_qs, u"account.signOut"_qs,
+            u"library.emptyPromptsHint"_qs, u"trash.deleteCategoriesAndPrompts"_qs, u"deleteData.deleteDataFor"_qs,
+            u"deleteData.deleteAccountFor"_qs, u"settings.closeSettings"_qs, u"trash.closeTrash"_qs};
+        // An import's progress, question and reasons for a refused file.
+        const QStringList importPaths = {
+            u"data.importFileHolds"_qs, u"data.readingImportFile"_qs, u"data.checkingPrompts"_qs,
+            u"data.importingPrompts"_qs, u"data.importProblem.notJson"_qs, u"data.importProblem.notAnExport"_qs,
+            u"data.importProblem.missingLists"_qs, u"data.importProblem.nestedTooDeeply"_qs,
+            u"data.importProblem.tooLarge"_qs, u"data.importProblem.folder"_qs, u"data.importProblem.unreadable"_qs,
+            u"data.importProblem.categoryRecord"_qs, u"data.importProblem.promptRecord"_qs,
+            u"data.importProblem.notAnObject"_qs, u"data.importProblem.missingOriginId"_qs,
+            u"data.importProblem.emptyId"_qs, u"data.importProblem.invalidField"_qs,
+            u"data.importProblem.fieldTooLong"_qs};
+        for (const QString &path : paths + importPaths)
             QTest::newRow(qPrintable(path)) << path;
     }
     void everyLocaleTranslatesItsShare()
@@ -319,6 +330,7 @@ private slots:
         QTest::newRow("sign out, quit") << u"account.signOut"_qs << u"tray.quitAction"_qs;
         QTest::newRow("show less, close") << u"library.showLess"_qs << u"common.close"_qs;
         QTest::newRow("save, create") << u"common.save"_qs << u"common.create"_qs;
+        QTest::newRow("close settings, close trash") << u"settings.closeSettings"_qs << u"trash.closeTrash"_qs;
     }
     void distinctActionsReadDifferently()
     {
@@ -330,6 +342,89 @@ private slots:
             QVERIFY2(!a.isEmpty(), qPrintable(appLocaleTag(locale)));
             QVERIFY2(a != at(own, second).toString(), qPrintable(appLocaleTag(locale) + u": "_qs + a));
         }
+    }
+
+    // A term a locale settled on one translation stays one term in its interface: a listed variant that readers
+    // met beside the chosen word fails, in every text or, where the row names English, in the texts whose English
+    // matches it.
+    void termsReadOneWay_data()
+    {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("variant");
+        const auto row = [](AppLocale locale, const char *term, const QString &english, const QString &variant) {
+            QTest::addRow("%s %s", qPrintable(appLocaleTag(locale)), term) << locale << english << variant;
+        };
+        const QString anyText;
+        row(AppLocale::es, "usted, not tu", anyText, u"(?i)\\b(tú|tu|tus|te|ti|contigo)\\b"_qs);
+        row(AppLocale::es, "correo electronico", anyText, u"(?i)\\be-?mails?\\b"_qs);
+        row(AppLocale::ro, "tu, not dumneavoastra", anyText, u"(?i)\\b\\w+(ați|iți|eți)\\b|dumneavoastră|\\bdvs\\b"_qs);
+        row(AppLocale::ro, "quit", u"^Quit$"_qs, u"^Închide$"_qs);
+        row(AppLocale::fr, "setting", u"(?i)\\bsettings?\\b"_qs, u"(?i)\\bréglages?\\b"_qs);
+        row(AppLocale::fr, "syncing", u"^Syncing"_qs, u"^Synchronisation$"_qs);
+        row(AppLocale::zhHans, "library", anyText, u"资料库"_qs);
+        row(AppLocale::zhHant, "library", anyText, u"資料庫"_qs);
+        row(AppLocale::zhHans, "colon", anyText, u":"_qs);
+        row(AppLocale::zhHant, "colon", anyText, u":"_qs);
+        row(AppLocale::ja, "Brindlewick without spaces", anyText, u"\\sBrindlewick|Brindlewick\\s"_qs);
+        row(AppLocale::el, "prompt", anyText, u"(?i)\\bprompts?\\b"_qs);
+        row(AppLocale::sv, "promptar", anyText, u"(?i)\\bprompter\\b"_qs);
+        row(AppLocale::ar, "sample", u"(?i)\\bsamples?\\b"_qs, u"نموذج|نماذج"_qs);
+        row(AppLocale::ru, "quotation marks", anyText, u"\""_qs);
+        row(AppLocale::ru, "add button", u"\u2795"_qs, u"\uFF0B"_qs);
+        row(AppLocale::ru, "show less", u"^Show less$"_qs, u"^Скрыть$"_qs);
+        row(AppLocale::ru, "ready", u"^Ready$"_qs, u"^Готово$"_qs);
+        row(AppLocale::ru, "deselect all", u"(?i)^deselect all$"_qs, u"(?i)выделение"_qs);
+        row(AppLocale::pl, "ready", u"^Ready$"_qs, u"^Gotowe$"_qs);
+        row(AppLocale::cs, "deselect all", u"(?i)^deselect all$"_qs, u"(?i)všeho"_qs);
+        row(AppLocale::tr, "deselect all", u"(?i)^deselect all$"_qs, u"(?i)seçimleri"_qs);
+        row(AppLocale::it, "reset", u"(?i)\\breset\\b"_qs, u"(?i)ripristin"_qs);
+        row(AppLocale::pt, "em um", anyText, u"(?i)\\b(num|numa|nuns|numas)\\b"_qs);
+        row(AppLocale::de, "Bildunterschrift", u"(?i)\\bcaption\\b"_qs, u"(?i)\\bcaption\\b"_qs);
+    }
+    void termsReadOneWay()
+    {
+        QFETCH(AppLocale, locale);
+        QFETCH(QString, english);
+        QFETCH(QString, variant);
+        constexpr auto options = QRegularExpression::UseUnicodePropertiesOption;
+        const QRegularExpression englishPattern(english, options);
+        const QRegularExpression variantPattern(variant, options);
+        QVERIFY2(englishPattern.isValid() && variantPattern.isValid(), qPrintable(english + u' ' + variant));
+        QStringList found;
+        for (const ShownText &shown : shownTexts(catalogue(locale), catalogue(AppLocale::en), false)) {
+            if (!english.isEmpty() && !englishPattern.match(shown.english).hasMatch())
+                continue;
+            if (variantPattern.match(withoutMarkup(shown.text)).hasMatch())
+                found.append(shown.path + u": "_qs + shown.text);
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // French sets a narrow no-break space before ? ! ; and a no-break space before : and inside « », so that
+    // the mark never starts a line. Template fields in the bodies are syntax and keep their own spacing.
+    void frenchPunctuationTakesNoBreakSpaces_data()
+    {
+        QTest::addColumn<bool>("bodies");
+        QTest::newRow("fr interface") << false;
+        QTest::newRow("fr sample bodies") << true;
+    }
+    void frenchPunctuationTakesNoBreakSpaces()
+    {
+        QFETCH(bool, bodies);
+        // Any space but the right one: U+0020, U+00A0 or U+202F in the wrong place.
+        static const QRegularExpression wrongSpace(
+            u"[\\x{0020}\\x{00A0}][?!;]|[\\x{0020}\\x{202F}]:|«[\\x{0020}\\x{202F}]|[\\x{0020}\\x{202F}]»"_qs);
+        QStringList found;
+        for (const ShownText &shown : shownTexts(catalogue(AppLocale::fr), catalogue(AppLocale::en), bodies)) {
+            const QString words = withoutMarkup(shown.text);
+            for (auto it = wrongSpace.globalMatch(words); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                found.append(shown.path + u": …"_qs + words.mid(std::max<qsizetype>(0, match.capturedStart() - 20), 30)
+                             + u'…');
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(QString::number(found.size()) + u" places:\n"_qs + found.join(u'\n')));
     }
 
     void exactTexts_data()
@@ -358,17 +453,17 @@ private slots:
         row(AppLocale::el, "common.show", u"Εμφάνιση"_qs);
         row(AppLocale::el, "settings.appearanceSection", u"Εμφάνιση"_qs);
         row(AppLocale::ru, "common.hide", u"Скрыть"_qs);
-        row(AppLocale::ru, "library.showLess", u"Скрыть"_qs);
+        row(AppLocale::ru, "library.showLess", u"Свернуть"_qs);
         row(AppLocale::ro, "common.clear", u"Șterge"_qs);
         row(AppLocale::ro, "common.deleteAction", u"Șterge"_qs);
         row(AppLocale::ru, "settings.systemDefault", u"Системный"_qs);
         row(AppLocale::ru, "settings.themeMode.themeModeSystem", u"Системная"_qs);
         row(AppLocale::ja, "trash.itemsWillBeMoved", u"項目はゴミ箱に移動されます。"_qs);
-        row(AppLocale::fr, "about.version", u"Version : {version}"_qs);
+        row(AppLocale::fr, "about.version", u"Version\u00A0: {version}"_qs);
         row(AppLocale::de, "trash.autoDeleteNote",
             u"Einträge im Papierkorb werden nach mehr als 30 Tagen automatisch gelöscht."_qs);
         row(AppLocale::ru, "library.emptyPromptsHint",
-            u"Создайте промпт с помощью «\uFF0B»\nили **добавьте примеры промптов**"_qs);
+            u"Создайте промпт кнопкой \u2795\nили **добавьте примеры промптов**"_qs);
         row(AppLocale::de, "samples.email.name", u"E-Mail"_qs);
         row(AppLocale::ja, "trash.movedToTrash.other", u"（{n}件）ゴミ箱に移動しました"_qs);
         row(AppLocale::ja, "library.showLess", u"表示を減らす"_qs);

@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("ro 0") << AppLocale::ro << 0 << u"Ștergi „Work”?"_qs;
         QTest::newRow("ro 2") << AppLocale::ro << 2 << u"Ștergi „Work” și 2 prompturi din ea?"_qs;
         QTest::newRow("ar 2 without count") << AppLocale::ar << 2 << u"حذف «Work» وموجّهين بداخلها؟"_qs;
-        QTest::newRow("pl 21") << AppLocale::pl << 21 << u"Usunąć „Work” i 21 promptów w środku?"_qs;
+        QTest::newRow("pl 21") << AppLocale::pl << 21 << u"Usunąć „Work” i 21 promptów z tej kategorii?"_qs;
         QTest::newRow("uk 21") << AppLocale::uk << 21 << u"Видалити «Work» і 21 промпт у ній?"_qs;
     }
     void zeroFormComesFirst()

@@ -119,6 +119,38 @@ private slots:
         QVERIFY(!lists.narrowsLastSearch(lists.baseList({}), queries.last()));
     }
 
+    // Typed on and then erased key by key, each earlier result comes back as
+    // it was kept, the same as a search from scratch; another query or new
+    // prompts drop them.
+    void erasingReusesEarlierSearches()
+    {
+        const QList<model::PromptCategory> categories{category("w", "Writing")};
+        QList<model::PromptEntry> prompts;
+        for (int i = 0; i < 3000; ++i)
+            prompts.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
+                                  i % 3 ? QStringLiteral("alps") : QStringLiteral("beta")));
+        HomeLists lists;
+        lists.setCategories(categories);
+        lists.setPrompts(prompts);
+        HomeLists fresh;
+        fresh.setCategories(categories);
+        fresh.setPrompts(prompts);
+        const QList<int> base = lists.baseList({});
+        for (const QString &q :
+             {QStringLiteral("a"), QStringLiteral("al"), QStringLiteral("alp"), QStringLiteral("alps")})
+            lists.applySearch(base, q);
+        for (const QString &q : {QStringLiteral("alp"), QStringLiteral("al"), QStringLiteral("a")}) {
+            QVERIFY2(lists.keepsSearch(base, q), qPrintable(q));
+            QCOMPARE(idsOf(lists, lists.applySearch(base, q)), idsOf(fresh, fresh.applySearch(base, q)));
+        }
+        lists.applySearch(base, QStringLiteral("b"));
+        QVERIFY(!lists.keepsSearch(base, QStringLiteral("a")));
+        QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("be"))),
+                 idsOf(fresh, fresh.applySearch(base, QStringLiteral("be"))));
+        lists.setPrompts(prompts.mid(1));
+        QVERIFY(!lists.keepsSearch(lists.baseList({}), QStringLiteral("be")));
+    }
+
     void searchMatches()
     {
         QFETCH(QString, searchText);

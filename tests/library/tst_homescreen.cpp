@@ -37,7 +37,8 @@ class TestHomeScreen final : public QObject, AppFixture {
 
     PromptsProvider &prompts() { return *m_container->read(promptsProvider); }
     CategoriesProvider &categories() { return *m_container->read(categoriesProvider); }
-    QQuickItem *item(const QString &name) { return findItem(m_view->rootObject(), name); }
+    // Below the window's content item: the message bar and the popups live beside the app root.
+    QQuickItem *item(const QString &name) { return findItem(m_view->contentItem(), name); }
     QStringList shownIds() const { return m_state->visiblePromptIds(); }
     // The list's delegate of the prompt's row: cards of removed rows linger under the same name while they
     // shrink away.

@@ -51,6 +51,10 @@ private slots:
         QTest::newRow("moved and changed") << "a b c" << "c* a b" << 0 << 0 << 1 << 1;
         QTest::newRow("everything at once") << "a b c d" << "e d* b f" << 2 << 2 << 1 << 1;
         QTest::newRow("emptied") << "a b c" << "" << 1 << 0 << 0 << 0;
+        QTest::newRow("narrowed, one changed") << "a b c d e"
+                                               << "b* d" << 3 << 0 << 0 << 1;
+        QTest::newRow("widened, one changed") << "b d"
+                                              << "a b* c d e" << 0 << 3 << 0 << 1;
     }
     void followsByRows()
     {

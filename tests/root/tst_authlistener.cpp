@@ -1,5 +1,8 @@
 // The auth listener against the local server: sign-in, sign-out and a user
-// switch as the sync service sees them, with events handled in order.
+// switch as the sync service sees them, with events handled in order; the
+// desktop's sleep and wake from the login manager on the system bus (a
+// stand-in of logind's manager on a private bus), the network coming back,
+// and the termination event.
 #include "account/backend.h"
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
@@ -7,15 +10,53 @@
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "root/authlistener.h"
+#include "root/connectivitywatch.h"
+#include "root/logindsleepwatch.h"
 #include "sync/syncdatabase.h"
 #include "testbackendsupport.h"
 #include "testsupport.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 
 namespace {
 QStringList g_lines;
 QStringList g_allLines;
+
+// The network as the platform reports it, switched by the test.
+class SwitchedConnectivity final : public ConnectivityWatch {
+public:
+    bool online() const override { return m_online; }
+    void set(bool online)
+    {
+        m_online = online;
+        emit onlineChanged(online);
+    }
+
+private:
+    bool m_online = false;
+};
+
+// logind's manager as far as sleep goes: it owns the login manager's name on the (private)
+// system bus and announces PrepareForSleep.
+class LoginManagerStandIn {
+public:
+    LoginManagerStandIn() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SystemBus, "login1-stand-in")) {}
+    ~LoginManagerStandIn() { QDBusConnection::disconnectFromBus("login1-stand-in"); }
+    bool start() { return m_bus.isConnected() && m_bus.registerService(QLatin1String(LogindSleepWatch::kService)); }
+    void prepareForSleep(bool sleeping)
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QLatin1String(LogindSleepWatch::kPath),
+                                       QLatin1String(LogindSleepWatch::kInterface), QStringLiteral("PrepareForSleep"));
+        signal << sleeping;
+        m_bus.send(signal);
+    }
+
+private:
+    QDBusConnection m_bus;
+};
 }
 
 class TestAuthListener final : public QObject {
@@ -29,7 +70,12 @@ class TestAuthListener final : public QObject {
     std::unique_ptr<PowerSyncService> m_service;
     std::unique_ptr<AuthListener> m_listener;
     std::unique_ptr<SyncGateNotifier> m_gate;
+    LoginManagerStandIn m_loginManager;
+    SwitchedConnectivity *m_network = nullptr;
     QStringList m_tokens;
+    int m_terminations = 0;
+
+    int linesWith(const QString &text) const { return int(g_lines.filter(text).size()); }
 
     // The listener's handling, then the gate runs it started.
     void settle()
@@ -55,7 +101,16 @@ private slots:
         runTask(m_db->waitForInit());
         m_service = std::make_unique<PowerSyncService>(*m_db, *m_prefs);
         m_service->setSyncOptions(SyncOptions{std::chrono::milliseconds(200)});
+        QVERIFY2(m_loginManager.start(), "a private system bus runs (with-system-bus.sh)");
         m_listener = std::make_unique<AuthListener>(*m_service, backendAuth());
+        auto network = std::make_unique<SwitchedConnectivity>();
+        m_network = network.get();
+        m_listener->setConnectivityWatch(std::move(network));
+        m_listener->setTerminationHandler([this]() -> QCoro::Task<void> {
+            ++m_terminations;
+            co_return;
+        });
+        m_listener->attachServiceWatchers();
         runTask(m_listener->listenToAuth());
         m_gate = std::make_unique<SyncGateNotifier>(*m_service);
         runTask(m_gate->idle());
@@ -84,6 +139,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_service->currentStatus().connected, 10000);
     }
 
+    void listeningLogsTheStartupSanityLine()
+    {
+        QCOMPARE(g_allLines.filter("[SupabaseService] Startup sanity [powersync.listenToAuth]: host=").size(), 1);
+    }
+
+    // Sleep is only logged; the wake reconnects even though the connection looks healthy.
+    void theDesktopWakeForcesAReconnect()
+    {
+        QVERIFY(m_service->currentStatus().connected);
+        g_lines.clear();
+        m_loginManager.prepareForSleep(true);
+        QTRY_COMPARE(linesWith("[PowerSyncService] Desktop sleep detected"), 1);
+        QCOMPARE(linesWith("Restarting PowerSync connection"), 0);
+        m_loginManager.prepareForSleep(false);
+        QTRY_COMPARE(linesWith("[PowerSyncService] Desktop wake detected; forcing PowerSync reconnect"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith("Restarting PowerSync connection: {reason: desktop wake}"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->currentStatus().connected, 10000);
+    }
+
+    void terminationRunsTheTerminationHandler()
+    {
+        runTask(m_listener->handleDesktopPowerEvent(QStringLiteral("terminate_app")));
+        QCOMPARE(m_terminations, 1);
+        // The handler decides how the app ends; nothing else was stopped on the way.
+        QVERIFY(m_service->currentStatus().connected);
+    }
+
     void signOutClosesTheGate()
     {
         g_lines.clear();
@@ -102,6 +184,23 @@ private slots:
             QVERIFY(!stored.contains(token));
             QVERIFY(!log.contains(token));
         }
+    }
+
+    // Offline to online asks for a connection once; a second online answer asks nothing more.
+    void theNetworkComingBackConnects()
+    {
+        const QString asked = QStringLiteral("Skipping PowerSync connect: {reason: connect if possible");
+        g_lines.clear();
+        m_network->set(true);
+        QTRY_COMPARE(linesWith(asked), 1);
+        m_network->set(true);
+        QTest::qWait(200);
+        QCOMPARE(linesWith(asked), 1);
+        m_network->set(false);
+        QTest::qWait(200);
+        QCOMPARE(linesWith(asked), 1);
+        m_network->set(true);
+        QTRY_COMPARE(linesWith(asked), 2);
     }
 
     void anotherUserIsASwitch()

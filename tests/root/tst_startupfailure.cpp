@@ -214,6 +214,7 @@ private slots:
         QTest::newRow("newer") << int(StartupProblem::newerVersion) << texts.updateApp();
         QTest::newRow("unknown version") << int(StartupProblem::unknownVersion) << texts.moveAside();
         QTest::newRow("cannot open") << int(StartupProblem::cannotOpen) << texts.checkFolder();
+        QTest::newRow("open in another session") << int(StartupProblem::libraryInUse) << texts.quitOtherSession();
     }
     void theMessageNamesTheFileAndWhatToDo()
     {

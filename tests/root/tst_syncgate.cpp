@@ -13,10 +13,14 @@
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
+#include "data/languagesource.h"
+#include "data/promptsprovider.h"
 #include "library/homestartuptasks.h"
 #include "root/appmain.h"
 #include "root/authlistener.h"
 #include "settings/datadeletion.h"
+#include "settings/libraryexport.h"
+#include "settings/libraryimport.h"
 #include "settings/settingscontroller.h"
 #include "shell/dialogs.h"
 #include "shell/navigator.h"
@@ -66,6 +70,10 @@ struct Device {
     std::shared_ptr<SyncGateNotifier> gate;
     std::unique_ptr<ServiceContainer> container;
     std::unique_ptr<QQuickView> view;
+    // The prompt list of this device, once startList made it.
+    std::unique_ptr<db::AppDatabase> appDb;
+    LanguageSource language;
+    std::unique_ptr<PromptsProvider> prompts;
 
     explicit Device(bool followAuth)
     {
@@ -84,6 +92,8 @@ struct Device {
     }
     ~Device()
     {
+        prompts.reset();
+        appDb.reset();
         view.reset();
         container.reset();
         gate.reset();
@@ -108,6 +118,34 @@ struct Device {
         view->show();
     }
     QObject *find(const QString &name) const { return view ? findNamed(view->rootObject(), name) : nullptr; }
+
+    void startList()
+    {
+        appDb = std::make_unique<db::AppDatabase>(*db);
+        prompts = std::make_unique<PromptsProvider>(*prefs, *appDb, *service, language);
+    }
+    // The live prompts' titles in the order the list shows them.
+    QStringList listedTitles() const
+    {
+        QStringList out;
+        for (const model::PromptEntry &p : prompts->state().prompts)
+            if (!p.whenDeleted)
+                out << p.title;
+        return out;
+    }
+    // A new prompt made as the editor makes it, in the category of the first listed one.
+    void addPromptThroughList(const QString &title, bool newOnTop)
+    {
+        const QString id = db::newUuidDefault();
+        const model::PromptEntry prompt{id,
+                                        id,
+                                        title,
+                                        QStringLiteral("Body"),
+                                        prompts->state().prompts.first().categoryId,
+                                        DateTime::nowUtc(),
+                                        std::nullopt};
+        runTask(prompts->upsertPrompt(prompt, newOnTop, true, false));
+    }
 
     void settle()
     {
@@ -185,6 +223,33 @@ QMap<QString, QString> serverTitles()
             out.insert(row.value("origin_id").toString(), row.value("title").toString());
     }
     return out;
+}
+
+// An export file of a library: prompts spread over the categories.
+QByteArray libraryFile(int categories, int prompts, const QString &prefix = QStringLiteral("lib"))
+{
+    QJsonArray categoryList;
+    for (int i = 0; i < categories; ++i) {
+        const QString id = prefix + QStringLiteral("-cat-%1").arg(i, 2, 10, QChar('0'));
+        categoryList << QJsonObject{{"id", id},
+                                    {"originId", id},
+                                    {"name", QStringLiteral("Category %1").arg(i)},
+                                    {"color", 4280391411.0},
+                                    {"icon", 983627}};
+    }
+    QJsonArray promptList;
+    for (int i = 0; i < prompts; ++i) {
+        const QString id = prefix + QStringLiteral("-p-%1").arg(i, 5, 10, QChar('0'));
+        promptList << QJsonObject{
+            {"id", id},
+            {"originId", id},
+            {"title", QStringLiteral("Prompt %1").arg(i)},
+            {"prompt", QStringLiteral("Body %1").arg(i)},
+            {"categoryId", prefix + QStringLiteral("-cat-%1").arg(i % categories, 2, 10, QChar('0'))},
+            {"timestamp", "2026-01-01T00:00:00.000Z"}};
+    }
+    return QJsonDocument(QJsonObject{{"type", "brindlewick"}, {"categories", categoryList}, {"prompts", promptList}})
+        .toJson(QJsonDocument::Compact);
 }
 
 // Server rows by id: id → deleted (true when in the trash).
@@ -314,6 +379,50 @@ private slots:
         Device other(false);
         other.join();
         QTRY_COMPARE_WITH_TIMEOUT(other.titles("prompt_entries", user), device.titles("prompt_entries", user), kWaitMs);
+    }
+
+    // New prompts go where the setting for new items puts them, and the two
+    // devices of an account show one order: also the device whose first
+    // sign-in merged its local library into the account.
+    void newPromptsInOneOrderOnBothDevices_data()
+    {
+        QTest::addColumn<bool>("newOnTop");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("new items at top")
+            << true << QStringList{"From device two", "Synced prompt A", "One", "Two", "Three"};
+        QTest::newRow("new items at the end")
+            << false << QStringList{"One", "Two", "Three", "Synced prompt A", "From device two"};
+    }
+    void newPromptsInOneOrderOnBothDevices()
+    {
+        QFETCH(bool, newOnTop);
+        QFETCH(QStringList, expected);
+        Device first(true);
+        const QString owner = first.deviceId();
+        // Ids are the server's keys across accounts: each case has its own.
+        const QString tag = newOnTop ? QStringLiteral("-top") : QStringLiteral("-end");
+        first.addCategory("prompt_categories_local", owner, "cat-tr" + tag, "Translation");
+        first.addPrompt("prompt_entries_local", owner, "p-one" + tag, "cat-tr" + tag, "One", 0);
+        first.addPrompt("prompt_entries_local", owner, "p-two" + tag, "cat-tr" + tag, "Two", 1);
+        first.addPrompt("prompt_entries_local", owner, "p-three" + tag, "cat-tr" + tag, "Three", 2);
+        first.startList();
+        signIn(first, newAccount("order"));
+        QTRY_VERIFY_WITH_TIMEOUT(!linesWith("Post-sync sort_order normalization complete: ").isEmpty(), kWaitMs);
+        QVERIFY(first.waitForUploads());
+        QTRY_COMPARE_WITH_TIMEOUT(first.listedTitles(), (QStringList{"One", "Two", "Three"}), kWaitMs);
+
+        Device second(false);
+        second.startList();
+        second.join();
+        QTRY_COMPARE_WITH_TIMEOUT(second.listedTitles(), (QStringList{"One", "Two", "Three"}), kWaitMs);
+
+        first.addPromptThroughList("Synced prompt A", newOnTop);
+        QVERIFY(first.waitForUploads());
+        QTRY_COMPARE_WITH_TIMEOUT(second.listedTitles().size(), 4, kWaitMs);
+        second.addPromptThroughList("From device two", newOnTop);
+        QVERIFY(second.waitForUploads());
+        QTRY_COMPARE_WITH_TIMEOUT(second.listedTitles(), expected, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(first.listedTitles(), expected, kWaitMs);
     }
 
     // Signing out keeps the library on the device; edits made meanwhile
@@ -542,6 +651,143 @@ private slots:
         QCOMPARE(device.prefs->getString("last_signed_in_user_id"), std::optional<QString>(finn));
         QCOMPARE(device.count("prompt_categories", eve), 0);
         QTRY_VERIFY_WITH_TIMEOUT(device.service->currentStatus().connected, kWaitMs);
+    }
+
+    // One library file imported while signed out on two devices, which keeps
+    // the file's ids on both; the first device signs in as one account, the
+    // second as another. Ids are unique on the server across accounts, so
+    // the second account's merge must not keep them: it ends with the whole
+    // library on the device and on the server, under ids of its own, and
+    // the first account's rows stay as they were.
+    void oneLibraryFileOnTwoAccounts()
+    {
+        constexpr int kCategories = 12;
+        constexpr int kPrompts = 2000;
+        const QByteArray file = libraryFile(kCategories, kPrompts);
+        auto first = std::make_unique<Device>(false);
+        Device second(false);
+        for (Device *device : {first.get(), &second}) {
+            db::AppDatabase database(*device->db);
+            runTask(importLibraryFile(file, database, *device->service, *device->prefs));
+            QCOMPARE(device->count("prompt_entries_local", device->deviceId()), kPrompts);
+        }
+
+        const QString xEmail = newAccount("holder");
+        runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
+        const QString x = currentUser();
+        first->join();
+        QVERIFY(first->service->syncFlagForUser());
+        QVERIFY(first->waitForUploads());
+        const QMap<QString, QString> xTitles = serverTitles();
+        const QMap<QString, bool> xIds = serverPromptIds();
+        QCOMPARE(xTitles.size(), kPrompts);
+        first.reset(); // that device goes away, still signed in as X
+
+        runTask(backendAuth()->signOut());
+        runTask(backendAuth()->signInWithPassword(newAccount("second"), kPassword));
+        const QString y = currentUser();
+        second.join();
+        QVERIFY(second.service->syncFlagForUser());
+        QVERIFY(second.waitForUploads());
+        QCOMPARE(serverTitles(), xTitles);
+        const QMap<QString, bool> yIds = serverPromptIds();
+        QCOMPARE(yIds.size(), kPrompts);
+        for (const QString &id : yIds.keys())
+            QVERIFY2(!xIds.contains(id), qPrintable(id));
+        const QJsonArray categories =
+            runTask(backendRest()->select(QStringLiteral("prompt_categories"), QStringLiteral("id,origin_id"), {}));
+        QCOMPARE(categories.size(), kCategories);
+
+        // What the server holds is what the device keeps once its download
+        // has caught up: a device of Y that starts from nothing sees the same.
+        Device third(false);
+        third.join();
+        QTRY_COMPARE_WITH_TIMEOUT(third.titles("prompt_entries", y).size(), kPrompts, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(second.titles("prompt_entries", y), xTitles, kWaitMs);
+        QCOMPARE(second.count("prompt_entries", y), kPrompts);
+        QCOMPARE(second.count("prompt_entries_local", second.deviceId()), 0);
+        QCOMPARE(second.queued(), 0);
+        // Nothing was even sent under the first account's ids.
+        QVERIFY(linesWith("Guarded upsert affected fewer rows than expected: ").isEmpty());
+
+        runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
+        QCOMPARE(currentUser(), x);
+        QCOMPARE(serverPromptIds(), xIds);
+        QCOMPARE(serverTitles(), xTitles);
+    }
+
+    // An export of another account (its ids are that account's on the
+    // server) imported while signed out, then the same account as before
+    // signs in again: the merge back keeps only the ids the account holds,
+    // so the library arrives whole under fresh ids, and the other account's
+    // rows stay as they were.
+    void anotherAccountsExportAfterSignOut()
+    {
+        constexpr int kCategories = 12;
+        constexpr int kPrompts = 2000;
+        const QString xEmail = newAccount("exporter");
+        QByteArray file;
+        {
+            // The other account's library, and its export (under its ids).
+            Device exporter(false);
+            runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
+            exporter.join();
+            const QString x = currentUser();
+            db::AppDatabase database(*exporter.db);
+            runTask(importLibraryFile(libraryFile(kCategories, kPrompts, QStringLiteral("exp")), database,
+                                      *exporter.service, *exporter.prefs));
+            QVERIFY(exporter.waitForUploads());
+            QList<model::PromptCategory> categories;
+            for (const SqlRow &r : exporter.db->pool().read(
+                     "SELECT id, origin_id, name, color, icon FROM prompt_categories WHERE user_id = ?", {x}))
+                categories << model::PromptCategory{r.at(0).toText(),
+                                                    r.at(1).toText(),
+                                                    r.at(2).toText(),
+                                                    r.at(3).toInteger().value_or(0),
+                                                    r.at(4).toInteger().value_or(0),
+                                                    std::nullopt};
+            QList<model::PromptEntry> prompts;
+            for (const SqlRow &r : exporter.db->pool().read(
+                     "SELECT id, origin_id, title, prompt, category_id FROM prompt_entries WHERE user_id = ?", {x}))
+                prompts << model::PromptEntry{r.at(0).toText(), r.at(1).toText(),   r.at(2).toText(), r.at(3).toText(),
+                                              r.at(4).toText(), DateTime::nowUtc(), std::nullopt};
+            QCOMPARE(prompts.size(), kPrompts);
+            file = buildExportJson(categories, prompts, DateTime::nowUtc());
+        }
+        const QMap<QString, QString> xTitles = serverTitles();
+        const QMap<QString, bool> xIds = serverPromptIds();
+        QCOMPARE(xTitles.size(), kPrompts);
+        runTask(backendAuth()->signOut());
+
+        auto owned = std::make_unique<Device>(true);
+        Device &device = *owned;
+        const QString yEmail = newAccount("reader");
+        signIn(device, yEmail);
+        const QString y = currentUser();
+        signOut(device);
+        {
+            db::AppDatabase database(*device.db);
+            runTask(importLibraryFile(file, database, *device.service, *device.prefs));
+        }
+        QCOMPARE(device.count("prompt_entries_local", device.deviceId()), kPrompts);
+        signIn(device, yEmail);
+        QCOMPARE(currentUser(), y);
+        QVERIFY(device.service->syncFlagForUser());
+        QVERIFY(device.waitForUploads());
+        QCOMPARE(serverTitles(), xTitles);
+        for (const QString &id : serverPromptIds().keys())
+            QVERIFY2(!xIds.contains(id), qPrintable(id));
+        QTRY_COMPARE_WITH_TIMEOUT(device.titles("prompt_entries", y), xTitles, kWaitMs);
+        // The merge gave the fresh ids; nothing was sent under the other's.
+        QVERIFY(linesWith("Guarded upsert affected fewer rows than expected: ").isEmpty());
+        QVERIFY(!linesWith("Resolved same-user prompt merge ids: ")
+                     .filter(QStringLiteral("freshIdCount: %1").arg(kPrompts))
+                     .isEmpty());
+        owned.reset(); // before the sign-in below, which that device would follow
+
+        runTask(backendAuth()->signInWithPassword(xEmail, kPassword));
+        QCOMPARE(serverPromptIds(), xIds);
+        QCOMPARE(serverTitles(), xTitles);
     }
 
     // Sync off (signing out) keeps the library on the device in the local

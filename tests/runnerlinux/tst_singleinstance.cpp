@@ -6,25 +6,57 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
-// The second start is this test program again, started with "--second"
-// and the folder of the lock; it exits with 0 after a hand-over.
+// The second start is this test program again, started with "--second",
+// the folder of the session's lock and the library's folder ("-" for none);
+// it exits with 0 after a hand-over. "--hold" starts the same way, stays the
+// running instance and says "running" once it is.
 namespace {
 constexpr char kSecondFlag[] = "--second";
+constexpr char kHoldFlag[] = "--hold";
+constexpr char kNoLibrary[] = "-";
+constexpr int kPrimaryExit = 2;
+constexpr int kLibraryInUseExit = 3;
 // Message time-outs for tests that look at one guard alone.
 constexpr int kNeverMs = 600000;
 constexpr int kSoonMs = 100;
+constexpr int kProcessMs = 20000;
 
 int runAsSecond(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    SingleInstance instance(args.at(2));
-    const SingleInstance::Role role = instance.start(args.mid(3));
-    return role == SingleInstance::Role::handedOver ? 0 : role == SingleInstance::Role::primary ? 2 : 1;
+    const QString library = args.at(3) == QLatin1String(kNoLibrary) ? QString() : args.at(3);
+    SingleInstance instance(args.at(2), library);
+    const SingleInstance::Role role = instance.start(args.mid(4));
+    if (args.at(1) == QLatin1String(kHoldFlag) && role == SingleInstance::Role::primary) {
+        std::printf("running\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
+    switch (role) {
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::primary:
+        return kPrimaryExit;
+    case SingleInstance::Role::libraryInUse:
+        std::printf("held by %lld\n", static_cast<long long>(instance.libraryHolder().pid));
+        return kLibraryInUseExit;
+    case SingleInstance::Role::failed:
+        break;
+    }
+    return 1;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 } // namespace
 
@@ -52,19 +84,24 @@ class TestSingleInstance final : public QObject {
                              [](const auto &s) { return s->state() == QLocalSocket::ConnectedState; });
     }
 
-    int startSecond(const QStringList &arguments)
+    int startSecond(const QStringList &arguments, const QString &session = {}, const QString &library = kNoLibrary,
+                    QByteArray *output = nullptr)
     {
         QProcess second;
         second.start(QCoreApplication::applicationFilePath(),
-                     QStringList{kSecondFlag, m_dir.path()} + arguments);
+                     QStringList{kSecondFlag, session.isEmpty() ? m_dir.path() : session, library} + arguments);
         // The running instance answers from this event loop.
         while (!second.waitForFinished(10)) {
             QCoreApplication::processEvents();
             if (second.state() == QProcess::NotRunning)
                 break;
         }
+        if (output)
+            *output = second.readAllStandardOutput();
         return second.exitCode();
     }
+
+    QString folder(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
     void aSecondStartHandsOver_data()
@@ -99,6 +136,82 @@ private slots:
         }
         SingleInstance next(m_dir.path());
         QCOMPARE(next.start({}), SingleInstance::Role::primary);
+    }
+
+    // Two login sessions of one user have runtime folders of their own, so
+    // the second cannot reach the first's socket; the library's lock still
+    // stops it, before it wrote anything there.
+    void aLibraryOpenInAnotherSessionIsRefused()
+    {
+        const QString library = folder("library");
+        SingleInstance first(folder("session-1"), library);
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        const QStringList before = folderEntries(library);
+        QCOMPARE(before, QStringList{SingleInstance::kLibraryLockName});
+        QSignalSpy spy(&first, &SingleInstance::showRequested);
+        QByteArray output;
+        QCOMPARE(startSecond({}, folder("session-2"), library, &output), kLibraryInUseExit);
+        QCOMPARE(output.trimmed(), "held by " + QByteArray::number(QCoreApplication::applicationPid()));
+        QCOMPARE(folderEntries(library), before);
+        QCOMPARE(spy.count(), 0);
+        // Within the first's session the start hands over as before.
+        QCOMPARE(startSecond({"brindlewick://open/x"}, folder("session-1"), library), 0);
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("brindlewick://open/x"));
+    }
+
+    // A session whose start was refused still answers its own later starts
+    // (they raise the window that says why), and a library of its own runs.
+    void aRefusedStartStillListensInItsSession()
+    {
+        const QString library = folder("library");
+        SingleInstance first(folder("session-1"), library);
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        SingleInstance refused(folder("session-2"), library);
+        QCOMPARE(refused.start({}), SingleInstance::Role::libraryInUse);
+        QSignalSpy spy(&refused, &SingleInstance::showRequested);
+        QCOMPARE(startSecond({}, folder("session-2"), library), 0);
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(startSecond({}, folder("session-3"), folder("another library")), kPrimaryExit);
+    }
+
+    // The holder is killed outright and leaves both lock files behind: the
+    // next start, from its session or another, takes them over and runs.
+    void aLockOfAKilledInstanceIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("nextSession");
+        QTest::newRow("same session") << "session-1";
+        QTest::newRow("another session") << "session-2";
+    }
+    void aLockOfAKilledInstanceIsTakenOver()
+    {
+        QFETCH(QString, nextSession);
+        const QString library = folder("library");
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {kHoldFlag, folder("session-1"), library});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(holder.peek(64).startsWith("running"), kProcessMs);
+        QCOMPARE(startSecond({}, folder("session-2"), library), kLibraryInUseExit);
+        holder.kill();
+        QVERIFY(holder.waitForFinished(kProcessMs));
+        QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFileInfo::exists(QDir(library).filePath(SingleInstance::kLibraryLockName)));
+        SingleInstance next(folder(nextSession), library);
+        QCOMPARE(next.start({}), SingleInstance::Role::primary);
+    }
+
+    // A library folder that cannot be written is no second instance: start-up
+    // goes on and says what is wrong with the folder when it opens the library.
+    void aLibraryFolderThatCannotBeLockedDoesNotBlock()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        const QString library = folder("read-only");
+        QVERIFY(QDir().mkpath(library));
+        QVERIFY(QFile::setPermissions(library, QFile::ReadOwner | QFile::ExeOwner));
+        SingleInstance first(folder("session-1"), library);
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // Another program of the user writes to the socket: bad lines change nothing.
@@ -191,7 +304,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && qstrcmp(argv[1], kSecondFlag) == 0)
+    if (argc > 3 && (qstrcmp(argv[1], kSecondFlag) == 0 || qstrcmp(argv[1], kHoldFlag) == 0))
         return runAsSecond(argc, argv);
     QCoreApplication app(argc, argv);
     TestSingleInstance test;

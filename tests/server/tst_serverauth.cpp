@@ -45,11 +45,14 @@ private slots:
     void recoveryLinkPointsAtTheSite();
     void userMetadataIsLimited_data();
     void userMetadataIsLimited();
+    void signUpWaitsForTheConfirmation();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
     // The same server without test mode, as developers run it.
     std::unique_ptr<TestBackend> m_plain;
+    // Started with the confirm-email setting.
+    std::unique_ptr<TestBackend> m_confirming;
 };
 
 void TestServerAuth::initTestCase()
@@ -58,6 +61,46 @@ void TestServerAuth::initTestCase()
     QVERIFY2(m_backend->isRunning(), m_backend->error().c_str());
     m_plain = std::make_unique<TestBackend>(3600, [](ServerConfig &config) { config.testMode = false; });
     QVERIFY2(m_plain->isRunning(), m_plain->error().c_str());
+    m_confirming = std::make_unique<TestBackend>(3600, [](ServerConfig &config) { config.confirmEmail = true; });
+    QVERIFY2(m_confirming->isRunning(), m_confirming->error().c_str());
+}
+
+void TestServerAuth::signUpWaitsForTheConfirmation()
+{
+    const auto answer = m_confirming->call("POST", "/auth/v1/signup",
+                                           QJsonObject{{"email", "Careful@Example.org"}, {"password", "careful-pass"}});
+    QCOMPARE(answer.status, 200);
+    // A user without a session, as a project with "confirm email" answers.
+    const QJsonObject user = answer.json().object();
+    QCOMPARE(user.value("email").toString(), QString("careful@example.org"));
+    QVERIFY(user.value("access_token").isUndefined());
+    QVERIFY(user.value("email_confirmed_at").isNull());
+    QVERIFY(!user.value("confirmation_sent_at").toString().isEmpty());
+    const QJsonObject signIn{{"email", "careful@example.org"}, {"password", "careful-pass"}};
+    const auto early = m_confirming->call("POST", "/auth/v1/token?grant_type=password", signIn);
+    QCOMPARE(early.status, 400);
+    QCOMPARE(early.json().object().value("error_code").toString(), QString("email_not_confirmed"));
+    // A wrong password is still just wrong: the answer tells nothing about the address.
+    const auto wrong = m_confirming->call("POST", "/auth/v1/token?grant_type=password",
+                                          QJsonObject{{"email", "careful@example.org"}, {"password", "nope-nope"}});
+    QCOMPARE(wrong.json().object().value("error_code").toString(), QString("invalid_credentials"));
+
+    const QJsonArray mails =
+        m_confirming->raw("GET", "/_test/mail", "", {}).json().object().value("messages").toArray();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails.at(0).toObject().value("type").toString(), QString("signup"));
+    QCOMPARE(mails.at(0).toObject().value("to").toString(), QString("careful@example.org"));
+    const QUrl link(mails.at(0).toObject().value("link").toString());
+    const std::string target = (link.path() + "?" + link.query(QUrl::FullyEncoded)).toStdString();
+    QCOMPARE(m_confirming->raw("GET", target, "", {}).status, 303);
+    QCOMPARE(m_confirming->call("POST", "/auth/v1/token?grant_type=password", signIn).status, 200);
+    // The link works once.
+    QCOMPARE(m_confirming->raw("GET", target, "", {}).status, 403);
+
+    // The default signs the new user in at once.
+    const auto immediate = m_backend->call("POST", "/auth/v1/signup",
+                                           QJsonObject{{"email", "eager@example.org"}, {"password", "eager-pass"}});
+    QVERIFY(!immediate.json().object().value("access_token").toString().isEmpty());
 }
 
 void TestServerAuth::signUpAndSignIn()

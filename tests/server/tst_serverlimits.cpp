@@ -1,6 +1,7 @@
 // The server under hostile clients and load, over real sockets: request bodies refused before they
-// are read, clients trickling a request cut off while sign-in and REST keep answering, sync
-// streams capped per user, and answers that leave in one piece.
+// are read, bodies past the budget for bodies in flight turned back until it has room, clients
+// trickling a request cut off while sign-in and REST keep answering, sync streams capped per user,
+// and answers that leave in one piece.
 #include "rawconnection.h"
 #include "testbackend.h"
 
@@ -22,10 +23,35 @@ std::string replaced(std::string text, const std::string &name, const std::strin
     return text;
 }
 
-std::string streamRequest(const std::string &token)
+std::string streamRequest(const std::string &token, const std::string &body = "{}")
 {
     return "POST /sync/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Token " + token
-        + "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+           + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A JSON object of exactly `size` bytes with one member of the given name.
+std::string jsonOfSize(size_t size, const std::string &member = "title")
+{
+    const std::string start = "{\"" + member + "\":\"", end = "\"}";
+    return start + std::string(size - start.size() - end.size(), 'x') + end;
+}
+
+// A patch of a row nobody has: the server reads the whole body and answers 204.
+std::string patchHead(const std::string &key, const std::string &token, size_t length, bool askFirst = false)
+{
+    return "PATCH /rest/v1/prompt_entries?id=eq.00000000-0000-4000-8000-000000000000 HTTP/1.1\r\n"
+           "Host: 127.0.0.1\r\napikey: "
+           + key + "\r\nAuthorization: Bearer " + token + "\r\nContent-Type: application/json\r\nContent-Length: "
+           + std::to_string(length) + "\r\n" + (askFirst ? "Expect: 100-continue\r\n" : "") + "\r\n";
+}
+
+std::string headerValue(const std::string &received, const std::string &name)
+{
+    const auto at = received.find("\r\n" + name + ": ");
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + name.size() + 4;
+    return received.substr(start, received.find("\r\n", start) - start);
 }
 
 // Sends one byte to each connection in turn until it is dropped, the way a slow or hostile
@@ -66,6 +92,7 @@ private slots:
     void longHeadsAreCutOff_data();
     void longHeadsAreCutOff();
     void streamsAreCappedPerUser();
+    void bodiesWaitForRoomInTheBudget();
     void idleConnectionsMakeWay();
     void answersLeaveInOnePiece();
 
@@ -224,6 +251,52 @@ void TestServerLimits::streamsAreCappedPerUser()
     RawConnection other(m_backend->port());
     QVERIFY(other.send(streamRequest(m_token)));
     QCOMPARE(other.readStatus(), 200);
+}
+
+void TestServerLimits::bodiesWaitForRoomInTheBudget()
+{
+    constexpr size_t kBudget = 1024 * 1024;
+    TestBackend backend(3600, [](ServerConfig &config) { config.bodyBudgetBytes = kBudget; });
+    QVERIFY2(backend.isRunning(), backend.error().c_str());
+    const std::string key = backend.publishableKey();
+    const std::string token = backend.signUp("budget@example.org").value("access_token").toString().toStdString();
+    const auto patch = [&](size_t length) {
+        RawConnection connection(backend.port());
+        connection.send(patchHead(key, token, length) + jsonOfSize(length));
+        return connection.readStatus();
+    };
+
+    // Three quarters of the budget, taken once the head was read ("100 Continue"), half its body sent.
+    const std::string held = jsonOfSize(kBudget * 3 / 4);
+    RawConnection holder(backend.port());
+    QVERIFY(holder.send(patchHead(key, token, held.size(), true)));
+    QVERIFY(holder.readUntil("HTTP/1.1 100 Continue\r\n\r\n"));
+    QVERIFY(holder.send(held.substr(0, held.size() / 2)));
+
+    // Half the budget does not fit beside it: refused from the head, unread, and told when to come back.
+    RawConnection refused(backend.port());
+    QVERIFY(refused.send(patchHead(key, token, kBudget / 2)));
+    QCOMPARE(refused.readStatus(), 503);
+    QVERIFY(!headerValue(refused.received(), "Retry-After").empty());
+    QVERIFY(std::stoi(headerValue(refused.received(), "Retry-After")) >= 1);
+    QVERIFY(refused.closedByServer());
+    QVERIFY(refused.received().find("Connection: close") != std::string::npos);
+    // What is left fits.
+    QCOMPARE(patch(kBudget / 8), 204);
+
+    // Once the holder is answered the budget is whole again.
+    QVERIFY(holder.send(held.substr(held.size() / 2)));
+    QVERIFY2(holder.readUntil("HTTP/1.1 204 "), holder.received().c_str());
+    QCOMPARE(patch(kBudget / 2), 204);
+    // A body larger than the whole budget is taken while nothing else is in flight.
+    QCOMPARE(patch(2 * kBudget), 204);
+
+    // A sync stream hands its body back once it is open: streaming, it does not hold the budget.
+    RawConnection stream(backend.port());
+    QVERIFY(stream.send(streamRequest(token, jsonOfSize(kBudget * 3 / 4, "padding"))));
+    QCOMPARE(stream.readStatus(), 200);
+    QVERIFY(stream.readUntil("token_expires_in"));
+    QCOMPARE(patch(kBudget / 2), 204);
 }
 
 void TestServerLimits::idleConnectionsMakeWay()

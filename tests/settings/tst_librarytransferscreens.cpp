@@ -19,6 +19,7 @@
 #include "root/appmain.h"
 #include "settings/libraryimport.h"
 #include "settings/librarytransfer.h"
+#include "settings/settingscontroller.h"
 #include "settings/settingsscreenstate.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
@@ -31,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
@@ -195,6 +197,74 @@ private slots:
                  QString("brindle_wick_data"));
     }
 
+    // Where the desktop has no file chooser, Qt's own dialog shows the
+    // suggested name from its start, and its selected text is readable, in
+    // both themes. Where the portal offers one (a run of its own with a
+    // portal on a session bus), that chooser opens instead of Qt's dialog.
+    void theExportDialogShowsTheNameReadably_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theExportDialogShowsTheNameReadably()
+    {
+        QFETCH(bool, dark);
+        const bool portal = qEnvironmentVariableIsSet("BW_PORTAL_CHOOSER");
+        auto *controller = m_container->read(settingsControllerProvider).get();
+        runTask(controller->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light));
+        QSignalSpy finished(m_settings, &SettingsScreenState::exportFinished);
+        click("exportData");
+        QObject *dialog = item("settingsScreen")->findChild<QObject *>("jsonFileDialog");
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        if (portal) {
+            // The desktop's chooser, a window of the portal's own process.
+            QProcess search;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    search.start("xdotool", {"search", "--onlyvisible", "--classname", "xdg-desktop-portal-gtk"});
+                    search.waitForFinished(5000);
+                    return !search.readAllStandardOutput().trimmed().isEmpty();
+                }(),
+                15000);
+            QVERIFY(!item("fileDialogListView"));
+            QProcess::execute("xdotool", {"key", "Escape"});
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+            QVERIFY(!MessageBars::instance()->shown());
+            return;
+        }
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("fileNameTextField")));
+        QTRY_VERIFY(name->property("text").toString().startsWith("Brindlewick Data Export_"));
+        QTest::qWait(50);
+        // The first letter is inside the field, not scrolled out to the left.
+        QRectF first;
+        QVERIFY(QMetaObject::invokeMethod(name, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0)));
+        const qreal leftEdge = name->property("leftPadding").toReal();
+        QVERIFY2(first.x() >= leftEdge - 1 && first.x() < name->width() / 2,
+                 qPrintable(QStringLiteral("first letter at %1").arg(first.x())));
+        // Selected text in a pair of colours that reads (4.5:1 at least).
+        const auto luminance = [](const QColor &c) {
+            const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+        };
+        const double a = luminance(name->property("selectionColor").value<QColor>());
+        const double b = luminance(name->property("selectedTextColor").value<QColor>());
+        const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("selected text contrast %1").arg(ratio)));
+        if (!qEnvironmentVariableIsEmpty("BW_DIALOG_SHOTS")) {
+            // All of it selected, the caret at its start: as a user sees a name to replace.
+            const int length = name->property("text").toString().size();
+            QVERIFY(QMetaObject::invokeMethod(name, "select", Q_ARG(int, length), Q_ARG(int, 0)));
+            QTest::qWait(300);
+            m_view->grabWindow().save(qEnvironmentVariable("BW_DIALOG_SHOTS") + "/export-" + QTest::currentDataTag()
+                                      + ".png");
+        }
+        answerDialog({});
+        QTRY_COMPARE(finished.size(), 1);
+        runTask(controller->setThemeMode(ThemeMode::light));
+    }
+
     void cancelledDialogsDoNothing()
     {
         QSignalSpy finished(m_settings, &SettingsScreenState::exportFinished);
@@ -268,7 +338,7 @@ private slots:
             << QStringLiteral("Ungültige Importdatei\nKategorie 2: „color“ fehlt oder hat den falschen Typ.");
         QTest::newRow("fr: the first prompt has no originId")
             << AppLocale::fr << stringPrompt
-            << QStringLiteral("Fichier d’import non valide\nPrompt 1 : aucun « originId » utilisable.");
+            << QStringLiteral("Fichier d’import non valide\nPrompt 1\u00A0: aucun «\u00A0originId\u00A0» utilisable.");
         QTest::newRow("ja: no lists") << AppLocale::ja << QByteArray(R"({"categories": []})")
                                       << QStringLiteral(
                                              "読み込みファイルが無効です\nこのファイルには「categories」または"

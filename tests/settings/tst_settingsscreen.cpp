@@ -3,6 +3,7 @@
 // re-translates what is open, the dialogs apply their choices, and deleting
 // the local data empties the library.
 #include "appfixture.h"
+#include "core/busycounter.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "settings/settingsscreenstate.h"
@@ -11,6 +12,7 @@
 #include "shell/navigator.h"
 
 #include <QDir>
+#include <QSignalSpy>
 
 class TestSettingsScreen final : public QObject, AppFixture {
     Q_OBJECT
@@ -77,6 +79,17 @@ private slots:
         QCOMPARE(item("accentSwatch")->property("color").value<QColor>(), QColor(0xFF0097A7));
     }
 
+    // Backup & Restore: export first, then import, then the deletion.
+    void theBackupCardListsExportImportThenDelete()
+    {
+        const QQuickItem *exporting = item("exportData");
+        const QQuickItem *importing = item("importData");
+        const QQuickItem *deleting = item("deleteAllData");
+        QVERIFY(exporting && importing && deleting);
+        QVERIFY(exporting->mapToScene({0, 0}).y() < importing->mapToScene({0, 0}).y());
+        QVERIFY(importing->mapToScene({0, 0}).y() < deleting->mapToScene({0, 0}).y());
+    }
+
     void anUnwritableStoreChangesNothingAndSaysSo()
     {
         const bool before = m_prefs->getBool("new_on_top").value_or(true);
@@ -123,6 +136,48 @@ private slots:
         QVERIFY(QFileInfo(target).size() > 1000);
         QVERIFY(!m_state->savePackagedLocaleFile(QUrl::fromLocalFile(target + "/below.json")));
         QTRY_VERIFY(MessageBars::instance()->shown());
+    }
+
+    // The save dialog is an outside window where the desktop has a dialog service: the busy
+    // counter is up until it is answered, also when it is cancelled.
+    void theLanguageFileIsAskedForUnderTheBusyCounter()
+    {
+        m_state->openLanguageDialog();
+        QTRY_VERIFY(item("exportLanguageFile"));
+        QSignalSpy asked(m_state, &SettingsScreenState::languageFileRequested);
+        QSignalSpy finished(m_state, &SettingsScreenState::languageFileFinished);
+        click("exportLanguageFile");
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), QString("Brindlewick Data Export (en).json"));
+        QCOMPARE(BusyCounter::instance().count(), 1);
+        const QString target = m_dir.filePath("chosen.json");
+        m_state->answerFileDialog(QUrl::fromLocalFile(target));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(QFileInfo(target).size() > 1000);
+        QCOMPARE(BusyCounter::instance().count(), 0);
+        click("exportLanguageFile");
+        QTRY_COMPARE(asked.count(), 2);
+        m_state->answerFileDialog(QUrl());
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(BusyCounter::instance().count(), 0);
+        click("languageDialogCancel");
+        QTRY_VERIFY(!item("languageDialog"));
+    }
+
+    void theOutsideLinksRaiseTheBusyCounter_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("send feedback") << "sendFeedback";
+        QTest::newRow("homepage") << "homepage";
+    }
+    void theOutsideLinksRaiseTheBusyCounter()
+    {
+        QSignalSpy counts(&BusyCounter::instance(), &BusyCounter::countChanged);
+        QFETCH(QString, tile);
+        click(tile);
+        QTRY_VERIFY(counts.count() >= 1);
+        QCOMPARE(counts.at(0).at(0).toInt(), 1);
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
     }
 
     void theAccentDialogAppliesAtOnceAndCancelRestores()

@@ -5,7 +5,9 @@ import Brindlewick
 
 // The sign-in sheet: Google (and Apple where the platform has it), e-mail
 // once five taps on the title reveal it, and going on without an account
-// where the opener allows it. Closes with "signedIn" once the backend
+// where the opener allows it. Without a configured backend it offers no way
+// to sign in, says why, and keeps only going on without an account (or
+// closing). Closes with "signedIn" once the backend
 // reports the sign-in, "guest", or without a result when dismissed. While
 // the e-mail page is open the sheet steps aside below the window, without
 // its modal shade, and comes back when the page closes.
@@ -61,9 +63,20 @@ SheetPanel {
         Layout.fillWidth: true
         spacing: 12
 
+        Label {
+            objectName: "signInUnavailable"
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            Layout.bottomMargin: 8
+            visible: !sheetState.configured
+            text: Texts.signIn.accountServiceMissing
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
         SignInOptionButton {
             objectName: "signInApple"
-            visible: sheetState.appleOffered && sheetState.appleFirst
+            visible: sheetState.configured && sheetState.appleOffered && sheetState.appleFirst
             text: Texts.signIn.continueWithApple
             iconCode: AccountIcons.mdiApple
             enabled: !sheetState.busy
@@ -71,6 +84,7 @@ SheetPanel {
         }
         SignInOptionButton {
             objectName: "signInGoogle"
+            visible: sheetState.configured
             text: Texts.signIn.continueWithGoogle
             iconCode: AccountIcons.mdiGoogle
             enabled: !sheetState.busy
@@ -78,7 +92,7 @@ SheetPanel {
         }
         SignInOptionButton {
             objectName: "signInAppleAfterGoogle"
-            visible: sheetState.appleOffered && !sheetState.appleFirst
+            visible: sheetState.configured && sheetState.appleOffered && !sheetState.appleFirst
             text: Texts.signIn.continueWithApple
             iconCode: AccountIcons.mdiApple
             enabled: !sheetState.busy
@@ -86,7 +100,7 @@ SheetPanel {
         }
         SignInOptionButton {
             objectName: "signInEmail"
-            visible: sheetState.emailOptionShown
+            visible: sheetState.configured && sheetState.emailOptionShown
             text: Texts.signIn.continueWithEmail
             iconCode: AccountIcons.mdiEmail
             enabled: !sheetState.busy
@@ -98,6 +112,13 @@ SheetPanel {
             secondary: true
             text: Texts.signIn.continueWithoutAccount
             onClicked: sheetState.continueAsGuest()
+        }
+        SignInOptionButton {
+            objectName: "signInClose"
+            visible: !sheetState.configured && !sheetState.allowGuest
+            secondary: true
+            text: Texts.common.close
+            onClicked: root.close()
         }
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter

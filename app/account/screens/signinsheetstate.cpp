@@ -1,5 +1,7 @@
 #include "signinsheetstate.h"
 
+#include "core/busycounter.h"
+
 #include "account/accountpresentation.h"
 #include "account/authactions.h"
 #include "account/backend.h"
@@ -41,9 +43,9 @@ void bringWindowForward()
 }
 } // namespace
 
-SignInSheetState::SignInSheetState(QObject *parent) : QObject(parent)
+SignInSheetState::SignInSheetState(QObject *parent) : QObject(parent), m_configured(isBackendInitialized())
 {
-    if (isBackendInitialized())
+    if (m_configured)
         connect(backendAuth(), &AuthClient::authStateChanged, this, &SignInSheetState::onAuthEvent);
 }
 
@@ -85,7 +87,7 @@ void SignInSheetState::tapTitle() { tapTitleAt(QDateTime::currentMSecsSinceEpoch
 
 void SignInSheetState::tapTitleAt(qint64 nowMicros)
 {
-    if (!m_taps.tap(nowMicros))
+    if (!m_configured || !m_taps.tap(nowMicros))
         return;
     m_emailOptionShown = !m_emailOptionShown;
     emit changed();
@@ -121,7 +123,8 @@ QCoro::Task<void> SignInSheetState::continueWithProviderAsync(QString provider)
     QPointer<SignInSheetState> self(this);
     setBusy(true);
     try {
-        auto opening = signInWithProvider(provider);
+        // The browser takes the focus: the panel stays while its window opens.
+        auto opening = runWithBusyCounter(signInWithProvider(provider));
         co_await std::move(opening);
     } catch (const std::exception &e) {
         if (self && self->m_open)

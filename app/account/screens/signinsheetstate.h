@@ -3,7 +3,8 @@
 // (Google, Apple where the platform has it, e-mail once revealed), going on
 // without an account where the opener allows it, and the sheet's end once
 // the backend reports the sign-in. The e-mail page always opens in sign-in
-// mode.
+// mode. Without a configured backend no way to sign in can work: the sheet
+// offers none and says why.
 
 #include "account/titletaps.h"
 
@@ -29,6 +30,7 @@ class SignInSheetState : public QObject {
     Q_PROPERTY(bool signUpMode READ signUpMode CONSTANT)
     Q_PROPERTY(bool appleOffered READ appleOffered CONSTANT)
     Q_PROPERTY(bool appleFirst READ appleFirst CONSTANT)
+    Q_PROPERTY(bool configured READ configured CONSTANT)
 
 public:
     static constexpr int kWindowForwardDelayMs = 1000;
@@ -47,6 +49,8 @@ public:
     bool signUpMode() const { return false; }
     bool appleOffered() const;
     bool appleFirst() const;
+    // A backend is configured: signing in can work.
+    bool configured() const { return m_configured; }
     bool isOpen() const { return m_open; }
 
     Q_INVOKABLE void tapTitle();
@@ -73,6 +77,7 @@ private:
     void onAuthEvent(AuthEvent event);
     void setBusy(bool v);
 
+    const bool m_configured;
     bool m_allowGuest = false;
     qreal m_messageOffset = kDefaultMessageOffset;
     bool m_busy = false;

@@ -48,7 +48,8 @@ DialogCard {
             contentItem: RowLayout {
                 spacing: 12
                 ServiceBadge {
-                    initial: row.modelData.initial
+                    objectName: "serviceBadge_" + row.modelData.name
+                    iconCode: row.modelData.icon
                     tint: row.modelData.color
                 }
                 Label {

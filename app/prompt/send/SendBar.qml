@@ -58,38 +58,39 @@ Item {
             rightPadding: 8
             spacing: 4
 
-            SendBarTile {
+            IconCaptionButton {
                 objectName: "copyTile"
-                label: Texts.common.copyAction
+                caption: Texts.common.copyAction
                 iconCode: Icons.copy
                 onClicked: root.model.copyFilledPrompt()
             }
-            SendBarTile {
+            IconCaptionButton {
                 objectName: "shareTile"
-                label: Texts.common.share
+                caption: Texts.common.share
                 iconCode: Icons.share
                 onClicked: root.model.shareFilledPrompt()
             }
             Rectangle {
                 width: 1
-                height: 48
+                height: 56
                 color: Theme.outlineVariant
                 anchors.top: parent.top
             }
             Repeater {
                 model: root.model.engines
-                SendBarTile {
+                IconCaptionButton {
                     required property var modelData
                     objectName: "serviceTile_" + modelData.name
-                    label: modelData.name
-                    badge: modelData.initial
-                    badgeColor: modelData.color
+                    caption: modelData.name
+                    iconCode: modelData.icon
+                    iconFamily: Icons.servicesFamily
+                    iconSize: 28
                     onClicked: root.model.sendToAiEngine(modelData.name)
                 }
             }
-            SendBarTile {
+            IconCaptionButton {
                 objectName: "moreServicesTile"
-                label: Texts.common.more
+                caption: Texts.common.more
                 iconCode: Icons.more
                 onClicked: Dialogs.open("AiServicesDialog.qml", { sendModel: root.model })
             }

@@ -1,11 +1,12 @@
 import QtQuick
 import Brindlewick
 
-// An AI service's mark: its initial in a circle of the service's colour.
+// An AI service's mark: its glyph of the services font in a circle of the
+// service's colour. A logo is never mirrored, also in right-to-left text.
 Rectangle {
     id: root
 
-    property string initial
+    property int iconCode: 0
     property color tint: Theme.primary
     property real size: 28
 
@@ -15,10 +16,12 @@ Rectangle {
     color: root.tint
 
     Text {
+        objectName: "serviceGlyph"
         anchors.centerIn: parent
-        text: root.initial
+        LayoutMirroring.enabled: false
+        text: String.fromCodePoint(root.iconCode)
         color: "white"
-        font.pixelSize: root.size * 0.5
-        font.weight: Font.Bold
+        font.family: Icons.servicesFamily
+        font.pixelSize: Math.round(root.size * 0.6)
     }
 }

@@ -144,6 +144,17 @@ FocusScope {
             error: root.field ? root.field.missing : false
         }
         onTextChanged: if (activeFocus && root.field && text !== root.field.text) root.field.typeText(text)
+        // Tab and Shift+Tab move on as in every other field: a tab character
+        // is next to never wanted in a prompt, and typing one here would keep
+        // keyboard users from the buttons after the field.
+        Keys.onTabPressed: function(event) {
+            area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        }
+        Keys.onBacktabPressed: function(event) {
+            area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            event.accepted = true
+        }
         TextMetrics {
             id: areaMetrics
             font: root.textFont

@@ -76,11 +76,13 @@ QList<AiEngine> aiEngineTable()
 {
     QList<AiEngine> table;
     const AiServiceHosts &hosts = configuredHosts();
+    char32_t icon = kFirstServiceGlyph;
     for (const EngineRow &row : kRows) {
         const QString name = QString::fromLatin1(row.name);
-        table.append(AiEngine{ name, QString::fromLatin1(row.label), row.badgeColor,
-            QStringLiteral("https://") + hosts.value(name) + QString::fromLatin1(row.path), optionalKey(row.webQueryKey),
-            QString::fromLatin1(row.appUrl), optionalKey(row.appQueryKey), row.copiesPrompt });
+        table.append(AiEngine{name, QString::fromLatin1(row.label), row.badgeColor, icon++,
+                              QStringLiteral("https://") + hosts.value(name) + QString::fromLatin1(row.path),
+                              optionalKey(row.webQueryKey), QString::fromLatin1(row.appUrl),
+                              optionalKey(row.appQueryKey), row.copiesPrompt});
     }
     Q_ASSERT(table.size() == aiEngineNames().size());
     return table;

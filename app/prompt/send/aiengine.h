@@ -4,6 +4,9 @@
 // parameter carries the prompt, and whether sending also copies the prompt.
 // The table's order is the order the services are listed in everywhere.
 // The hosts of the chat pages are configuration; the paths are fixed.
+// The glyphs are the app's own icon font, "Brindlewick Services": the marks
+// of Gemini, Perplexity and Claude, which are freely licensed, and the
+// initials of ChatGPT, Grok and Copilot, whose marks are not.
 
 #include <QHash>
 #include <QList>
@@ -19,8 +22,10 @@ struct AiEngine {
     QString name;
     // Full display name.
     QString label;
-    // Accent of the service's badge (the initial in a coloured circle).
+    // Accent of the service's badge: its glyph in a circle of this colour.
     quint32 badgeColor = 0;
+    // The service's glyph in the app's services font (U+E900 onwards, in table order).
+    char32_t icon = 0;
     // https address of the chat page.
     QString webUrl;
     std::optional<QString> webQueryKey;
@@ -33,6 +38,9 @@ struct AiEngine {
 
 // Service name -> host of its chat page. Missing names take the default.
 using AiServiceHosts = QHash<QString, QString>;
+
+inline constexpr char32_t kFirstServiceGlyph = 0xE900;
+inline const QString kServiceFontFamily = QStringLiteral("Brindlewick Services");
 
 const AiServiceHosts &defaultAiServiceHosts();
 // Replaces the configured hosts (a host must be a bare host name; anything

@@ -1,9 +1,10 @@
 #include "prompt/send/aiengineopener.h"
 
+#include "core/busycounter.h"
 #include "i18n/translationregistry.h"
 #include "prompt/send/promptaddress.h"
+#include "shell/outsideurl.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include <exception>
@@ -15,66 +16,78 @@
 
 namespace send {
 
+namespace {
+
+#ifdef Q_OS_WIN
 bool openWithPlatformShell(const QString &address)
 {
-#ifdef Q_OS_WIN
     const std::wstring target = address.toStdWString();
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // Values above 32 mean the shell started something.
     return result > 32;
-#else
-    Q_UNUSED(address);
-    return false;
-#endif
 }
+#endif
 
-bool openExternalAddress(const QString &address)
+QCoro::Task<bool> openExternalAddress(QString address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
-        return false;
-    return QDesktopServices::openUrl(url);
+        co_return false;
+    auto opening = openOutsideUrl(url);
+    co_return co_await std::move(opening);
 }
+
+QCoro::Task<bool> shellTask(std::function<bool(const QString &)> shell, QString address) { co_return shell(address); }
+
+} // namespace
 
 AiEngineOpenHooks platformOpenHooks()
 {
     AiEngineOpenHooks hooks;
+#ifdef Q_OS_WIN
     hooks.openWithShell = openWithPlatformShell;
+#endif
     hooks.openExternal = openExternalAddress;
     return hooks;
 }
 
-AiEngineOpenResult openAiEngineWithPrompt(const AiEngine &engine, const QString &text, const AiEngineOpenHooks &hooks)
+QCoro::Task<AiEngineOpenResult> openAiEngineWithPrompt(AiEngine engine, QString text, AiEngineOpenHooks hooks)
 {
     try {
         const QString web = webAddressWithPrompt(engine, text);
         const std::optional<QString> app = appLinkAddress(engine, text);
-        const auto &texts = currentTranslations().sending();
-        if (hooks.openWithShell(app.value_or(web))) {
+        bool openedByShell = false;
+        if (hooks.openWithShell) {
+            auto shell = runWithBusyCounter(shellTask(hooks.openWithShell, app.value_or(web)));
+            openedByShell = co_await std::move(shell);
+        }
+        if (openedByShell) {
             if (engine.copiesPrompt) {
                 hooks.copyText(text);
                 if (hooks.isShown())
-                    hooks.notice(texts.promptCopiedFor(engine.name));
+                    hooks.notice(currentTranslations().sending().promptCopiedFor(engine.name));
             }
-            return AiEngineOpenResult::App;
+            co_return AiEngineOpenResult::App;
         }
         if (engine.copiesPrompt)
             hooks.copyText(text);
-        const bool opened = hooks.openExternal(web);
+        auto launching = runWithBusyCounter(hooks.openExternal(web));
+        const bool opened = co_await std::move(launching);
         if (!hooks.isShown())
-            return opened ? AiEngineOpenResult::Web : AiEngineOpenResult::Failed;
+            co_return opened ? AiEngineOpenResult::Web : AiEngineOpenResult::Failed;
+        const auto &texts = currentTranslations().sending();
         if (!opened) {
             hooks.errorMessage(texts.unableToOpen(engine.name));
-            return AiEngineOpenResult::Failed;
+            co_return AiEngineOpenResult::Failed;
         }
         if (engine.copiesPrompt)
             hooks.notice(texts.promptCopiedFor(engine.name));
-        return AiEngineOpenResult::Web;
+        co_return AiEngineOpenResult::Web;
     } catch (const std::exception &error) {
         if (hooks.isShown())
             hooks.errorMessage(QString::fromUtf8(error.what()));
-        return AiEngineOpenResult::Failed;
+        co_return AiEngineOpenResult::Failed;
     }
 }
 

@@ -35,10 +35,10 @@ const logging::Logger &log() { return logging::logger(QStringLiteral("PromptSend
 QVariantMap engineMap(const send::AiEngine &engine)
 {
     return {
-        { QStringLiteral("name"), engine.name },
-        { QStringLiteral("label"), engine.label },
-        { QStringLiteral("initial"), engine.name.left(1) },
-        { QStringLiteral("color"), QColor::fromRgba(engine.badgeColor) },
+        {QStringLiteral("name"), engine.name},
+        {QStringLiteral("label"), engine.label},
+        {QStringLiteral("icon"), int(engine.icon)},
+        {QStringLiteral("color"), QColor::fromRgba(engine.badgeColor)},
     };
 }
 
@@ -444,7 +444,7 @@ void PromptSendModel::errorMessage(const QString &text) const
     MessageBars::instance()->showAppMessage(text, std::nullopt, m_sendBarOffset);
 }
 
-void PromptSendModel::copyToClipboard(const QString &text) const
+void PromptSendModel::copyToClipboard(const QString &text)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
@@ -480,11 +480,20 @@ void PromptSendModel::sendToAiEngine(const QString &name)
     if (!text)
         return;
     send::AiEngineOpenHooks hooks = g_openHooksOverride.value_or(send::platformOpenHooks());
-    hooks.copyText = [this](const QString &t) { copyToClipboard(t); };
-    hooks.isShown = [self = QPointer<PromptSendModel>(this)] { return self && self->isShown(); };
-    hooks.notice = [this](const QString &t) { notice(t); };
-    hooks.errorMessage = [this](const QString &t) { errorMessage(t); };
-    send::openAiEngineWithPrompt(*engine, *text, hooks);
+    // The page may close while the browser opens: only what is still
+    // there is touched, and the clipboard is written all the same.
+    const QPointer<PromptSendModel> self(this);
+    hooks.copyText = &PromptSendModel::copyToClipboard;
+    hooks.isShown = [self] { return self && self->isShown(); };
+    hooks.notice = [self](const QString &t) {
+        if (self)
+            self->notice(t);
+    };
+    hooks.errorMessage = [self](const QString &t) {
+        if (self)
+            self->errorMessage(t);
+    };
+    detachTask(QStringLiteral("Send to ") + name, send::openAiEngineWithPrompt(*engine, *text, std::move(hooks)));
 }
 
 void PromptSendModel::resetInputs()

@@ -147,7 +147,7 @@ private:
     void disposeCache();
     void notice(const QString &text) const;
     void errorMessage(const QString &text) const;
-    void copyToClipboard(const QString &text) const;
+    static void copyToClipboard(const QString &text);
     bool isShown() const { return m_open && !m_closed; }
     std::optional<QString> neighbour(int direction) const;
     model::PromptCategory categoryFor(const model::PromptEntry &prompt, const model::PromptCategory &fallback) const;

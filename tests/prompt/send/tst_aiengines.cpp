@@ -1,11 +1,14 @@
-#include "prompt/send/aienginechoice.h"
+#include "core/busycounter.h"
+#include "core/preferencesservice.h"
 #include "prompt/send/aiengine.h"
+#include "prompt/send/aienginechoice.h"
 #include "prompt/send/aiengineopener.h"
 #include "prompt/send/doubletaptracker.h"
 #include "prompt/send/promptaddress.h"
 #include "prompt/send/promptnavigation.h"
-#include "core/preferencesservice.h"
 #include "settings/settingsnotifier.h"
+
+#include "testsupport.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -34,6 +37,15 @@ private slots:
                 "Copilot https://copilot.microsoft.com/ microsoft-copilot:// copies" }));
         QCOMPARE(findAiEngine("Copilot")->label, QString("Microsoft Copilot"));
         QVERIFY(!findAiEngine("chatgpt"));
+    }
+
+    // One glyph of the services' font per service, U+E900 onwards in table order.
+    void iconsFollowTheTable()
+    {
+        QList<char32_t> icons;
+        for (const AiEngine &e : aiEngineTable())
+            icons << e.icon;
+        QCOMPARE(icons, QList<char32_t>({0xE900, 0xE901, 0xE902, 0xE903, 0xE904, 0xE905}));
     }
 
     void configuredHosts_data()
@@ -168,12 +180,17 @@ private slots:
         QStringList log;
         AiEngineOpenHooks hooks;
         hooks.openWithShell = [&](const QString &a) { log << "shell " + a; return shellOk; };
-        hooks.openExternal = [&](const QString &a) { log << "web " + a; return launcherOk; };
+        hooks.openExternal = [&](QString a) -> QCoro::Task<bool> {
+            log << "web " + a;
+            co_return launcherOk;
+        };
         hooks.copyText = [&](const QString &t) { log << "copy " + t; };
         hooks.isShown = [&] { return shown; };
         hooks.notice = [&](const QString &t) { log << "notice " + t; };
         hooks.errorMessage = [&](const QString &t) { log << "error " + t; };
-        openAiEngineWithPrompt(*findAiEngine(FETCHED(QString, engine)), "a b", hooks);
+        runTask(openAiEngineWithPrompt(*findAiEngine(FETCHED(QString, engine)), "a b", hooks));
+        // Lowered again after the opening, whatever its outcome.
+        QCOMPARE(BusyCounter::instance().count(), 0);
         QCOMPARE(log.join('|'), FETCHED(QString, log));
     }
 

@@ -1,19 +1,26 @@
-#include "prompt/send/promptsendmodel.h"
-#include "prompt/send/preferencesinputstore.h"
-#include "prompt/send/templateparagraph.h"
+#include "appfixture.h"
+#include "core/busycounter.h"
 #include "core/preferencesservice.h"
-#include "settings/settingsnotifier.h"
+#include "i18n/translationregistry.h"
+#include "prompt/send/aiengine.h"
+#include "prompt/send/preferencesinputstore.h"
+#include "prompt/send/promptsendmodel.h"
+#include "prompt/send/templateparagraph.h"
 #include "root/appmain.h"
+#include "settings/settingsnotifier.h"
 #include "shell/navigator.h"
 #include "shell/pagetransition.h"
 #include "shell/providers.h"
 #include "templates/rememberedinputs.h"
-#include "appfixture.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QtTest>
 
 using send::TemplateFieldItem;
@@ -92,7 +99,10 @@ private slots:
         PromptSendModel::setLibraryOverride(&m_library);
         send::AiEngineOpenHooks hooks;
         hooks.openWithShell = [this](const QString &a) { m_opened << "shell " + a; return false; };
-        hooks.openExternal = [this](const QString &a) { m_opened << "web " + a; return true; };
+        hooks.openExternal = [this](QString a) -> QCoro::Task<bool> {
+            m_opened << "web " + a;
+            co_return true;
+        };
         PromptSendModel::setOpenHooksOverride(hooks);
         QVERIFY(showRoot({480, 800}));
         QVERIFY(activateView());
@@ -238,12 +248,14 @@ private slots:
         QVERIFY(item(*m, 1)->missing());
         item(*m, 1)->typeText("a b&c #1 100% é");
         QVERIFY(!item(*m, 1)->missing());
+        // Opening runs on while the outside window takes over.
         m->sendToAiEngine("ChatGPT");
-        QCOMPARE(m_opened, QStringList({ "shell chatgpt://?q=Tone+calm+for+a+b%26c+%231+100%25+%C3%A9.",
-                                         "web https://chatgpt.com/?q=Tone+calm+for+a+b%26c+%231+100%25+%C3%A9." }));
+        QTRY_COMPARE(m_opened, QStringList({"shell chatgpt://?q=Tone+calm+for+a+b%26c+%231+100%25+%C3%A9.",
+                                            "web https://chatgpt.com/?q=Tone+calm+for+a+b%26c+%231+100%25+%C3%A9."}));
         m->sendToAiEngine("Gemini");
-        QCOMPARE(m_opened.last(), QString("web https://gemini.google.com/app"));
+        QTRY_COMPARE(m_opened.last(), QString("web https://gemini.google.com/app"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("Tone calm for a b&c #1 100% é."));
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
     }
 
     void followsTheLibrary()
@@ -274,6 +286,43 @@ private slots:
         QCOMPARE(names(), QStringList({ "ChatGPT", "Gemini", "Perplexity" }));
         m->setAiEngineEnabled("Gemini", false);
         QCOMPARE(*prefs().getStringList("ai_engines"), QStringList({ "ChatGPT", "Perplexity" }));
+    }
+
+    // The send bar's service tiles draw the services' own font, one glyph each, and a logo
+    // reads the same in right-to-left text.
+    void serviceTilesShowTheServicesGlyphs()
+    {
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        QVERIFY(QFontDatabase::families().contains(send::kServiceFontFamily));
+        const QFontMetrics metrics(QFont(send::kServiceFontFamily, 28));
+        for (const send::AiEngine &engine : send::aiEngineTable())
+            QVERIFY2(metrics.inFontUcs4(engine.icon), qPrintable(engine.name));
+        Navigator::instance()->pushPage("PromptSendPage.qml", {{"promptId", "p3"}});
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        QQuickItem *glyph = nullptr;
+        QTRY_VERIFY((glyph = qobject_cast<QQuickItem *>(findIn(findIn(page, "serviceTile_ChatGPT"), "iconGlyph"))));
+        QCOMPARE(glyph->property("font").value<QFont>().family(), send::kServiceFontFamily);
+        QCOMPARE(glyph->property("text").toString(), QString(QChar(0xE900)));
+        const auto grab = [](QQuickItem *item) {
+            auto result = item->grabToImage();
+            if (!result)
+                return QImage();
+            QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+            ready.wait(5000);
+            return result->image();
+        };
+        const QImage leftToRight = grab(glyph);
+        QVERIFY(!leftToRight.isNull());
+        // The initial of ChatGPT is no mirror image of itself: a mirrored drawing would show.
+        QVERIFY(leftToRight.mirrored(true, false) != leftToRight);
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::ar));
+        QTRY_VERIFY(findIn(m_view->rootObject(), "promptSendPage"));
+        const QImage rightToLeft = grab(glyph);
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
+        QCOMPARE(rightToLeft, leftToRight);
+        while (Navigator::instance()->popPage()) {}
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
     }
 
     void pageCopiesAndSteps()

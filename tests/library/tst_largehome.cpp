@@ -1,0 +1,186 @@
+// The home screen over a library of thousands of prompts in a real store: a
+// committed edit reaches the shown list as a change of the rows it names,
+// in place, and the list stays what a fresh build of it would be (the
+// order, the groups, the search's matches and marks).
+
+#include "appfixture.h"
+#include "data/categoriesprovider.h"
+#include "data/promptsprovider.h"
+#include "library/homesearchfilter.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int kPrompts = 3000;
+constexpr int kCategories = 6;
+
+QString promptId(int i) { return QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+QString categoryId(int c) { return QStringLiteral("c%1").arg(c); }
+
+} // namespace
+
+class TestLargeHome final : public QObject, AppFixture {
+    Q_OBJECT
+    HomeScreenState *m_state = nullptr;
+
+    PromptsProvider &prompts() { return *m_container->read(promptsProvider); }
+    CategoriesProvider &categories() { return *m_container->read(categoriesProvider); }
+    QStringList shownIds() const { return m_state->visiblePromptIds(); }
+
+    model::PromptEntry record(const QString &id)
+    {
+        for (const model::PromptEntry &p : prompts().state().prompts)
+            if (p.id == id)
+                return p;
+        return {};
+    }
+    // The shown ids as the base list narrowed by the query gives them, worked out here from the records.
+    QStringList expectedShown(const QString &query)
+    {
+        QHash<QString, model::PromptEntry> byId;
+        for (const model::PromptEntry &p : prompts().state().prompts)
+            byId.insert(p.id, p);
+        QHash<QString, QString> categoryNames;
+        for (const model::PromptCategory &c : categories().state().categories)
+            categoryNames.insert(c.id, c.name);
+        QStringList ids;
+        for (const QString &id : m_state->baseIds()) {
+            const model::PromptEntry &p = byId.value(id);
+            if (query.isEmpty() || p.title.contains(query, Qt::CaseInsensitive)
+                || p.prompt.contains(query, Qt::CaseInsensitive)
+                || categoryNames.value(p.categoryId).contains(query, Qt::CaseInsensitive))
+                ids << id;
+        }
+        return ids;
+    }
+    void edit(model::PromptEntry entry) { runTask(prompts().upsertPrompt(std::move(entry), false, false, false)); }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::skipPlatformStartupTasks();
+        openStore(kTestAccent);
+        QVERIFY(showRoot({460, 800}));
+        m_state = homeState();
+        QVERIFY(m_state);
+        QVERIFY(waitForHomeLists());
+        QList<model::PromptCategory> cats;
+        for (int c = 0; c < kCategories; ++c)
+            cats.append(
+                {categoryId(c), categoryId(c), QStringLiteral("Group %1").arg(c), 0x2196F3, 983627, std::nullopt});
+        runTask(categories().upsertCategories(cats, false, true));
+        QList<model::PromptEntry> records;
+        const DateTime now = DateTime::nowUtc();
+        for (int i = 0; i < kPrompts; ++i)
+            records.append({promptId(i), promptId(i), QStringLiteral("Prompt %1 draft").arg(i),
+                            QStringLiteral("Body of %1 with notes").arg(i), categoryId(i % kCategories), now,
+                            std::nullopt});
+        runTask(prompts().upsertPrompts(records, false, false, true));
+        QTRY_COMPARE(m_state->promptModel()->rowCount(), kPrompts);
+    }
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        m_container.reset();
+    }
+    void cleanup()
+    {
+        m_state->filter()->exitSearchMode();
+        QCOMPARE(shownIds(), expectedShown(QString()));
+    }
+
+    // A new title for a row deep in the list: the provider names its
+    // position, and the model changes that one row and nothing else.
+    void anEditChangesOnlyItsRow()
+    {
+        PromptListModel &model = *m_state->promptModel();
+        const int row = 1234;
+        const QString id = model.idAt(row);
+        const QStringList before = shownIds();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy states(&prompts(), &PromptsProvider::stateChanged);
+        model::PromptEntry entry = record(id);
+        entry.title = QStringLiteral("Renamed deep row");
+        edit(entry);
+        QTRY_COMPARE(model.data(model.index(row), PromptListModel::TitleRole).toString(), entry.title);
+
+        QCOMPARE(states.size(), 1);
+        const PromptListState state = states.at(0).at(0).value<PromptListState>();
+        QCOMPARE(state.changedInPlace.size(), 1);
+        QCOMPARE(state.prompts.at(state.changedInPlace.front()).id, id);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), row);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), row);
+        QCOMPARE(inserted.size() + removed.size() + moved.size() + resets.size(), 0);
+        QCOMPARE(shownIds(), before);
+    }
+
+    // While a search runs an edit may keep a row among the matches (with new
+    // marks), take it out, or bring in a row that did not match; the list is
+    // then what the search over the edited library gives.
+    void anEditDuringASearch_data()
+    {
+        QTest::addColumn<int>("prompt");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("still matches") << 12 << QStringLiteral("Prompt 12 final draft") << QStringLiteral("Body")
+                                       << true;
+        QTest::newRow("no longer matches")
+            << 120 << QStringLiteral("Something else") << QStringLiteral("Nothing") << false;
+        QTest::newRow("now matches") << 7 << QStringLiteral("Now a 12 match") << QStringLiteral("Body") << true;
+    }
+    void anEditDuringASearch()
+    {
+        QFETCH(int, prompt);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QFETCH(bool, shown);
+        const QString query = QStringLiteral("12");
+        m_state->filter()->openSearch(query);
+        QCOMPARE(shownIds(), expectedShown(query));
+        model::PromptEntry entry = record(promptId(prompt));
+        entry.title = title;
+        entry.prompt = body;
+        edit(entry);
+        QTRY_COMPARE(record(entry.id).title, title);
+        QTRY_COMPARE(shownIds(), expectedShown(query));
+        PromptListModel &model = *m_state->promptModel();
+        const int row = model.indexOfId(entry.id);
+        QCOMPARE(row >= 0, shown);
+        if (shown) {
+            const QString marked = model.data(model.index(row), PromptListModel::HighlightedTitleRole).toString();
+            QCOMPARE(marked.count(QStringLiteral("background-color")), title.count(query));
+        }
+    }
+
+    // An edit that moves a prompt to another category regroups the list.
+    void anEditIntoAnotherCategoryRegroups()
+    {
+        const QString id = promptId(30);
+        model::PromptEntry entry = record(id);
+        entry.categoryId = categoryId(5);
+        entry.title = QStringLiteral("Moved");
+        edit(entry);
+        QTRY_COMPARE(record(id).categoryId, categoryId(5));
+        QTRY_COMPARE(m_state->promptModel()
+                         ->data(m_state->promptModel()->index(m_state->promptModel()->indexOfId(id)),
+                                PromptListModel::CategoryIdRole)
+                         .toString(),
+                     categoryId(5));
+        const QStringList ids = shownIds();
+        QCOMPARE(ids, expectedShown(QString()));
+        // Grouped: the moved prompt sits among the last category's prompts.
+        QVERIFY(ids.indexOf(id) > ids.indexOf(promptId(5)));
+        QCOMPARE(m_state->promptModel()->rowCount(), kPrompts);
+    }
+};
+
+QTEST_MAIN(TestLargeHome)
+#include "tst_largehome.moc"
