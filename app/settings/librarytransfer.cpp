@@ -131,7 +131,7 @@ QString importRefusalText(const ImportRefusal &refusal)
     case ImportProblem::notAnExport:
         return texts.notAnExport();
     case ImportProblem::missingLists:
-        return texts.missingLists();
+        return texts.missingLists(QStringLiteral("categories"), QStringLiteral("prompts"));
     case ImportProblem::nestedTooDeeply:
         return texts.nestedTooDeeply();
     case ImportProblem::tooLarge:
