@@ -37,10 +37,24 @@ private:
     // only adds rows; false (nothing changed) otherwise.
     template <class Row>
     bool updateBySubsequence(QList<Row> &current, const QList<Row> &next);
+    // Inserts next's rows [from, end) at the same places of current.
+    template <class Row>
+    void insertRun(QList<Row> &current, const QList<Row> &next, int from, int end);
 
 private:
     UpdateStats m_lastUpdate;
 };
+
+template <class Row>
+void KeyedRowsModel::insertRun(QList<Row> &current, const QList<Row> &next, int from, int end)
+{
+    beginInsertRows(QModelIndex(), from, end - 1);
+    current.insert(from, end - from, Row());
+    for (int k = from; k < end; ++k)
+        current[k] = next.at(k);
+    endInsertRows();
+    ++m_lastUpdate.insertedRanges;
+}
 
 template <class Row>
 bool KeyedRowsModel::updateBySubsequence(QList<Row> &current, const QList<Row> &next)
@@ -105,12 +119,7 @@ bool KeyedRowsModel::updateBySubsequence(QList<Row> &current, const QList<Row> &
         int end = j + 1;
         while (end < next.size() && !present.at(end))
             ++end;
-        beginInsertRows(QModelIndex(), j, end - 1);
-        current.insert(j, end - j, Row());
-        for (int k = j; k < end; ++k)
-            current[k] = next.at(k);
-        endInsertRows();
-        ++m_lastUpdate.insertedRanges;
+        insertRun(current, next, j, end);
         j = end - 1;
     }
     // The rows that were there take their data in their new places.
@@ -198,12 +207,7 @@ void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
         int end = i + 1;
         while (end < next.size() && !currentKeys.contains(next.at(end).key()))
             ++end;
-        beginInsertRows(QModelIndex(), i, end - 1);
-        current.insert(i, end - i, Row());
-        for (int k = i; k < end; ++k)
-            current[k] = next.at(k);
-        endInsertRows();
-        ++m_lastUpdate.insertedRanges;
+        insertRun(current, next, i, end);
         i = end - 1;
     }
     flushChanged();

@@ -5,6 +5,7 @@
 // beside it. Run under an X display:
 //   xvfb-run -a -s "-screen 0 1280x900x24" large_screenshots OUTDIR
 
+#include "../quickitems.h"
 #include "seedlibrary.h"
 
 #include "library/homereorder.h"
@@ -36,17 +37,6 @@ namespace {
     _exit(1);
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 } // namespace
 

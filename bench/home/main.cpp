@@ -14,6 +14,7 @@
 // Run under an X display: xvfb-run -a -s "-screen 0 1280x900x24" bench_home
 // BW_BENCH_HOME_PROMPTS=N measures one size only.
 
+#include "../quickitems.h"
 #include "../benchmain.h"
 #include "../rounds.h"
 #include "seedlibrary.h"
@@ -54,18 +55,6 @@ constexpr int kRounds = 5;
     _exit(1);
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void pressKey(QWindow *window, int key, const QString &text)
 {

@@ -5,6 +5,7 @@
 // English sample library (the first launch's welcome closed), and a shoot() that saves the window as
 // OUTDIR/<prefix>-<name>-<theme>.png. Each program passes the shots it takes.
 
+#include "../quickitems.h"
 #include "seedlibrary.h"
 
 #include "i18n/translationregistry.h"
@@ -27,18 +28,6 @@
 
 using namespace std::chrono_literals;
 
-inline QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 struct HomeShots {
     QQuickView &view;

@@ -10,6 +10,7 @@
 // Run under an X display (xvfb-run -a -s "-screen 0 1280x900x24" bench_startup).
 // BW_BENCH_STARTUP_LARGE=0 leaves out the 100,000-prompt start.
 
+#include "../quickitems.h"
 #include "../benchmain.h"
 #include "../home/seedlibrary.h"
 #include "../rounds.h"
@@ -63,17 +64,6 @@ double residentMiB()
     return pages * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 StartupPlatform benchPlatform()
 {

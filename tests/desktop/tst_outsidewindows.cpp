@@ -204,7 +204,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window.isActive(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
         QVERIFY(opened);
-        QCOMPARE(BusyCounter::instance().count(), 0);
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
         QTest::qWait(500);
         QVERIFY(m_window.isVisible());
 
@@ -225,6 +225,8 @@ private slots:
         QVERIFY(runTask(std::move(opening)));
         QVERIFY(!m_window.isActive());
         QVERIFY(m_window.isVisible());
+        // The operation has handed over: the count drops a moment after it answered.
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
         // A press on the panel brings it back in front; from then on its own focus loss counts.
         const QRect frame = m_window.frameGeometry();
         run("xdotool", {"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
@@ -244,7 +246,7 @@ private slots:
         // No backend: the browser sign-in fails before anything opens.
         auto signingIn = runWithBusyCounter(signInWithProvider("google"));
         QVERIFY_THROWS_EXCEPTION(AuthException, runTask(std::move(signingIn)));
-        QCOMPARE(BusyCounter::instance().count(), 0);
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
         QVERIFY(openedAddresses().isEmpty());
         QVERIFY(m_window.isVisible());
         QVERIFY(m_window.isActive());

@@ -154,12 +154,12 @@ private slots:
         m_state->answerFileDialog(QUrl::fromLocalFile(target));
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(QFileInfo(target).size() > 1000);
-        QCOMPARE(BusyCounter::instance().count(), 0);
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
         click("exportLanguageFile");
         QTRY_COMPARE(asked.count(), 2);
         m_state->answerFileDialog(QUrl());
         QTRY_COMPARE(finished.count(), 2);
-        QCOMPARE(BusyCounter::instance().count(), 0);
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
         click("languageDialogCancel");
         QTRY_VERIFY(!item("languageDialog"));
     }

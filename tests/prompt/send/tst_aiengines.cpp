@@ -190,7 +190,7 @@ private slots:
         hooks.errorMessage = [&](const QString &t) { log << "error " + t; };
         runTask(openAiEngineWithPrompt(*findAiEngine(FETCHED(QString, engine)), "a b", hooks));
         // Lowered again after the opening, whatever its outcome.
-        QCOMPARE(BusyCounter::instance().count(), 0);
+        QTRY_COMPARE(BusyCounter::instance().count(), 0);
         QCOMPARE(log.join('|'), FETCHED(QString, log));
     }
 
