@@ -40,7 +40,7 @@ constexpr double kMaxExactInteger = 9007199254740992.0;
 // How often the check notes its progress, in prompts, and how often the
 // calling thread looks at it.
 constexpr qsizetype kProgressEvery = 2000;
-constexpr int kProgressPollMs = 50;
+constexpr int kProgressPollMs = 16;
 
 // Rows (or deleted ids) written per step of the import's transaction, and
 // the time after which a step ends early: between steps the event loop
