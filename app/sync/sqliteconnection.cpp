@@ -256,16 +256,30 @@ void SqliteConnection::afterStatement()
         m_commitListener(changes);
 }
 
+void SqliteConnection::switchTable(const char *table)
+{
+    if (m_lastTable == table)
+        return;
+    m_lastTable = table;
+    m_lastTableName = QString::fromUtf8(table);
+    m_lastTableNoted = false;
+    m_lastTableWhole = m_wholeTables.contains(m_lastTableName);
+}
+
 void SqliteConnection::onUpdate(void *self, int, const char *, const char *table, long long)
 {
     auto *c = static_cast<SqliteConnection *>(self);
-    if (c->m_lastTable != table) {
-        c->m_lastTable = table;
-        c->m_lastTableName = QString::fromUtf8(table);
-    }
+    // Most rows a statement writes go to the table of the row before: the
+    // sync core's checkpoint writes thousands in a row, each through here.
+    c->switchTable(table);
+    if (c->m_lastTableNoted)
+        return;
     c->m_written.tables.insert(c->m_lastTableName);
-    if (!isKeyedTable(table))
+    if (!isKeyedTable(table)) {
         c->m_wholeTables.insert(c->m_lastTableName);
+        c->m_lastTableWhole = true;
+    }
+    c->m_lastTableNoted = true;
 }
 
 void SqliteConnection::onPreUpdate(void *self, sqlite3 *db, int op, const char *, const char *table, long long,
@@ -274,23 +288,23 @@ void SqliteConnection::onPreUpdate(void *self, sqlite3 *db, int op, const char *
     if (!isKeyedTable(table))
         return;
     auto *c = static_cast<SqliteConnection *>(self);
+    c->switchTable(table);
+    if (c->m_lastTableWhole)
+        return;
     sqlite3_value *id = nullptr;
     if (op != SQLITE_INSERT && sqlite3_preupdate_old(db, 0, &id) == SQLITE_OK)
-        c->noteRowId(table, id);
+        c->noteRowId(id);
     if (op != SQLITE_DELETE && sqlite3_preupdate_new(db, 0, &id) == SQLITE_OK)
-        c->noteRowId(table, id);
+        c->noteRowId(id);
 }
 
-void SqliteConnection::noteRowId(const char *table, sqlite3_value *id)
+void SqliteConnection::noteRowId(sqlite3_value *id)
 {
-    if (m_lastTable != table) {
-        m_lastTable = table;
-        m_lastTableName = QString::fromUtf8(table);
-    }
-    if (m_wholeTables.contains(m_lastTableName))
+    if (m_lastTableWhole)
         return;
     if (!id || sqlite3_value_type(id) != SQLITE_TEXT) {
         m_wholeTables.insert(m_lastTableName);
+        m_lastTableWhole = true;
         m_written.rowIds.remove(m_lastTableName);
         return;
     }
@@ -298,6 +312,7 @@ void SqliteConnection::noteRowId(const char *table, sqlite3_value *id)
     ids.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(id)), sqlite3_value_bytes(id)));
     if (ids.size() > TableChanges::kMaxRowIds) {
         m_wholeTables.insert(m_lastTableName);
+        m_lastTableWhole = true;
         m_written.rowIds.remove(m_lastTableName);
     }
 }
@@ -313,6 +328,8 @@ int SqliteConnection::onCommit(void *self)
     c->m_committed.unite(c->m_written);
     c->m_written = {};
     c->m_wholeTables.clear();
+    c->m_lastTableNoted = false;
+    c->m_lastTableWhole = false;
     return 0;
 }
 
@@ -321,4 +338,6 @@ void SqliteConnection::onRollback(void *self)
     auto *c = static_cast<SqliteConnection *>(self);
     c->m_written = {};
     c->m_wholeTables.clear();
+    c->m_lastTableNoted = false;
+    c->m_lastTableWhole = false;
 }

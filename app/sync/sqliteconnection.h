@@ -75,7 +75,9 @@ private:
     static void onUpdate(void *self, int op, const char *db, const char *table, long long rowid);
     static void onPreUpdate(void *self, sqlite3 *db, int op, const char *schema, const char *table,
                             long long oldRowid, long long newRowid);
-    void noteRowId(const char *table, struct sqlite3_value *id);
+    // Makes table the one the next hooks are about.
+    void switchTable(const char *table);
+    void noteRowId(struct sqlite3_value *id);
     static int onCommit(void *self);
     static void onRollback(void *self);
 
@@ -88,5 +90,7 @@ private:
     QSet<QString> m_wholeTables;  // tables of the open transaction that changed too much (or unkeyed) for ids
     QByteArray m_lastTable;       // the table of the last row write, to skip repeated conversions
     QString m_lastTableName;
+    bool m_lastTableNoted = false; // the open transaction's tables list it
+    bool m_lastTableWhole = false; // it is among m_wholeTables
     CommitListener m_commitListener;
 };
