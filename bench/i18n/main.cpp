@@ -1,21 +1,37 @@
-// Prints the cost of the interface texts: building English (what start-up pays), switching to each other locale
-// for the first time (its tree is built then), and reading texts through a fresh tree.
+// Prints the cost of the interface texts, in rounds on fresh registries and trees: building English (what
+// start-up pays) beside switching to each of the 21 other locales for the first time (its tree is built
+// then); and reading the twelve sample category names through a fresh tree beside the same reads through a
+// tree already built (the floor of a read). Each line is the median of the rounds with their range.
 
+#include "../rounds.h"
 #include "i18n/translationregistry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
+constexpr int kRounds = 5;
+const char *const kCategories[] = {"writing", "translation", "social",   "learning", "email",        "ideas",
+                                   "coding",  "imageGen",    "videoGen", "fitness",  "productivity", "research"};
+
 double microseconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1000.0; }
 
-void print(const char *name, const QString &suffix, double value)
+int g_sink = 0;
+
+int sampleNames(const Translations &translations)
 {
-    std::printf("%s%s: %.1f us\n", name, qPrintable(suffix), value);
+    int length = 0;
+    for (const char *key : kCategories) {
+        const TranslationSection *category = translations.samples().childSection(QString::fromLatin1(key));
+        length += int(category->textNamed(u"name").size());
+    }
+    return length;
 }
 
 } // namespace
@@ -23,37 +39,61 @@ void print(const char *name, const QString &suffix, double value)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QElapsedTimer timer;
 
-    timer.start();
-    auto registry = std::make_unique<TranslationRegistry>();
-    print("i18n_build_english", QString(), microseconds(timer));
-
-    timer.start();
-    const QString first = registry->english().settings().theme();
-    print("i18n_first_english_read", QString(), microseconds(timer));
-
-    double total = 0;
-    for (AppLocale locale : allAppLocales()) {
-        if (locale == AppLocale::en)
-            continue;
+    Samples firstRead;
+    std::map<AppLocale, Samples> switches;
+    const auto buildEnglish = [&] {
+        QElapsedTimer timer;
         timer.start();
-        QCoro::waitFor(registry->setAppLocale(locale));
-        const QString text = registry->current().settings().theme();
-        const double spent = microseconds(timer);
-        total += spent;
-        print("i18n_switch_", appLocaleTag(locale), spent);
-    }
-    print("i18n_switch_all_21", QString(), total);
+        auto registry = std::make_unique<TranslationRegistry>();
+        const double built = microseconds(timer);
+        timer.start();
+        g_sink += int(registry->english().settings().theme().size());
+        firstRead.add(microseconds(timer));
+        return built;
+    };
+    const auto switchAll = [&] {
+        auto registry = std::make_unique<TranslationRegistry>();
+        double total = 0;
+        for (AppLocale locale : allAppLocales()) {
+            if (locale == AppLocale::en)
+                continue;
+            QElapsedTimer timer;
+            timer.start();
+            QCoro::waitFor(registry->setAppLocale(locale));
+            g_sink += int(registry->current().settings().theme().size());
+            const double spent = microseconds(timer);
+            switches[locale].add(spent);
+            total += spent;
+        }
+        return total;
+    };
+    const Rounds startup = alternateRounds(kRounds, buildEnglish, switchAll);
+    printFigure("i18n_build_english", startup.reference, "us");
+    printFigure("i18n_first_english_read", firstRead, "us");
+    for (const auto &[locale, samples] : switches)
+        printFigure(("i18n_switch_" + appLocaleTag(locale).toStdString()).c_str(), samples, "us");
+    printFigure("i18n_switch_all_21", startup.subject, "us");
+    printRatio("i18n_switch_all_21_to_build_english", startup);
 
-    timer.start();
-    const Translations german(AppLocale::de);
-    int length = 0;
-    for (const char *key : {"writing", "translation", "social", "learning", "email", "ideas", "coding", "imageGen",
-                            "videoGen", "fitness", "productivity", "research"}) {
-        const TranslationSection *category = german.samples().childSection(QString::fromLatin1(key));
-        length += int(category->textNamed(u"name").size());
-    }
-    print("i18n_sample_names_fresh_tree", QString(), microseconds(timer));
-    return length > 0 && !first.isEmpty() ? 0 : 1;
+    const Translations built(AppLocale::de);
+    g_sink += sampleNames(built);
+    const auto warm = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        g_sink += sampleNames(built);
+        return microseconds(timer);
+    };
+    const auto fresh = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const Translations german(AppLocale::de);
+        g_sink += sampleNames(german);
+        return microseconds(timer);
+    };
+    const Rounds reads = alternateRounds(kRounds, warm, fresh);
+    printFigure("i18n_sample_names_built_tree", reads.reference, "us");
+    printFigure("i18n_sample_names_fresh_tree", reads.subject, "us");
+    printRatio("i18n_sample_names_fresh_to_built_tree", reads);
+    return g_sink > 0 ? 0 : 1;
 }
