@@ -2,7 +2,10 @@
 // state with 10,000 prompts in the library, beside the bare watch query's
 // delivery of the same rows, in rounds that alternate the two (each round
 // the median of its edits, with only its own watcher alive); and the rows a
-// reorder of 1,000 prompts writes when it moves one item. Edits are spaced
+// reorder of 1,000 prompts writes when it moves one item; and seeding an
+// empty library of 10,000 and of 30,000 prompts through the store's batch
+// command (upsertPrompts, the path a user's import of many prompts takes)
+// in alternating rounds, whose ratio is 3 when it grows linearly. Edits are spaced
 // as a user's are, beyond the window in which commit notices are merged (a
 // burst waits for its end).
 
@@ -31,6 +34,8 @@ namespace {
 constexpr int kLibrary = 10000;
 constexpr int kRounds = 5;
 constexpr int kEditsPerRound = 5;
+constexpr int kSeedSmall = 10000;
+constexpr int kSeedLarge = 30000;
 constexpr int kReordered = 1000;
 constexpr int kMovedFrom = 500;
 constexpr int kWaitMs = 30000;
@@ -161,6 +166,38 @@ static int benchMain(int argc, char **argv)
     printFigure("watch_query_delivery_10000_rows_ms", upserts.reference, "ms");
     printFigure("store_upsert_to_list_state_10000_prompts_ms", upserts.subject, "ms");
     printRatio("store_upsert_to_list_state_vs_bare_watch", upserts);
+
+    {
+        // Seeding through the store command on a fresh file each round, until the list holds every row.
+        int seeded = 0;
+        const auto seedCommand = [&](int n) {
+            const QString path = dir.filePath(QStringLiteral("seed%1.db").arg(seeded++));
+            auto seedSync = SyncDatabase::create(path, logging::logger(QStringLiteral("PowerSync")));
+            AppDatabase seedDb(*seedSync);
+            runTask(seedDb.ensureOpen());
+            PreferencesService seedPrefs(dir.filePath(QStringLiteral("seed%1.json").arg(seeded)));
+            PowerSyncService seedService(*seedSync, seedPrefs);
+            PromptsProvider prompts(seedPrefs, seedDb, seedService, settings);
+            QList<model::PromptEntry> records;
+            const DateTime now = nowUtc();
+            for (int i = 0; i < n; ++i) {
+                const QString id = QStringLiteral("s%1").arg(i);
+                records.append({id, id, QStringLiteral("Prompt %1").arg(i),
+                                QStringLiteral("Write a short text about [topic] in the style of [style] (%1)").arg(i),
+                                QStringLiteral("c%1").arg(i % 12), now, std::nullopt});
+            }
+            QElapsedTimer timer;
+            timer.start();
+            runTask(prompts.upsertPrompts(records, false, false, true));
+            waitFor([&] { return prompts.state().prompts.size() == n; });
+            return timer.nsecsElapsed() / 1e9;
+        };
+        const Rounds seeding = alternateRounds(
+            kRounds, [&] { return seedCommand(kSeedSmall); }, [&] { return seedCommand(kSeedLarge); });
+        printFigure("store_upsert_prompts_command_10000_seconds", seeding.reference, "s");
+        printFigure("store_upsert_prompts_command_30000_seconds", seeding.subject, "s");
+        printRatio("store_upsert_prompts_command_30000_over_10000", seeding);
+    }
 
     {
         // The synced table, where every row written is one upload entry.
