@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file under app/ includes a header of a folder that its folder's
 # README ("What it may include") does not allow, when a folder has no rule
-# here, or when a known exception below no longer occurs.
+# here, when a known exception below no longer occurs, or when an include
+# climbs out with "../" instead of naming the folder.
 set -u
 root=${1:?source root}
 
@@ -73,7 +74,7 @@ for readme in */README.md; do
   fi
 done
 
-grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z0-9_]+/' --include='*.h' --include='*.cpp' . \
+grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(\.\./|[A-Za-z0-9_]+/)' --include='*.h' --include='*.cpp' . \
   | sed -E 's|^\./||' \
   | awk -v rules="$rules" -v known="$known" -v missing="$missing" '
     BEGIN {
@@ -99,6 +100,11 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z0-9_]+/' --inclu
       line = $0; sub(/^[^:]*:/, "", line); num = line; sub(/:.*/, "", num)
       inc = line; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
       checked++
+      if (index(inc, "../") == 1) {
+        printf "app/%s:%s includes \"%s\": name the header by its folder under app/\n", file, num, inc
+        wrong++
+        next
+      }
       all = 0; ba = -1; bd = -1
       for (i = 1; i <= nr; i++) {
         if (src[i] != "*" && index(file, src[i]) != 1) continue
