@@ -3,7 +3,7 @@
 # under lintian, installed with apt-get, its program started from /usr/bin
 # under the X server this test runs in until its window maps, the link
 # handler and the start-at-login entry it writes naming /usr/bin/brindlewick,
-# then removed again. Needs root (or sudo without a password) for apt-get;
+# then purged again. Needs root (or sudo without a password) for apt-get;
 # without it the test is skipped.
 # Arguments: the build folder.
 set -euo pipefail
@@ -25,7 +25,7 @@ installed=0
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
   if [ "$installed" = 1 ]; then
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq -o DPkg::Lock::Timeout=120 brindlewick >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq -o DPkg::Lock::Timeout=120 brindlewick >/dev/null
   fi
   # The desktop's document portal, started on the program's behalf, may have mounted its folder in the runtime folder.
   mountpoint -q "$work/home/run/doc" 2>/dev/null && fusermount -u -z "$work/home/run/doc" 2>/dev/null
@@ -70,7 +70,7 @@ kill "$app" && wait "$app" 2>/dev/null || true
 app=""
 
 installed=0
-DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq -o DPkg::Lock::Timeout=120 brindlewick >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq -o DPkg::Lock::Timeout=120 brindlewick >/dev/null
 test ! -e /usr/bin/brindlewick
 test ! -e /usr/lib/brindlewick
 echo "installed, started and removed $(basename "$deb")"
