@@ -3,7 +3,6 @@
 #include "core/preferencesservice.h"
 
 #include <QHostAddress>
-#include <QRegularExpression>
 
 namespace {
 // The deployment's values; empty means "not configured" and keeps the app
@@ -58,12 +57,6 @@ bool isAcceptableServiceUrl(const QUrl &url)
     if (url.scheme() == QLatin1String("https"))
         return true;
     return url.scheme() == QLatin1String("http") && isLoopback(url.host());
-}
-
-bool isPublishableKey(const QString &key)
-{
-    static const QRegularExpression form(QStringLiteral("^sb_publishable_[A-Za-z0-9_-]{31}$"));
-    return form.match(key).hasMatch();
 }
 
 QString BackendConfig::problem() const

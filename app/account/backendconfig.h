@@ -41,6 +41,3 @@ private:
 
 // http(s) with a host; http only for loopback.
 bool isAcceptableServiceUrl(const QUrl &url);
-// The publishable key form: a fixed 15-character prefix, then 31 letters,
-// digits, hyphens or underscores.
-bool isPublishableKey(const QString &key);

@@ -61,15 +61,22 @@ bool hasParsableUpdatedAt(const QJsonObject &row)
 
 QString isoFromSeconds(qint64 seconds) { return DateTime::fromMillis(seconds * 1000, true).toIsoUtc(); }
 
+// How the rows of a pending batch are sent.
+enum class BatchKind { plainPut, guardedPut, guardedPatch, remove };
+
+// Consecutive entries of one kind on one table, sent together. Every entry
+// of another kind or table sends what is pending first, so requests leave in
+// the order of the entries and at most one batch waits at a time. A delete
+// batch holds rows with the id only.
+struct PendingBatch {
+    std::optional<BatchKind> kind;
+    QString table;
+    QList<QJsonObject> rows;
+};
+
 // Mutable state of one upload call.
 struct UploadRun {
-    struct RowBatch {
-        QString table;
-        QList<QJsonObject> rows;
-    };
-    RowBatch puts, guardedPuts, guardedPatches;
-    QString deleteTable;
-    QStringList deleteIds;
+    PendingBatch pending;
 
     int crudOps = 0;
     OrderedMap opCounts;
@@ -106,13 +113,16 @@ struct UploadRun {
         opCounts.insert(key, opCounts.value(key).toLongLong() + 1);
     }
 
+    qsizetype pendingOf(BatchKind kind) const { return pending.kind == kind ? pending.rows.size() : 0; }
+
     QString pendingPairs() const
     {
-        return QStringLiteral("pendingPutRows: %1, pendingGuardedPutRows: %2, pendingGuardedPatchRows: %3, pendingDeleteIds: %4")
-            .arg(puts.rows.size())
-            .arg(guardedPuts.rows.size())
-            .arg(guardedPatches.rows.size())
-            .arg(deleteIds.size());
+        return QStringLiteral(
+                   "pendingPutRows: %1, pendingGuardedPutRows: %2, pendingGuardedPatchRows: %3, pendingDeleteIds: %4")
+            .arg(pendingOf(BatchKind::plainPut))
+            .arg(pendingOf(BatchKind::guardedPut))
+            .arg(pendingOf(BatchKind::guardedPatch))
+            .arg(pendingOf(BatchKind::remove));
     }
 
     OrderedMap summary() const
@@ -147,14 +157,10 @@ RestClient &rest()
     return *backendRest();
 }
 
-QCoro::Task<void> flushPuts(UploadRun &run)
+QCoro::Task<void> sendPuts(UploadRun &run)
 {
-    if (run.puts.table.isEmpty() || run.puts.rows.isEmpty()) {
-        run.puts = {};
-        co_return;
-    }
-    const qint64 pending = run.puts.rows.size();
-    const QList<QJsonObject> rows = dedupeRowsById(run.puts.rows);
+    const qint64 pending = run.pending.rows.size();
+    const QList<QJsonObject> rows = dedupeRowsById(run.pending.rows);
     for (const QList<QJsonObject> &chunk : chunksOf200(rows)) {
         QJsonArray body;
         QStringList columns;
@@ -164,13 +170,12 @@ QCoro::Task<void> flushPuts(UploadRun &run)
                 if (!columns.contains(it.key()))
                     columns << it.key();
         }
-        auto call = rest().upsert(run.puts.table, body, QStringLiteral("id"), columns);
+        auto call = rest().upsert(run.pending.table, body, QStringLiteral("id"), columns);
         co_await std::move(call);
     }
     ++run.putFlushCount;
     run.putRowsFlushed += pending;
     run.putRowsDeduped += rows.size();
-    run.puts = {};
 }
 
 // Ids a read asks for at once, as the other reads by id do.
@@ -233,13 +238,9 @@ QCoro::Task<void> sortOutUnappliedRows(UploadRun &run, const QString &table, con
                              .arg(table));
 }
 
-QCoro::Task<void> flushGuarded(UploadRun &run, bool patches)
+QCoro::Task<void> sendGuarded(UploadRun &run, bool patches)
 {
-    UploadRun::RowBatch &batch = patches ? run.guardedPatches : run.guardedPuts;
-    if (batch.table.isEmpty() || batch.rows.isEmpty()) {
-        batch = {};
-        co_return;
-    }
+    const PendingBatch &batch = run.pending;
     const QHash<QString, QString> &rpcs = patches ? guardedPatchRpcs() : guardedUpsertRpcs();
     const QString table = batch.table;
     if (!rpcs.contains(table))
@@ -282,28 +283,63 @@ QCoro::Task<void> flushGuarded(UploadRun &run, bool patches)
         run.guardedPutRowsFlushed += pending;
         run.guardedPutRowsDeduped += rows.size();
     }
-    batch = {};
 }
 
-QCoro::Task<void> flushDeletes(UploadRun &run)
+QCoro::Task<void> sendDeletes(UploadRun &run)
 {
-    if (run.deleteTable.isEmpty() || run.deleteIds.isEmpty()) {
-        run.deleteTable.clear();
-        run.deleteIds.clear();
-        co_return;
-    }
-    for (const QStringList &chunk : chunksOf200(run.deleteIds)) {
-        auto call = rest().remove(run.deleteTable, {RestFilter::in(QStringLiteral("id"), chunk)});
+    QStringList ids;
+    for (const QJsonObject &row : run.pending.rows)
+        ids << row.value(QLatin1String("id")).toString();
+    for (const QStringList &chunk : chunksOf200(ids)) {
+        auto call = rest().remove(run.pending.table, {RestFilter::in(QStringLiteral("id"), chunk)});
         co_await std::move(call);
     }
     ++run.deleteFlushCount;
-    run.deleteRowsFlushed += run.deleteIds.size();
-    run.deleteTable.clear();
-    run.deleteIds.clear();
+    run.deleteRowsFlushed += ids.size();
 }
 
-// The order of flushes before each kind of entry keeps requests in the order
-// of the entries.
+// Sends the pending batch, if any, and clears it. A batch that fails stays
+// pending, so that the failure's log line counts its rows.
+QCoro::Task<void> flush(UploadRun &run)
+{
+    if (!run.pending.kind || run.pending.table.isEmpty() || run.pending.rows.isEmpty()) {
+        run.pending = {};
+        co_return;
+    }
+    switch (*run.pending.kind) {
+    case BatchKind::plainPut: {
+        auto send = sendPuts(run);
+        co_await std::move(send);
+        break;
+    }
+    case BatchKind::guardedPut:
+    case BatchKind::guardedPatch: {
+        auto send = sendGuarded(run, *run.pending.kind == BatchKind::guardedPatch);
+        co_await std::move(send);
+        break;
+    }
+    case BatchKind::remove: {
+        auto send = sendDeletes(run);
+        co_await std::move(send);
+        break;
+    }
+    }
+    run.pending = {};
+}
+
+// The pending batch the next row of this kind on this table joins: the one
+// pending when it is of the same kind and table, otherwise a fresh one after
+// the pending one is sent.
+QCoro::Task<void> batchFor(UploadRun &run, BatchKind kind, const QString &table)
+{
+    if (run.pending.kind == kind && run.pending.table == table)
+        co_return;
+    auto f = flush(run);
+    co_await std::move(f);
+    run.pending.kind = kind;
+    run.pending.table = table;
+}
+
 QCoro::Task<void> processEntry(UploadRun &run, const CrudEntry &entry)
 {
     run.lastOp = entry;
@@ -313,45 +349,21 @@ QCoro::Task<void> processEntry(UploadRun &run, const CrudEntry &entry)
         run.count(table, QStringLiteral("put"));
         QJsonObject row = normalizeUploadTimestamps(entry.opData().value_or(QJsonObject()));
         row.insert(QStringLiteral("id"), entry.id());
-        if (isGuardedTable(table) && hasParsableUpdatedAt(row)) {
-            auto d = flushDeletes(run);
-            co_await std::move(d);
-            auto p = flushPuts(run);
-            co_await std::move(p);
-            auto g = flushGuarded(run, true);
-            co_await std::move(g);
-            if (run.guardedPuts.table != table) {
-                auto f = flushGuarded(run, false);
-                co_await std::move(f);
-                run.guardedPuts.table = table;
-            }
-            run.guardedPuts.rows.append(row);
-            ++run.guardedPutCount;
-        } else {
-            auto d = flushDeletes(run);
-            co_await std::move(d);
-            auto g = flushGuarded(run, true);
-            co_await std::move(g);
-            auto gp = flushGuarded(run, false);
-            co_await std::move(gp);
-            if (run.puts.table != table) {
-                auto f = flushPuts(run);
-                co_await std::move(f);
-                run.puts.table = table;
-            }
-            run.puts.rows.append(row);
-            ++run.batchedPutCount;
-        }
+        const bool guarded = isGuardedTable(table) && hasParsableUpdatedAt(row);
+        auto b = batchFor(run, guarded ? BatchKind::guardedPut : BatchKind::plainPut, table);
+        co_await std::move(b);
+        run.pending.rows.append(row);
+        ++(guarded ? run.guardedPutCount : run.batchedPutCount);
         break;
     }
     case UpdateType::patch: {
         run.count(table, QStringLiteral("patch"));
-        auto d = flushDeletes(run);
-        co_await std::move(d);
-        auto p = flushPuts(run);
-        co_await std::move(p);
-        auto gp = flushGuarded(run, false);
-        co_await std::move(gp);
+        // Pending guarded patches wait: an empty patch sends nothing, and a
+        // guarded one on their table joins them.
+        if (run.pending.kind != BatchKind::guardedPatch) {
+            auto f = flush(run);
+            co_await std::move(f);
+        }
         QJsonObject data = normalizeUploadTimestamps(entry.opData().value_or(QJsonObject()));
         if (data.isEmpty()) {
             ++run.skippedEmptyPatches;
@@ -359,16 +371,13 @@ QCoro::Task<void> processEntry(UploadRun &run, const CrudEntry &entry)
         }
         if (isGuardedTable(table) && hasParsableUpdatedAt(data)) {
             data.insert(QStringLiteral("id"), entry.id());
-            if (run.guardedPatches.table != table) {
-                auto f = flushGuarded(run, true);
-                co_await std::move(f);
-                run.guardedPatches.table = table;
-            }
-            run.guardedPatches.rows.append(data);
+            auto b = batchFor(run, BatchKind::guardedPatch, table);
+            co_await std::move(b);
+            run.pending.rows.append(data);
             ++run.guardedPatchCount;
         } else {
-            auto g = flushGuarded(run, true);
-            co_await std::move(g);
+            auto f = flush(run);
+            co_await std::move(f);
             auto call = rest().patch(table, data, {RestFilter::eq(QStringLiteral("id"), entry.id())});
             co_await std::move(call);
             ++run.directPatchCount;
@@ -377,34 +386,13 @@ QCoro::Task<void> processEntry(UploadRun &run, const CrudEntry &entry)
     }
     case UpdateType::remove: {
         run.count(table, QStringLiteral("delete"));
-        auto p = flushPuts(run);
-        co_await std::move(p);
-        auto gp = flushGuarded(run, false);
-        co_await std::move(gp);
-        auto g = flushGuarded(run, true);
-        co_await std::move(g);
-        if (run.deleteTable != table) {
-            auto f = flushDeletes(run);
-            co_await std::move(f);
-            run.deleteTable = table;
-        }
-        run.deleteIds << entry.id();
+        auto b = batchFor(run, BatchKind::remove, table);
+        co_await std::move(b);
+        run.pending.rows.append(QJsonObject{{QStringLiteral("id"), entry.id()}});
         ++run.batchedDeleteCount;
         break;
     }
     }
-}
-
-QCoro::Task<void> flushAll(UploadRun &run)
-{
-    auto p = flushPuts(run);
-    co_await std::move(p);
-    auto gp = flushGuarded(run, false);
-    co_await std::move(gp);
-    auto g = flushGuarded(run, true);
-    co_await std::move(g);
-    auto d = flushDeletes(run);
-    co_await std::move(d);
 }
 
 } // namespace
@@ -598,8 +586,8 @@ QCoro::Task<void> UploadConnector::uploadTransaction(SyncDatabase &database, Cru
             auto step = processEntry(run, entry);
             co_await std::move(step);
         }
-        auto all = flushAll(run);
-        co_await std::move(all);
+        auto last = flush(run);
+        co_await std::move(last);
     } catch (const RestException &e) {
         const QString opCounts = formatLogDetails(run.opCounts);
         const QString lastOp = run.lastOp ? run.lastOp->toString() : QStringLiteral("null");

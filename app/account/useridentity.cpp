@@ -57,12 +57,6 @@ std::optional<AuthUser> currentAuthUser()
     return backendAuth()->currentUser();
 }
 
-std::optional<QString> currentUserEmail()
-{
-    const auto user = currentAuthUser();
-    return user ? user->email : std::nullopt;
-}
-
 std::optional<QString> identityDisplayName(const std::optional<AuthUser> &user)
 {
     if (!user)

@@ -8,7 +8,6 @@
 #include <optional>
 
 std::optional<AuthUser> currentAuthUser();
-std::optional<QString> currentUserEmail();
 std::optional<QString> userSignInProvider(const std::optional<AuthUser> &user);
 bool isAppleHiddenEmail(const std::optional<AuthUser> &user, const std::optional<QString> &provider = std::nullopt);
 std::optional<QString> identityDisplayName(const std::optional<AuthUser> &user);

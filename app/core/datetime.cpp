@@ -142,7 +142,7 @@ QString DateTime::toIsoUtc() const { return format(true, true); }
 
 QString DateTime::toDisplayString() const { return format(false, m_utc); }
 
-std::optional<DateTime> DateTime::parseIso(QStringView s)
+std::optional<DateTime::IsoFields> DateTime::readIsoFields(QStringView s)
 {
     s = s.trimmed();
     qsizetype pos = 0;
@@ -248,7 +248,15 @@ std::optional<DateTime> DateTime::parseIso(QStringView s)
     }
     if (pos != s.size())
         return std::nullopt;
+    return IsoFields{date, hour, minute, second, fractionMicros, hasZone, offsetSeconds};
+}
 
+std::optional<DateTime> DateTime::parseIso(QStringView s)
+{
+    const auto fields = readIsoFields(s);
+    if (!fields)
+        return std::nullopt;
+    const auto &[date, hour, minute, second, fractionMicros, hasZone, offsetSeconds] = *fields;
     const std::int64_t dayMicros =
         (std::int64_t(hour) * 3600 + minute * 60 + second) * kMicrosPerSecond + fractionMicros;
     if (hasZone) {

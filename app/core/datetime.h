@@ -6,6 +6,7 @@
 // Two values are equal when they name the same instant and have the same
 // UTC flag, as the stored rows and records compare them.
 
+#include <QDate>
 #include <QHashFunctions>
 #include <QMetaType>
 #include <QString>
@@ -52,6 +53,19 @@ public:
     // optional fraction, then optionally Z or an offset. A text with a zone
     // gives a UTC value, one without gives local time.
     static std::optional<DateTime> parseIso(QStringView text);
+
+    // The fields of an ISO-8601 text as written, before any zone is looked
+    // at (the hour may be 24, with zero minutes and seconds).
+    struct IsoFields {
+        QDate date;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        std::int64_t fractionMicros = 0;
+        bool hasZone = false;
+        int offsetSeconds = 0;
+    };
+    static std::optional<IsoFields> readIsoFields(QStringView text);
 
     friend bool operator==(const DateTime &a, const DateTime &b) = default;
     bool isBefore(const DateTime &o) const { return m_micros < o.m_micros; }

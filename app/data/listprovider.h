@@ -248,10 +248,16 @@ protected:
         return p;
     }
     // A batch places every item anew; previous keeps what pending held.
-    double placeInBatch(QHash<QString, std::optional<double>> &previous, const QString &id, bool atTop)
+    // Each placed item becomes the new end of the list, so the next one goes
+    // one step beyond it: `last` carries that end through the batch instead
+    // of every item scanning all known and pending orders again (which made
+    // a batch of n items take n² steps).
+    double placeInBatch(QHash<QString, std::optional<double>> &previous, const QString &id, bool atTop,
+                        std::optional<double> &last)
     {
         db::rememberPreviousSortOrder(previous, id, m_pendingSortOrders.contains(id), m_pendingSortOrders.value(id));
-        const double sortOrder = nextSortOrder(atTop);
+        const double sortOrder = last ? (atTop ? *last - 1 : *last + 1) : nextSortOrder(atTop);
+        last = sortOrder;
         m_pendingSortOrders.insert(id, sortOrder);
         return sortOrder;
     }
@@ -277,8 +283,9 @@ protected:
     {
         QList<std::invoke_result_t<Make, const Record &, double>> companions;
         try {
+            std::optional<double> last;
             for (const Record &r : records)
-                companions << make(r, placeInBatch(previous, r.id, atTop));
+                companions << make(r, placeInBatch(previous, r.id, atTop, last));
         } catch (...) {
             failedBatchUpsert(previous, records.size(), reassignSortOrder);
             throw;

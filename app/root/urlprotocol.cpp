@@ -58,6 +58,8 @@ QString quotedExecArgument(const QString &programPath)
     return u'"' + quoted + u'"';
 }
 
+// The user's entry has the name of the package's own and so hides it in the desktop's menus: it carries the
+// package's icon.
 QString desktopEntryText(const QString &programPath)
 {
     return QStringLiteral("[Desktop Entry]\n"
@@ -65,6 +67,7 @@ QString desktopEntryText(const QString &programPath)
                           "Name=Brindlewick\n"
                           "Comment=Personal prompt library\n"
                           "Exec=%1 %u\n"
+                          "Icon=brindlewick\n"
                           "Terminal=false\n"
                           "Categories=Utility;\n"
                           "MimeType=x-scheme-handler/%2;\n")

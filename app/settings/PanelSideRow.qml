@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brindlewick
 
 // The screen edge the panel docks to; a press on the row flips it. The

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Brindlewick
 
 // The theme: three toggles in the order light, system, dark; a press on the

@@ -256,16 +256,39 @@ void SqliteConnection::afterStatement()
         m_commitListener(changes);
 }
 
+SqliteConnection::SeenTable &SqliteConnection::seenTable(const char *table)
+{
+    if (m_currentTable >= 0 && m_seenTables[m_currentTable].name == table)
+        return m_seenTables[m_currentTable];
+    for (qsizetype i = 0; i < m_seenTables.size(); ++i) {
+        if (m_seenTables[i].name == table) {
+            m_currentTable = i;
+            return m_seenTables[i];
+        }
+    }
+    SeenTable seen;
+    seen.name = table;
+    seen.qualifiedName = QString::fromUtf8(table);
+    seen.whole = m_wholeTables.contains(seen.qualifiedName);
+    m_seenTables.append(std::move(seen));
+    m_currentTable = m_seenTables.size() - 1;
+    return m_seenTables.last();
+}
+
 void SqliteConnection::onUpdate(void *self, int, const char *, const char *table, long long)
 {
     auto *c = static_cast<SqliteConnection *>(self);
-    if (c->m_lastTable != table) {
-        c->m_lastTable = table;
-        c->m_lastTableName = QString::fromUtf8(table);
+    // A write through a synced view goes to a few tables in turn, row after
+    // row: each is listed once per transaction, not looked up per row.
+    SeenTable &seen = c->seenTable(table);
+    if (seen.listed)
+        return;
+    c->m_written.tables.insert(seen.qualifiedName);
+    if (!isKeyedTable(table)) {
+        c->m_wholeTables.insert(seen.qualifiedName);
+        seen.whole = true;
     }
-    c->m_written.tables.insert(c->m_lastTableName);
-    if (!isKeyedTable(table))
-        c->m_wholeTables.insert(c->m_lastTableName);
+    seen.listed = true;
 }
 
 void SqliteConnection::onPreUpdate(void *self, sqlite3 *db, int op, const char *, const char *table, long long,
@@ -274,31 +297,32 @@ void SqliteConnection::onPreUpdate(void *self, sqlite3 *db, int op, const char *
     if (!isKeyedTable(table))
         return;
     auto *c = static_cast<SqliteConnection *>(self);
+    SeenTable &seen = c->seenTable(table);
+    if (seen.whole)
+        return;
     sqlite3_value *id = nullptr;
     if (op != SQLITE_INSERT && sqlite3_preupdate_old(db, 0, &id) == SQLITE_OK)
-        c->noteRowId(table, id);
+        c->noteRowId(seen, id);
     if (op != SQLITE_DELETE && sqlite3_preupdate_new(db, 0, &id) == SQLITE_OK)
-        c->noteRowId(table, id);
+        c->noteRowId(seen, id);
 }
 
-void SqliteConnection::noteRowId(const char *table, sqlite3_value *id)
+void SqliteConnection::noteRowId(SeenTable &seen, sqlite3_value *id)
 {
-    if (m_lastTable != table) {
-        m_lastTable = table;
-        m_lastTableName = QString::fromUtf8(table);
-    }
-    if (m_wholeTables.contains(m_lastTableName))
+    if (seen.whole)
         return;
     if (!id || sqlite3_value_type(id) != SQLITE_TEXT) {
-        m_wholeTables.insert(m_lastTableName);
-        m_written.rowIds.remove(m_lastTableName);
+        m_wholeTables.insert(seen.qualifiedName);
+        seen.whole = true;
+        m_written.rowIds.remove(seen.qualifiedName);
         return;
     }
-    QSet<QString> &ids = m_written.rowIds[m_lastTableName];
+    QSet<QString> &ids = m_written.rowIds[seen.qualifiedName];
     ids.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(id)), sqlite3_value_bytes(id)));
     if (ids.size() > TableChanges::kMaxRowIds) {
-        m_wholeTables.insert(m_lastTableName);
-        m_written.rowIds.remove(m_lastTableName);
+        m_wholeTables.insert(seen.qualifiedName);
+        seen.whole = true;
+        m_written.rowIds.remove(seen.qualifiedName);
     }
 }
 
@@ -313,6 +337,8 @@ int SqliteConnection::onCommit(void *self)
     c->m_committed.unite(c->m_written);
     c->m_written = {};
     c->m_wholeTables.clear();
+    c->m_seenTables.clear();
+    c->m_currentTable = -1;
     return 0;
 }
 
@@ -321,4 +347,6 @@ void SqliteConnection::onRollback(void *self)
     auto *c = static_cast<SqliteConnection *>(self);
     c->m_written = {};
     c->m_wholeTables.clear();
+    c->m_seenTables.clear();
+    c->m_currentTable = -1;
 }

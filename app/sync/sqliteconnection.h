@@ -75,7 +75,15 @@ private:
     static void onUpdate(void *self, int op, const char *db, const char *table, long long rowid);
     static void onPreUpdate(void *self, sqlite3 *db, int op, const char *schema, const char *table,
                             long long oldRowid, long long newRowid);
-    void noteRowId(const char *table, struct sqlite3_value *id);
+    // A table the open transaction wrote, as the hooks know it.
+    struct SeenTable {
+        QByteArray name;
+        QString qualifiedName;
+        bool listed = false; // in m_written.tables
+        bool whole = false;  // in m_wholeTables
+    };
+    SeenTable &seenTable(const char *table);
+    void noteRowId(SeenTable &seen, struct sqlite3_value *id);
     static int onCommit(void *self);
     static void onRollback(void *self);
 
@@ -86,7 +94,7 @@ private:
     TableChanges m_written;   // what the open transaction wrote
     TableChanges m_committed; // commits not yet reported
     QSet<QString> m_wholeTables;  // tables of the open transaction that changed too much (or unkeyed) for ids
-    QByteArray m_lastTable;       // the table of the last row write, to skip repeated conversions
-    QString m_lastTableName;
+    QVarLengthArray<SeenTable, 8> m_seenTables; // of the open transaction
+    qsizetype m_currentTable = -1;              // the table of the last row write
     CommitListener m_commitListener;
 };

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QTimeZone>
 
 #include <array>
 
@@ -16,6 +17,11 @@ namespace {
 constexpr qsizetype kMaxCachedPatterns = 256;
 constexpr int kMaxHour = 23;
 constexpr int kMaxMinute = 59;
+constexpr int kHoursPerDay = 24;
+constexpr int kMinutesPerHour = 60;
+constexpr std::int64_t kSecondsPerMinute = 60;
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::int64_t kSecondsPerDay = 86400;
 
 const TemplateMoment &testMoment()
 {
@@ -34,15 +40,43 @@ PatternCaches &caches()
     return c;
 }
 
+// The local zone, taken once: a conversion through the C library looks at
+// the zone file again on every call.
+const QTimeZone &localZone()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+// A text with a zone or an offset reads as the UTC clock of its instant,
+// one without as the local wall clock it names. A local time that the
+// clocks skip (the hour a daylight-saving change jumps over) moves forward
+// by the gap, as the zone rules place it; otherwise the wall clock stands.
 std::optional<TemplateMoment> momentFromIso(const QString &text)
 {
-    const auto iso = DateTime::parseIso(text);
+    const auto iso = DateTime::readIsoFields(text);
     if (!iso)
         return std::nullopt;
-    const QDateTime dt = iso->toQDateTime();
-    if (!dt.isValid())
+    const std::int64_t secondOfDay =
+        std::int64_t(iso->hour) * kSecondsPerHour + iso->minute * kSecondsPerMinute + iso->second;
+    if (iso->hasZone) {
+        const std::int64_t utc = secondOfDay - iso->offsetSeconds;
+        const std::int64_t days = utc >= 0 ? utc / kSecondsPerDay : -((kSecondsPerDay - 1 - utc) / kSecondsPerDay);
+        const std::int64_t rest = utc - days * kSecondsPerDay;
+        return TemplateMoment{iso->date.addDays(days), int(rest / kSecondsPerHour),
+                              int(rest / kSecondsPerMinute % kMinutesPerHour)};
+    }
+    const QDate date = iso->hour == kHoursPerDay ? iso->date.addDays(1) : iso->date;
+    const QTime time(iso->hour % kHoursPerDay, iso->minute, iso->second);
+    const QTimeZone &zone = localZone();
+    if (zone.isValid() && !zone.hasTransitions())
+        return TemplateMoment{date, time.hour(), time.minute()};
+    const QDateTime local = zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time, Qt::LocalTime);
+    const QDateTime back = zone.isValid() ? QDateTime::fromMSecsSinceEpoch(local.toMSecsSinceEpoch(), zone)
+                                          : QDateTime::fromMSecsSinceEpoch(local.toMSecsSinceEpoch(), Qt::LocalTime);
+    if (!back.isValid())
         return std::nullopt;
-    return TemplateMoment{ dt.date(), dt.time().hour(), dt.time().minute() };
+    return TemplateMoment{back.date(), back.time().hour(), back.time().minute()};
 }
 
 } // namespace

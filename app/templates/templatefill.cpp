@@ -9,6 +9,16 @@ namespace {
 
 bool endsWithLineBreak(const QString &text) { return text.endsWith(u'\n') || text.endsWith(u'\r'); }
 
+// Where the text ends without one trailing CR LF, LF or CR.
+qsizetype trimmedLineBreakEnd(QStringView text)
+{
+    if (text.endsWith(QLatin1String("\r\n")))
+        return text.size() - 2;
+    if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        return text.size() - 1;
+    return text.size();
+}
+
 } // namespace
 
 TemplateFields missingRequiredFields(const TemplateFields &fields, FormattedValueCache &cache)
@@ -56,15 +66,26 @@ std::optional<QString> fieldValueText(const TemplateField &field, FormattedValue
 QString renderSegments(const TemplateSegments &segments, FormattedValueCache &cache)
 {
     QString out;
+    out.reserve(segments.body().size());
     bool dropNextLineBreak = false;
-    for (const TemplateSegment &segment : segments) {
-        if (!segment.isField()) {
-            const QString literal = dropNextLineBreak ? trimLeadingLineBreak(segment.text) : segment.text;
-            out += literal;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (!segments.isField(i)) {
+            // Literal text goes from the body into the output without a copy
+            // of its own; a leading line break is no backslash, so it can be
+            // dropped before the escapes are resolved.
+            qsizetype from = 0;
+            if (dropNextLineBreak) {
+                const QStringView raw = segments.rawText(i);
+                if (raw.startsWith(QLatin1String("\r\n")))
+                    from = 2;
+                else if (raw.startsWith(u'\n') || raw.startsWith(u'\r'))
+                    from = 1;
+            }
+            segments.appendLiteralText(out, i, from);
             dropNextLineBreak = false;
             continue;
         }
-        const TemplateField &field = *segment.fieldPtr;
+        const TemplateField &field = *segments.field(i);
         const auto value = fieldValueText(field, cache);
         if (value && !value->isEmpty()) {
             out += *value;
@@ -76,7 +97,7 @@ QString renderSegments(const TemplateSegments &segments, FormattedValueCache &ca
         }
     }
     if (dropNextLineBreak)
-        out = trimTrailingLineBreak(out);
+        out.chop(out.size() - trimmedLineBreakEnd(out));
     return out;
 }
 
@@ -114,13 +135,6 @@ QString trimLeadingLineBreak(const QString &text)
     return text;
 }
 
-QString trimTrailingLineBreak(const QString &text)
-{
-    if (text.endsWith(QLatin1String("\r\n")))
-        return text.left(text.size() - 2);
-    if (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        return text.left(text.size() - 1);
-    return text;
-}
+QString trimTrailingLineBreak(const QString &text) { return text.left(trimmedLineBreakEnd(text)); }
 
 } // namespace templates::fill

@@ -15,36 +15,132 @@ namespace {
 
 bool isLineBreak(QChar c) { return c == u'\n' || c == u'\r'; }
 
-// Type words are ASCII; a Unicode case fold would let look-alike letters
-// (the Kelvin sign, the long s) name a kind.
-QString asciiLower(QStringView text)
+char16_t asciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
+
+bool isAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isSpaceChar(char16_t c)
 {
-    QString out = text.toString();
-    for (QChar &c : out)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return out;
+    // Printable ASCII is never whitespace; the rest asks QChar, as trimmed() does.
+    return (c <= u' ' || c >= 0x7f) && QChar::isSpace(c);
 }
 
-// word is lower-case ASCII.
+// QStringView::trimmed without the call for the common case of a view that
+// starts and ends with printable ASCII.
+QStringView trimmedView(QStringView v)
+{
+    qsizetype begin = 0;
+    qsizetype end = v.size();
+    while (begin < end && isSpaceChar(v[begin].unicode()))
+        ++begin;
+    while (end > begin && isSpaceChar(v[end - 1].unicode()))
+        --end;
+    return v.mid(begin, end - begin);
+}
+
+// Where the parts of a placeholder stand, as views into its text.
+struct HeadLayout {
+    bool nameless = false;
+    QStringView name; // raw, trimmed
+    TemplateFieldType kind = TemplateFieldType::Text;
+    bool textarea = false;
+    QStringView arguments;
+    QStringView options; // raw options text of a choice or multiselect field
+};
+
+struct PlaceholderLayout {
+    PlaceholderContext context;
+    HeadLayout head;
+    QStringView rawDefault; // trimmed
+};
+
+// Type words are ASCII; a Unicode case fold would let look-alike letters
+// (the Kelvin sign, the long s) name a kind. word is lower-case ASCII.
 bool startsWithAsciiWord(QStringView text, QStringView word)
 {
     if (text.size() < word.size())
         return false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        char16_t c = text.at(i).unicode();
-        if (c >= 'A' && c <= 'Z')
-            c = char16_t(c + ('a' - 'A'));
-        if (c != word.at(i).unicode())
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (asciiLower(text.at(i).unicode()) != word.at(i).unicode())
             return false;
-    }
     return true;
 }
 
-void appendLiteral(TemplateSegments &segments, QStringView raw)
+// The argument text of a type word: the word in any letter case, blanks,
+// then the end (no arguments) or "(" up to the first unescaped ")" with
+// only whitespace after it. None when the type part is anything else.
+std::optional<QStringView> argumentsOf(QStringView text, QStringView word)
 {
-    if (!raw.isEmpty())
-        segments.append(TemplateSegment::literal(unescapeLiteralBrackets(raw)));
+    if (!startsWithAsciiWord(text, word))
+        return std::nullopt;
+    qsizetype i = word.size();
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    if (i == text.size())
+        return QStringView(text.data() + i, qsizetype(0));
+    if (text.at(i) != u'(')
+        return std::nullopt;
+    bool escaped = false;
+    for (qsizetype k = i + 1; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (escaped) {
+            escaped = false;
+        } else if (c == kBackslash) {
+            escaped = true;
+        } else if (c == u')') {
+            if (!text.mid(k + 1).trimmed().isEmpty())
+                return std::nullopt;
+            return text.mid(i + 1, k - i - 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// Calls f with each part of the options text between unescaped vertical
+// bars (parts keep their backslashes and blanks), as splitOptionList cuts.
+template <class F>
+void forEachOptionPart(QStringView text, F &&f)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == kBackslash) {
+            ++i; // the escaped character goes with it
+        } else if (c == u'|') {
+            f(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    f(text.mid(start));
+}
+
+bool hasChoiceOption(QStringView optionsText)
+{
+    bool found = false;
+    forEachOptionPart(optionsText, [&found](QStringView part) { found = found || !trimmedView(part).isEmpty(); });
+    return found;
+}
+
+QStringList choiceOptions(QStringView optionsText)
+{
+    QStringList options;
+    forEachOptionPart(optionsText, [&options](QStringView part) {
+        const QString option = unescapeBackslashes(part.trimmed().toString());
+        if (!option.isEmpty())
+            options.append(option);
+    });
+    return options;
+}
+
+QStringList multiselectOptions(QStringView optionsText)
+{
+    QStringList options;
+    forEachOptionPart(optionsText, [&options](QStringView part) {
+        const QString option = unescapeBackslashes(part.toString()).trimmed();
+        if (!option.isEmpty())
+            options.append(option);
+    });
+    return options;
 }
 
 std::optional<double> namedReal(const FieldOptions &o, const QString &key)
@@ -62,30 +158,27 @@ std::optional<int> namedInteger(const FieldOptions &o, const QString &key)
 std::optional<int> positiveOrNone(std::optional<int> v) { return v && *v > 0 ? v : std::nullopt; }
 std::optional<int> nonNegativeOrNone(std::optional<int> v) { return v && *v >= 0 ? v : std::nullopt; }
 
-QStringList choiceOptions(const QString &optionsText)
-{
-    QStringList options;
-    for (const QString &part : splitOptionList(optionsText)) {
-        const QString option = unescapeBackslashes(part.trimmed());
-        if (!option.isEmpty())
-            options.append(option);
-    }
-    return options;
-}
+// The words that take arguments.
+struct ArgumentWord {
+    QStringView word;
+    TemplateFieldType kind;
+    bool textarea;
+};
 
-QStringList multiselectOptions(const QString &optionsText)
-{
-    QStringList options;
-    for (const QString &part : splitOptionList(optionsText)) {
-        const QString option = unescapeBackslashes(part).trimmed();
-        if (!option.isEmpty())
-            options.append(option);
-    }
-    return options;
-}
+constexpr std::array kArgumentWords{
+    ArgumentWord{u"multiselect", TemplateFieldType::Multiselect, false},
+    ArgumentWord{u"textarea", TemplateFieldType::Text, true},
+    ArgumentWord{u"number", TemplateFieldType::Number, false},
+    ArgumentWord{u"slider", TemplateFieldType::Slider, false},
+    ArgumentWord{u"stepper", TemplateFieldType::Stepper, false},
+    ArgumentWord{u"color", TemplateFieldType::Color, false},
+    ArgumentWord{u"date", TemplateFieldType::Date, false},
+    ArgumentWord{u"time", TemplateFieldType::Time, false},
+    ArgumentWord{u"datetime", TemplateFieldType::Datetime, false},
+};
 
 struct PlainWord {
-    const char16_t *word;
+    QStringView word;
     TemplateFieldType kind;
 };
 
@@ -103,58 +196,132 @@ constexpr std::array kPlainWords{
     PlainWord{ u"toggle", TemplateFieldType::Toggle },
 };
 
-// Reads the type part of a spec into head; false when it names no known kind.
-bool readTypePart(const QString &typePart, const QString &optionsText, FieldHead &head)
+// The kind the type part names, with its arguments; the layout stays a
+// plain text field when the part names no known kind (or a choice kind
+// without a single option). A known word is a run of ASCII letters: a word
+// that takes arguments is that run followed by blanks and then the end or
+// the parenthesised arguments; a plain word is the whole type part.
+void readTypePart(QStringView typePart, QStringView optionsText, HeadLayout &head)
 {
-    if (const auto args = parseFieldArguments(typePart, u"multiselect")) {
-        head.kind = TemplateFieldType::Multiselect;
-        head.options = multiselectOptions(optionsText);
-        parseMultiselectArgs(*args, head);
-        return true;
-    }
-    if (const auto args = parseFieldArguments(typePart, u"textarea")) {
-        head.textarea = true;
-        parseTextareaArgs(*args, head);
-        return true;
-    }
-    constexpr std::array numberWords{ std::pair{ u"number", TemplateFieldType::Number },
-        std::pair{ u"slider", TemplateFieldType::Slider }, std::pair{ u"stepper", TemplateFieldType::Stepper } };
-    for (const auto &[word, kind] : numberWords) {
-        if (const auto args = parseFieldArguments(typePart, word)) {
-            head.kind = kind;
-            parseNumberArgs(*args, head);
-            return true;
-        }
-    }
-    if (const auto args = parseFieldArguments(typePart, u"color")) {
-        head.kind = TemplateFieldType::Color;
-        head.colorFormat = parseColorArgs(*args);
-        return true;
-    }
-    constexpr std::array dateWords{ std::pair{ u"date", TemplateFieldType::Date },
-        std::pair{ u"time", TemplateFieldType::Time }, std::pair{ u"datetime", TemplateFieldType::Datetime } };
-    for (const auto &[word, kind] : dateWords) {
-        if (const auto args = parseFieldArguments(typePart, word)) {
-            head.kind = kind;
-            head.pattern = parseDateTimeArgs(*args);
-            return true;
-        }
-    }
-    const QString word = asciiLower(typePart);
-    for (const PlainWord &plain : kPlainWords) {
-        if (word != QStringView(plain.word))
+    qsizetype letters = 0;
+    while (letters < typePart.size() && isAsciiLetter(typePart[letters].unicode()))
+        ++letters;
+    const QStringView run = typePart.left(letters);
+    for (const ArgumentWord &w : kArgumentWords) {
+        if (run.size() != w.word.size() || !startsWithAsciiWord(run, w.word))
             continue;
-        head.kind = plain.kind;
-        if (isChoiceKind(plain.kind)) {
-            head.options = choiceOptions(optionsText);
-            if (head.options.isEmpty()) {
-                head.kind = TemplateFieldType::Text;
-                return false;
-            }
-        }
-        return true;
+        const auto args = argumentsOf(typePart, w.word);
+        if (!args)
+            return;
+        head.kind = w.kind;
+        head.textarea = w.textarea;
+        head.arguments = *args;
+        if (w.kind == TemplateFieldType::Multiselect)
+            head.options = optionsText;
+        return;
     }
-    return false;
+    if (letters != typePart.size())
+        return;
+    for (const PlainWord &plain : kPlainWords) {
+        if (run.size() != plain.word.size() || !startsWithAsciiWord(run, plain.word))
+            continue;
+        if (isChoiceKind(plain.kind)) {
+            if (!hasChoiceOption(optionsText))
+                return;
+            head.options = optionsText;
+        }
+        head.kind = plain.kind;
+        return;
+    }
+}
+
+HeadLayout scanFieldHead(QStringView head)
+{
+    HeadLayout layout;
+    QStringView typeSpec;
+    if (head.startsWith(u'!')) {
+        layout.nameless = true;
+        typeSpec = trimmedView(head.mid(1));
+    } else {
+        const qsizetype bar = findNameBar(head);
+        if (bar < 0) {
+            layout.name = head;
+            return layout;
+        }
+        layout.name = trimmedView(head.left(bar));
+        typeSpec = trimmedView(head.mid(bar + 1));
+    }
+    if (typeSpec.isEmpty())
+        return layout;
+    const qsizetype colon = findOptionsColon(typeSpec);
+    const QStringView typePart = trimmedView(colon < 0 ? typeSpec : typeSpec.left(colon));
+    const QStringView optionsText = colon < 0 ? QStringView() : typeSpec.mid(colon + 1);
+    readTypePart(typePart, optionsText, layout);
+    return layout;
+}
+
+constexpr qsizetype kMarkerUnknown = -2;
+
+// spec: the inner text with its marks removed; marker: where "::" stands
+// in it, when known (-2: not known).
+void scanFieldSpec(QStringView spec, PlaceholderLayout &layout, qsizetype knownMarker = kMarkerUnknown)
+{
+    const qsizetype marker = knownMarker == kMarkerUnknown ? findDefaultMarker(spec) : knownMarker;
+    layout.head = scanFieldHead(trimmedView(marker < 0 ? spec : spec.left(marker)));
+    if (marker >= 0)
+        layout.rawDefault = trimmedView(spec.mid(marker + 2));
+}
+
+// innerMarker: where "::" stands in the inner text, when the closing
+// bracket's scan could tell.
+PlaceholderLayout scanPlaceholder(QStringView inner, bool ownLine, qsizetype innerMarker = kMarkerUnknown)
+{
+    PlaceholderLayout layout;
+    layout.context.ownLine = ownLine;
+    QStringView rest = trimmedView(inner);
+    while (!rest.isEmpty()) {
+        const QChar mark = rest.front();
+        if (mark == u'*')
+            layout.context.blockMark = true;
+        else if (mark == u'>')
+            layout.context.inlineMark = true;
+        else if (mark == u'?')
+            layout.context.optional = true;
+        else
+            break;
+        rest = rest.mid(1);
+        while (!rest.isEmpty() && rest.front().isSpace())
+            rest = rest.mid(1);
+    }
+    // The marks hold no colon, so a marker found in the inner text lies in the spec.
+    const qsizetype offset = rest.data() - inner.data();
+    scanFieldSpec(rest, layout, innerMarker == kMarkerUnknown || innerMarker < 0 ? innerMarker : innerMarker - offset);
+    return layout;
+}
+
+FieldHead readFieldHead(const HeadLayout &layout)
+{
+    FieldHead h;
+    if (!layout.nameless)
+        h.name = unescapeBackslashes(layout.name.toString());
+    h.kind = layout.kind;
+    h.textarea = layout.textarea;
+    const QString args = layout.arguments.toString();
+    if (layout.textarea) {
+        parseTextareaArgs(args, h);
+    } else if (layout.kind == TemplateFieldType::Multiselect) {
+        h.options = multiselectOptions(layout.options);
+        parseMultiselectArgs(args, h);
+    } else if (isChoiceKind(layout.kind)) {
+        h.options = choiceOptions(layout.options);
+    } else if (isNumberKind(layout.kind)) {
+        parseNumberArgs(args, h);
+    } else if (layout.kind == TemplateFieldType::Color) {
+        h.colorFormat = parseColorArgs(args);
+    } else if (dateTimeKindOf(layout.kind)) {
+        h.pattern = parseDateTimeArgs(args);
+    }
+    return h;
 }
 
 QString normalisedDefault(const FieldHead &head, const QString &rawDefault, const QString &separator)
@@ -179,77 +346,8 @@ QString normalisedDefault(const FieldHead &head, const QString &rawDefault, cons
     return d;
 }
 
-} // namespace
-
-TemplateSegments parseTemplateSegments(const QString &body)
+TemplateFieldSettings settingsFromHead(FieldHead h, const QString &rawDefault, const PlaceholderContext &context)
 {
-    TemplateSegments segments;
-    const QStringView text(body);
-    qsizetype literalStart = 0;
-    // A "[" that never closes stays literal and the next one is tried; one
-    // that closes makes the brackets inside its group plain text.
-    for (const BracketMatch &match : matchAllBrackets(text)) {
-        const qsizetype open = match.open;
-        const ClosingBracket &close = match.close;
-        if (open < literalStart || close.pos < 0)
-            continue;
-        if (close.nested) {
-            appendLiteral(segments, text.mid(literalStart, close.pos + 1 - literalStart));
-        } else {
-            appendLiteral(segments, text.mid(literalStart, open - literalStart));
-            const bool ownLine = (open == 0 || isLineBreak(text.at(open - 1)))
-                && (close.pos == text.size() - 1 || isLineBreak(text.at(close.pos + 1)));
-            segments.append(
-                TemplateSegment::field(parsePlaceholder(text.mid(open + 1, close.pos - open - 1).toString(), ownLine)));
-        }
-        literalStart = close.pos + 1;
-    }
-    appendLiteral(segments, text.mid(literalStart));
-    if (segments.isEmpty())
-        segments.append(TemplateSegment::literal(unescapeLiteralBrackets(text)));
-    return segments;
-}
-
-TemplateFields collectTemplateFields(const TemplateSegments &segments)
-{
-    TemplateFields fields;
-    for (const TemplateSegment &s : segments)
-        if (s.isField())
-            fields.append(s.fieldPtr);
-    return fields;
-}
-
-TemplateFieldPtr parsePlaceholder(const QString &inner, bool ownLine)
-{
-    PlaceholderContext context;
-    context.ownLine = ownLine;
-    QStringView rest = QStringView(inner).trimmed();
-    while (!rest.isEmpty()) {
-        const QChar mark = rest.front();
-        if (mark == u'*')
-            context.blockMark = true;
-        else if (mark == u'>')
-            context.inlineMark = true;
-        else if (mark == u'?')
-            context.optional = true;
-        else
-            break;
-        rest = rest.mid(1);
-        while (!rest.isEmpty() && rest.front().isSpace())
-            rest = rest.mid(1);
-    }
-    TemplateFieldSettings settings = parseFieldSpec(rest.toString(), context);
-    settings.placeholder = u'[' + inner + u']';
-    return std::make_shared<TemplateField>(std::move(settings));
-}
-
-TemplateFieldSettings parseFieldSpec(const QString &spec, const PlaceholderContext &context)
-{
-    const qsizetype marker = findDefaultMarker(spec);
-    const QString head = (marker < 0 ? spec : spec.left(marker)).trimmed();
-    const QString rawDefault = marker < 0 ? QString() : spec.mid(marker + 2).trimmed();
-    FieldHead h = parseFieldHead(head);
-
     TemplateFieldSettings s;
     s.name = std::move(h.name);
     s.kind = h.kind;
@@ -281,32 +379,169 @@ TemplateFieldSettings parseFieldSpec(const QString &spec, const PlaceholderConte
     return s;
 }
 
-FieldHead parseFieldHead(const QString &head)
+TemplateFieldSettings settingsFromLayout(const PlaceholderLayout &layout)
 {
-    FieldHead h;
-    QString typeSpec;
-    if (head.startsWith(u'!')) {
-        typeSpec = head.mid(1).trimmed();
-    } else {
-        const qsizetype bar = findNameBar(head);
-        if (bar < 0) {
-            h.name = unescapeBackslashes(head);
-            return h;
-        }
-        h.name = unescapeBackslashes(head.left(bar).trimmed());
-        typeSpec = head.mid(bar + 1).trimmed();
-    }
-    if (typeSpec.isEmpty())
-        return h;
-    const qsizetype colon = findOptionsColon(typeSpec);
-    const QString typePart = (colon < 0 ? typeSpec : typeSpec.left(colon)).trimmed();
-    const QString optionsText = colon < 0 ? QString() : typeSpec.mid(colon + 1);
-    FieldHead typed;
-    typed.name = h.name;
-    if (readTypePart(typePart, optionsText, typed))
-        return typed;
-    return h;
+    return settingsFromHead(readFieldHead(layout.head), layout.rawDefault.toString(), layout.context);
 }
+
+TextSpan spanOf(QStringView part, const QChar *base)
+{
+    if (part.isEmpty())
+        return {};
+    return {part.data() - base, part.size()};
+}
+
+QStringView viewOf(const QString &body, const TextSpan &span) { return span.in(body); }
+
+// The next unescaped "[" at or after from, where from follows no backslash
+// (the start of the body or a closing bracket).
+qsizetype nextOpening(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype open = text.indexOf(u'[', from);
+        if (open < 0 || !isEscapedAt(text, open))
+            return open;
+        from = open + 1;
+    }
+}
+
+class SegmentsScan {
+public:
+    explicit SegmentsScan(QStringView body) : m_text(body) {}
+
+    std::vector<SegmentRecord> run()
+    {
+        // About one segment per 20 characters in ordinary prompts.
+        m_records.reserve(std::size_t(m_text.size() / 20 + 2));
+        // A "[" that never closes stays literal and the next one is tried;
+        // one that closes makes the brackets inside its group plain text.
+        // Ordinary bodies close every bracket, and one scan per bracket is
+        // linear; after the first that never closes, the rest of the body
+        // is matched in one pass, which stays near-linear even where every
+        // later scan would run to the end.
+        qsizetype from = 0;
+        qsizetype open;
+        while ((open = nextOpening(m_text, from)) >= 0) {
+            const ClosingBracket close = findClosingBracket(m_text, open);
+            if (close.pos < 0) {
+                for (const BracketMatch &m : matchAllBrackets(m_text.mid(open))) {
+                    const qsizetype at = m.open + open;
+                    if (at < m_literalStart || m.close.pos < 0)
+                        continue;
+                    take(at, {m.close.pos + open, m.close.nested});
+                }
+                break;
+            }
+            take(open, close);
+            from = close.pos + 1;
+        }
+        appendLiteral(m_literalStart, m_text.size());
+        if (m_records.empty())
+            appendLiteral(0, 0, true);
+        return std::move(m_records);
+    }
+
+private:
+    void take(qsizetype open, ClosingBracket close)
+    {
+        if (close.nested) {
+            appendLiteral(m_literalStart, close.pos + 1);
+        } else {
+            appendLiteral(m_literalStart, open);
+            appendField(open, close);
+        }
+        m_literalStart = close.pos + 1;
+    }
+
+    void appendLiteral(qsizetype start, qsizetype end, bool evenEmpty = false)
+    {
+        if (end <= start && !evenEmpty)
+            return;
+        SegmentRecord r;
+        r.text = {start, end - start};
+        r.hasBackslash = m_text.mid(start, end - start).contains(kBackslash);
+        m_records.push_back(r);
+    }
+
+    void appendField(qsizetype open, const ClosingBracket &bracket)
+    {
+        const qsizetype close = bracket.pos;
+        const bool ownLine = (open == 0 || isLineBreak(m_text.at(open - 1)))
+                             && (close == m_text.size() - 1 || isLineBreak(m_text.at(close + 1)));
+        const PlaceholderLayout layout =
+            scanPlaceholder(m_text.mid(open + 1, close - open - 1), ownLine,
+                            bracket.defaultMarkerKnown ? bracket.defaultMarker : kMarkerUnknown);
+        const QChar *base = m_text.data();
+        SegmentRecord r;
+        r.isField = true;
+        r.text = {open, close + 1 - open};
+        r.ownLine = ownLine;
+        r.marks = std::uint8_t((layout.context.blockMark ? SegmentRecord::kBlock : 0)
+                               | (layout.context.inlineMark ? SegmentRecord::kInline : 0)
+                               | (layout.context.optional ? SegmentRecord::kOptional : 0));
+        r.nameless = layout.head.nameless;
+        r.textarea = layout.head.textarea;
+        r.kind = layout.head.kind;
+        r.name = spanOf(layout.head.name, base);
+        r.arguments = spanOf(layout.head.arguments, base);
+        r.options = spanOf(layout.head.options, base);
+        r.defaultText = spanOf(layout.rawDefault, base);
+        m_records.push_back(r);
+    }
+
+    QStringView m_text;
+    qsizetype m_literalStart = 0;
+    std::vector<SegmentRecord> m_records;
+};
+
+} // namespace
+
+TemplateSegments parseTemplateSegments(const QString &body) { return TemplateSegments(body, SegmentsScan(body).run()); }
+
+TemplateFields collectTemplateFields(const TemplateSegments &segments)
+{
+    TemplateFields fields;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        if (segments.isField(i))
+            fields.append(segments.field(i));
+    return fields;
+}
+
+TemplateFieldPtr fieldFromRecord(const QString &body, const SegmentRecord &record)
+{
+    PlaceholderLayout layout;
+    layout.context.blockMark = record.marks & SegmentRecord::kBlock;
+    layout.context.inlineMark = record.marks & SegmentRecord::kInline;
+    layout.context.optional = record.marks & SegmentRecord::kOptional;
+    layout.context.ownLine = record.ownLine;
+    layout.head.nameless = record.nameless;
+    layout.head.name = viewOf(body, record.name);
+    layout.head.kind = record.kind;
+    layout.head.textarea = record.textarea;
+    layout.head.arguments = viewOf(body, record.arguments);
+    layout.head.options = viewOf(body, record.options);
+    layout.rawDefault = viewOf(body, record.defaultText);
+    TemplateFieldSettings settings = settingsFromLayout(layout);
+    settings.placeholder = record.text.in(body).toString();
+    return std::make_shared<TemplateField>(std::move(settings));
+}
+
+TemplateFieldPtr parsePlaceholder(const QString &inner, bool ownLine)
+{
+    TemplateFieldSettings settings = settingsFromLayout(scanPlaceholder(inner, ownLine));
+    settings.placeholder = u'[' + inner + u']';
+    return std::make_shared<TemplateField>(std::move(settings));
+}
+
+TemplateFieldSettings parseFieldSpec(const QString &spec, const PlaceholderContext &context)
+{
+    PlaceholderLayout layout;
+    layout.context = context;
+    scanFieldSpec(spec, layout);
+    return settingsFromLayout(layout);
+}
+
+FieldHead parseFieldHead(const QString &head) { return readFieldHead(scanFieldHead(head)); }
 
 FieldOptions parseFieldOptions(const QString &text, bool decodeNewlines)
 {
@@ -332,30 +567,8 @@ FieldOptions parseFieldOptions(const QString &text, bool decodeNewlines)
 
 std::optional<QString> parseFieldArguments(const QString &typeText, QStringView word)
 {
-    const QStringView text(typeText);
-    if (!startsWithAsciiWord(text, word))
-        return std::nullopt;
-    qsizetype i = word.size();
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    if (i == text.size())
-        return QString();
-    if (text.at(i) != u'(')
-        return std::nullopt;
-    bool escaped = false;
-    for (qsizetype k = i + 1; k < text.size(); ++k) {
-        const QChar c = text.at(k);
-        if (escaped) {
-            escaped = false;
-        } else if (c == kBackslash) {
-            escaped = true;
-        } else if (c == u')') {
-            if (!text.mid(k + 1).trimmed().isEmpty())
-                return std::nullopt;
-            return text.mid(i + 1, k - i - 1).toString();
-        }
-    }
-    return std::nullopt;
+    const auto args = argumentsOf(typeText, word);
+    return args ? std::optional<QString>(args->toString()) : std::nullopt;
 }
 
 void parseMultiselectArgs(const QString &args, FieldHead &head)

@@ -5,6 +5,12 @@
 // Parsing never fails: text that is not a well-formed placeholder stays
 // literal or becomes a plain text field.
 //
+// The parse itself only scans: it records each segment's offsets, a field's
+// kind and the spans of its name, arguments, options and default
+// (templatesegment.h). A field's settings are read from those spans when
+// the field is first asked for (fieldFromRecord), with the same readers the
+// string forms below use.
+//
 // Placeholder: "[" marks ("*" block, ">" inline, "?" optional) then either
 // "!" and a type, or a name, optionally "|" and a type; the type is a word,
 // optional arguments in parentheses, optional options after ":" split at
@@ -57,7 +63,10 @@ struct PlaceholderContext {
 };
 
 TemplateSegments parseTemplateSegments(const QString &body);
+// Makes every field of the parse (the form's list).
 TemplateFields collectTemplateFields(const TemplateSegments &segments);
+// The field of one field record of body's parse.
+TemplateFieldPtr fieldFromRecord(const QString &body, const SegmentRecord &record);
 
 // inner: the text between the brackets, as written.
 TemplateFieldPtr parsePlaceholder(const QString &inner, bool ownLine);

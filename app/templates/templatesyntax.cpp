@@ -1,5 +1,6 @@
 #include "templates/templatesyntax.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -50,50 +51,63 @@ QString unescapeOver(const QString &text, qsizetype escapableCount)
 // either character anywhere.
 enum class QuoteRule { WordAware, Always };
 
-bool opensQuote(QStringView text, qsizetype i, QuoteRule rule)
+// The characters any scanner reacts to; every other character is skipped
+// at the cost of one table look-up.
+constexpr std::array<bool, 128> kSyntaxChars = [] {
+    std::array<bool, 128> table{};
+    for (const char c : {'\\', '\'', '"', '(', ')', '[', ']', '|', ':', '=', ','})
+        table[std::size_t(c)] = true;
+    return table;
+}();
+
+bool isSyntaxChar(char16_t c) { return c < kSyntaxChars.size() && kSyntaxChars[c]; }
+
+template <QuoteRule Rule>
+bool opensQuote(QStringView text, qsizetype i, char16_t c)
 {
-    if (!isQuoteChar(text.at(i)))
+    if (c != kApostrophe.unicode() && c != kDoubleQuote.unicode())
         return false;
-    return rule == QuoteRule::Always || isQuoteAt(text, i);
+    return Rule == QuoteRule::Always || isQuoteAt(text, i);
 }
 
-// Finds the first unescaped `target` (one or two characters) that stands
-// outside quoted runs and, when trackParens is set, outside parentheses.
-// Quotes open runs everywhere when quoteOutside is set, else only inside
-// parentheses.
-qsizetype scanOutside(QStringView text, QStringView target, bool trackParens, bool quoteOutside, QuoteRule rule)
+// Finds the first unescaped target (the character `first`, followed by
+// `second` when that is not 0) that stands outside quoted runs and, when
+// TrackParens is set, outside parentheses. Quotes open runs everywhere when
+// QuoteOutside is set, else only inside parentheses.
+template <bool TrackParens, bool QuoteOutside, QuoteRule Rule>
+qsizetype scanOutside(QStringView text, char16_t first, char16_t second = 0)
 {
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
     int depth = 0;
-    QChar quote;
-    bool escaped = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (escaped) {
-            escaped = false;
+    char16_t quote = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (!isSyntaxChar(c))
+            continue;
+        // A backslash takes the next character with it.
+        if (c == kBackslash.unicode()) {
+            ++i;
             continue;
         }
-        if (c == kBackslash) {
-            escaped = true;
-            continue;
-        }
-        if (!quote.isNull()) {
+        if (quote) {
             if (c == quote)
-                quote = QChar();
+                quote = 0;
             continue;
         }
-        if ((depth > 0 || quoteOutside) && opensQuote(text, i, rule)) {
+        if ((depth > 0 || QuoteOutside) && opensQuote<Rule>(text, i, c)) {
             quote = c;
             continue;
         }
-        if (trackParens && c == u'(') {
+        if (TrackParens && c == u'(') {
             ++depth;
             continue;
         }
-        if (trackParens && c == u')') {
+        if (TrackParens && c == u')') {
             depth = qMax(0, depth - 1);
             continue;
         }
-        if (depth == 0 && c == target.front() && text.mid(i).startsWith(target))
+        if (depth == 0 && c == first && (!second || (i + 1 < n && p[i + 1] == second)))
             return i;
     }
     return -1;
@@ -177,31 +191,44 @@ qsizetype findOpeningBracket(QStringView text, qsizetype from)
 ClosingBracket findClosingBracket(QStringView text, qsizetype open)
 {
     ClosingBracket result;
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
     int depth = 0;
     int brackets = 1;
-    QChar quote;
-    bool escaped = false;
-    for (qsizetype i = open + 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (escaped) {
-            escaped = false;
+    char16_t quote = 0;
+    // The default marker's scan, run alongside until the two could differ.
+    bool markerOpen = true;
+    bool markerKnown = true;
+    qsizetype marker = -1;
+    for (qsizetype i = open + 1; i < n; ++i) {
+        const char16_t c = p[i];
+        if (!isSyntaxChar(c))
+            continue;
+        // A backslash takes the next character with it.
+        if (c == kBackslash.unicode()) {
+            ++i;
             continue;
         }
-        if (c == kBackslash) {
-            escaped = true;
-            continue;
-        }
-        if (!quote.isNull()) {
+        if (quote) {
             if (c == quote)
-                quote = QChar();
+                quote = 0;
             continue;
         }
         // A word-internal apostrophe ("don't") is a letter here too: as a
         // quote it would swallow the rest of the body and leave the whole
         // placeholder as literal text.
-        if (depth > 0 && opensQuote(text, i, QuoteRule::WordAware)) {
+        if (depth > 0 && opensQuote<QuoteRule::WordAware>(text, i, c)) {
             quote = c;
             continue;
+        }
+        if (depth == 0 && markerOpen) {
+            if (c == u':' && i + 1 < n && p[i + 1] == u':') {
+                marker = i;
+                markerOpen = false;
+            } else if (opensQuote<QuoteRule::WordAware>(text, i, c)) {
+                markerOpen = false;
+                markerKnown = false;
+            }
         }
         if (c == u'(') {
             ++depth;
@@ -213,6 +240,8 @@ ClosingBracket findClosingBracket(QStringView text, qsizetype open)
         } else if (c == u']') {
             if (--brackets == 0) {
                 result.pos = i;
+                result.defaultMarkerKnown = markerKnown;
+                result.defaultMarker = marker < 0 ? -1 : marker - (open + 1);
                 return result;
             }
         }
@@ -221,13 +250,16 @@ ClosingBracket findClosingBracket(QStringView text, qsizetype open)
     return result;
 }
 
-qsizetype findDefaultMarker(QStringView text) { return scanOutside(text, u"::", true, true, QuoteRule::WordAware); }
+qsizetype findDefaultMarker(QStringView text)
+{
+    return scanOutside<true, true, QuoteRule::WordAware>(text, u':', u':');
+}
 
-qsizetype findNameBar(QStringView text) { return scanOutside(text, u"|", false, false, QuoteRule::Always); }
+qsizetype findNameBar(QStringView text) { return scanOutside<false, false, QuoteRule::Always>(text, u'|'); }
 
-qsizetype findOptionsColon(QStringView text) { return scanOutside(text, u":", true, true, QuoteRule::WordAware); }
+qsizetype findOptionsColon(QStringView text) { return scanOutside<true, true, QuoteRule::WordAware>(text, u':'); }
 
-qsizetype findKeyValueEquals(QStringView text) { return scanOutside(text, u"=", false, true, QuoteRule::Always); }
+qsizetype findKeyValueEquals(QStringView text) { return scanOutside<false, true, QuoteRule::Always>(text, u'='); }
 
 QStringList splitOptionList(QStringView text) { return splitAt(text, u'|', false); }
 
@@ -237,25 +269,32 @@ QString unescapeBackslashes(const QString &text) { return unescapeOver(text, kEs
 
 QString unescapeListItem(const QString &text) { return unescapeOver(text, kEscapableCount - 1); }
 
+void appendLiteralBracketsUnescaped(QString &out, QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype slash = text.indexOf(kBackslash, i);
+        if (slash < 0) {
+            out += text.mid(i);
+            return;
+        }
+        out += text.mid(i, slash - i);
+        qsizetype end = slash;
+        while (end < text.size() && text.at(end) == kBackslash)
+            ++end;
+        qsizetype run = end - slash;
+        if (end < text.size() && (text.at(end) == u'[' || text.at(end) == u']') && run % 2 == 1)
+            --run;
+        out.resize(out.size() + run, kBackslash);
+        i = end;
+    }
+}
+
 QString unescapeLiteralBrackets(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text.at(i) != kBackslash) {
-            out += text.at(i++);
-            continue;
-        }
-        qsizetype end = i;
-        while (end < text.size() && text.at(end) == kBackslash)
-            ++end;
-        qsizetype run = end - i;
-        if (end < text.size() && (text.at(end) == u'[' || text.at(end) == u']') && run % 2 == 1)
-            --run;
-        out.append(QString(run, kBackslash));
-        i = end;
-    }
+    appendLiteralBracketsUnescaped(out, text);
     return out;
 }
 

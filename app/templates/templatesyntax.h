@@ -28,6 +28,12 @@ qsizetype findOpeningBracket(QStringView text, qsizetype from);
 struct ClosingBracket {
     qsizetype pos = -1;
     bool nested = false;
+    // Where findDefaultMarker would find "::" in the text between the
+    // brackets (-1: none), when the scan could tell: it sees the same
+    // parentheses and quoted runs up to the first quote outside
+    // parentheses, which only the default scan counts.
+    qsizetype defaultMarker = -1;
+    bool defaultMarkerKnown = false;
 };
 // Scans from the character after the "[" at open.
 ClosingBracket findClosingBracket(QStringView text, qsizetype open);
@@ -48,6 +54,8 @@ QString unescapeBackslashes(const QString &text);
 QString unescapeListItem(const QString &text);
 // Resolves only escaped square brackets (literal text of a body).
 QString unescapeLiteralBrackets(QStringView text);
+// The same, appended to out.
+void appendLiteralBracketsUnescaped(QString &out, QStringView text);
 QString decodeNewlineEscapes(const QString &text);
 QString parseOptionValue(const QString &text, bool decodeNewlines = false);
 

@@ -1,6 +1,7 @@
 // Initial sync of 10,000 rows: the time from opening the stream until the core has applied the
-// checkpoint, over BSON and over NDJSON, beside PowerSync's published client throughput of
-// 2,000 to 20,000 operations per second.
+// checkpoint, over BSON and over NDJSON in alternating rounds (NDJSON's ratio to BSON beside
+// them), and PowerSync's published client throughput of 2,000 to 20,000 operations per second.
+#include "../rounds.h"
 #include "synccoreclient.h"
 #include "testbackend.h"
 
@@ -15,6 +16,7 @@ constexpr int kRows = 10000;
 constexpr int kRowsPerUpload = 500;
 constexpr int kPublishedLow = 2000;
 constexpr int kPublishedHigh = 20000;
+constexpr int kRounds = 5;
 } // namespace
 
 int main()
@@ -50,7 +52,7 @@ int main()
         }
     }
     std::printf("server_initial_sync_rows: %d rows\n", kRows);
-    for (const bool bson : {true, false}) {
+    const auto sync = [&](bool bson) {
         SyncCoreClient core;
         const auto began = std::chrono::steady_clock::now();
         const auto result = core.sync(backend.port(), token, bson, [](const QJsonArray &instructions) {
@@ -63,12 +65,24 @@ int main()
         const auto applied = core.query("SELECT count(*) FROM prompt_entries");
         if (!result.completedSync || applied.empty() || std::stoi(applied.front()) != kRows) {
             std::fprintf(stderr, "sync did not complete: %s\n", result.error.c_str());
-            return 1;
+            std::exit(1);
         }
-        const char *form = bson ? "bson" : "ndjson";
-        std::printf("server_initial_sync_%s_seconds: %.3f s\n", form, seconds);
-        std::printf("server_initial_sync_%s_ops_per_second: %.0f ops/s\n", form, kRows / seconds);
-    }
+        return seconds;
+    };
+    const Rounds seconds = alternateRounds(
+        kRounds, [&] { return sync(true); }, [&] { return sync(false); });
+    Rounds speeds;
+    for (double v : seconds.reference.values)
+        speeds.reference.add(kRows / v);
+    for (double v : seconds.subject.values)
+        speeds.subject.add(kRows / v);
+    for (double v : seconds.ratio.values)
+        speeds.ratio.add(v > 0 ? 1 / v : 0);
+    printFigure("server_initial_sync_bson_seconds", seconds.reference, "s");
+    printFigure("server_initial_sync_bson_ops_per_second", speeds.reference, "ops/s");
+    printFigure("server_initial_sync_ndjson_seconds", seconds.subject, "s");
+    printFigure("server_initial_sync_ndjson_ops_per_second", speeds.subject, "ops/s");
+    printRatio("server_initial_sync_ndjson_ratio_to_bson", speeds);
     std::printf("powersync_published_client_ops_per_second_low: %d ops/s\n", kPublishedLow);
     std::printf("powersync_published_client_ops_per_second_high: %d ops/s\n", kPublishedHigh);
     return 0;

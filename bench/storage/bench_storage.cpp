@@ -1,9 +1,13 @@
-// Storage figures: the app's batch upsert of 10,000 prompts through the
-// synced views with the sync core loaded, beside a bare C loop inserting the
-// same rows through the same views, and the latency from a committed
-// single-row edit to a watch query's delivery.
+// Storage figures, each from rounds that alternate on fresh files: the
+// app's batch upsert of 10,000 prompts through the synced views with the
+// sync core loaded, beside a bare C loop inserting the same rows through
+// the same views with the same SQLite and core on a connection of its own;
+// the batch upsert of 100,000 prompts beside that of 10,000 (linear growth
+// gives 10) and beside the bare loop of 100,000; and the latency from a
+// committed single-row edit to a watch query's delivery.
 
 #include "../benchmain.h"
+#include "../rounds.h"
 #include "core/log.h"
 #include "data/appdatabase.h"
 #include "data/watchquery.h"
@@ -14,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -28,10 +33,10 @@ using namespace db;
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kLargeRows = 100000;
 constexpr int kEdits = 100;
 constexpr int kRounds = 5;
-
-void figure(const char *name, double value, const char *unit) { std::printf("%s: %.1f %s\n", name, value, unit); }
+constexpr int kLatencyRounds = 5;
 
 PromptEntriesCompanion prompt(int i, const DateTime &now)
 {
@@ -146,6 +151,27 @@ double storeSeconds(AppDatabase &db, const QList<PromptEntriesCompanion> &compan
 
 } // namespace
 
+// The rows per second of `rows` rows, from rounds of seconds.
+Samples perSecond(const Samples &seconds, int rows)
+{
+    Samples out;
+    for (double v : seconds.values)
+        out.add(v > 0 ? rows / v : 0);
+    return out;
+}
+
+// Rounds seeing the store's and the bare loop's speed as rows per second,
+// whose ratio is store / bare (1 means as fast as the bare loop).
+Rounds asSpeeds(const Rounds &seconds, int rows)
+{
+    Rounds r;
+    r.reference = perSecond(seconds.reference, rows);
+    r.subject = perSecond(seconds.subject, rows);
+    for (std::size_t i = 0; i < seconds.ratio.values.size(); ++i)
+        r.ratio.add(seconds.ratio.values[i] > 0 ? 1 / seconds.ratio.values[i] : 0);
+    return r;
+}
+
 static int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -153,64 +179,98 @@ static int benchMain(int argc, char **argv)
     QTemporaryDir dir;
 
     const DateTime now = nowUtc();
-    QList<PromptEntriesCompanion> companions;
-    for (int i = 0; i < kRows; ++i)
-        companions << prompt(i, now);
+    QList<PromptEntriesCompanion> large;
+    for (int i = 0; i < kLargeRows; ++i)
+        large << prompt(i, now);
+    const QList<PromptEntriesCompanion> small = large.mid(0, kRows);
 
-    // Rounds alternate between the two on fresh files; the best of each
-    // counts, which is the least disturbed by the machine's other work.
-    double bare = 1e9;
-    double store = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
+    int files = 0;
+    bool queueOk = true;
+    const auto bare = [&](const QList<PromptEntriesCompanion> &rows) {
+        const QString path = dir.filePath(QStringLiteral("bare%1.db").arg(files++));
+        FreshDatabase f = freshDatabase(path);
+        const double seconds = bareLoopSeconds(path, rows);
+        f = {};
+        QFile::remove(path);
+        return seconds;
+    };
+    const auto store = [&](const QList<PromptEntriesCompanion> &rows) {
+        const QString path = dir.filePath(QStringLiteral("store%1.db").arg(files++));
+        double seconds = 0;
         {
-            const QString path = dir.filePath(QStringLiteral("bare%1.db").arg(round));
             FreshDatabase f = freshDatabase(path);
-            bare = std::min(bare, bareLoopSeconds(path, companions));
+            seconds = storeSeconds(*f.db, rows);
+            queueOk = queueOk && f.sync->uploadQueueStats().count == rows.size();
         }
-        FreshDatabase f = freshDatabase(dir.filePath(QStringLiteral("store%1.db").arg(round)));
-        store = std::min(store, storeSeconds(*f.db, companions));
-        if (f.sync->uploadQueueStats().count != kRows) {
-            std::fprintf(stderr, "bench_storage: %lld upload entries for %d rows\n",
-                         qlonglong(f.sync->uploadQueueStats().count), kRows);
-            return 1;
-        }
+        QFile::remove(path);
+        return seconds;
+    };
+
+    const Rounds seconds = alternateRounds(
+        kRounds, [&] { return bare(small); }, [&] { return store(small); });
+    const Rounds speeds = asSpeeds(seconds, kRows);
+    printFigure("bare_loop_view_inserts_per_second", speeds.reference, "rows/s");
+    printFigure("store_batch_upsert_per_second", speeds.subject, "rows/s");
+    printRatio("store_batch_upsert_ratio_to_bare_loop", speeds);
+
+    const Rounds growth = alternateRounds(
+        kRounds, [&] { return store(small); }, [&] { return store(large); });
+    printFigure("store_batch_upsert_10000_seconds", growth.reference, "s");
+    printFigure("store_batch_upsert_100000_seconds", growth.subject, "s");
+    printRatio("store_batch_upsert_100000_over_10000", growth);
+
+    const Rounds largeSeconds = alternateRounds(
+        kRounds, [&] { return bare(large); }, [&] { return store(large); });
+    const Rounds largeSpeeds = asSpeeds(largeSeconds, kLargeRows);
+    printFigure("bare_loop_view_inserts_100000_per_second", largeSpeeds.reference, "rows/s");
+    printFigure("store_batch_upsert_100000_per_second", largeSpeeds.subject, "rows/s");
+    printRatio("store_batch_upsert_100000_ratio_to_bare_loop", largeSpeeds);
+    if (!queueOk) {
+        std::fprintf(stderr, "bench_storage: the upload queue does not hold one entry per row\n");
+        return 1;
     }
-    figure("bare_loop_view_inserts_per_second", kRows / bare, "rows/s");
-    figure("store_batch_upsert_per_second", kRows / store, "rows/s");
-    std::printf("store_batch_upsert_ratio_to_bare_loop: %.2f x\n", bare / store);
 
     auto sync = SyncDatabase::create(dir.filePath(QStringLiteral("brindle_wick.db")), logging::logger(QStringLiteral("PowerSync")));
     AppDatabase db(*sync);
     runTask(db.ensureOpen());
-    storeSeconds(db, companions);
+    storeSeconds(db, small);
     {
         WatchQuery *watch = db.watch(QStringLiteral("SELECT id, title FROM prompt_entries WHERE id = 'p0'"), {},
                                      {QStringLiteral("prompt_entries")}, &app);
         QEventLoop loop;
         QElapsedTimer timer;
         qint64 committedAt = 0;
-        QList<double> latencies;
+        std::vector<double> latencies;
         QObject::connect(watch, &WatchQuery::updated, &app, [&](const SqlRows &) {
             if (committedAt)
-                latencies << (timer.nsecsElapsed() - committedAt) / 1e6;
+                latencies.push_back((timer.nsecsElapsed() - committedAt) / 1e6);
             loop.quit();
         });
         watch->start();
         loop.exec(); // first result
         timer.start();
-        for (int i = 0; i < kEdits; ++i) {
-            PromptEntriesCompanion edit;
-            edit.id = QStringLiteral("p0");
-            edit.title = QStringLiteral("Edited %1").arg(i);
-            Batch batch;
-            batch.upsert<PromptEntriesTable>(edit.withTimestamps({}, nowUtc()));
-            runTask(db.run(std::move(batch)));
-            committedAt = timer.nsecsElapsed();
-            loop.exec();
-            committedAt = 0;
+        // Each round's figure is the median of its edits.
+        Samples rounds;
+        int edit = 0;
+        for (int round = 0; round < std::max(kLatencyRounds, kMinRounds); ++round) {
+            latencies.clear();
+            for (int i = 0; i < kEdits / kLatencyRounds; ++i) {
+                PromptEntriesCompanion c;
+                c.id = QStringLiteral("p0");
+                c.title = QStringLiteral("Edited %1").arg(edit++);
+                Batch batch;
+                batch.upsert<PromptEntriesTable>(c.withTimestamps({}, nowUtc()));
+                runTask(db.run(std::move(batch)));
+                committedAt = timer.nsecsElapsed();
+                loop.exec();
+                committedAt = 0;
+            }
+            Samples edits;
+            for (double v : latencies)
+                edits.add(v);
+            rounds.add(edits.median());
         }
-        std::sort(latencies.begin(), latencies.end());
-        figure("commit_to_watch_median_latency", latencies.isEmpty() ? -1 : latencies[latencies.size() / 2], "ms");
+        printFigure("commit_to_watch_median_latency", rounds, "ms");
     }
     return 0;
 }

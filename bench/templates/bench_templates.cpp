@@ -1,8 +1,13 @@
 // Parse and fill time of prompt bodies of 1 KB and 64 KB built from a corpus
-// that uses every field kind, as median microseconds per body. Beside them,
-// a plain scan for "[" over the same body: the floor any parser pays, and
-// the parse's ratio to it.
+// that uses every field kind, as microseconds per body. Beside them, in
+// alternating rounds, a plain scan for "[" over the same body: the floor
+// any parser pays, and each figure's ratio to it. The parse alone is what a
+// prefetched body costs; parse and fields is what a shown form costs (every
+// field made, defaults read); the fill renders a filled-in form. Each round
+// is the median of many runs; the lines give the median of the rounds and
+// their range.
 
+#include "../rounds.h"
 #include "templates/templatefill.h"
 #include "templates/templateparser.h"
 
@@ -11,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace templates;
@@ -21,6 +27,7 @@ constexpr int kSmallBody = 1024;
 constexpr int kLargeBody = 64 * 1024;
 constexpr int kSmallRuns = 2001;
 constexpr int kLargeRuns = 101;
+constexpr int kRounds = 7;
 
 // One of each field kind, with options, arguments, defaults and marks.
 const char *const kCorpus[] = {
@@ -43,6 +50,8 @@ QString bodyOfSize(int size)
     return body;
 }
 
+qsizetype g_sink = 0;
+
 template <class Fn> double medianMicros(int runs, Fn &&fn)
 {
     std::vector<double> times;
@@ -57,43 +66,80 @@ template <class Fn> double medianMicros(int runs, Fn &&fn)
     return times[std::size_t(runs / 2)];
 }
 
-// Returns the median parse time.
-double report(const char *label, int size, int runs)
+struct Body {
+    QString label;
+    QString text;
+    int runs;
+
+    double scan() const
+    {
+        return medianMicros(runs, [&] { g_sink += text.count(u'['); });
+    }
+    double parse() const
+    {
+        return medianMicros(runs, [&] { g_sink += parser::parseTemplateSegments(text).size(); });
+    }
+    double parseAndFields() const
+    {
+        return medianMicros(runs, [&] {
+            const TemplateSegments segments = parser::parseTemplateSegments(text);
+            for (const TemplateFieldPtr &f : parser::collectTemplateFields(segments))
+                g_sink += f->defaultValue().size();
+        });
+    }
+};
+
+std::string name(const char *figure, const Body &body)
 {
-    const QString body = bodyOfSize(size);
-    qsizetype sink = 0;
-    const double scan = medianMicros(runs, [&] { sink += body.count(u'['); });
-    const double parse = medianMicros(runs, [&] { sink += parser::parseTemplateSegments(body).size(); });
-    const TemplateSegments segments = parser::parseTemplateSegments(body);
+    return std::string("templates.") + figure + '.' + body.label.toStdString();
+}
+
+void report(const Body &body)
+{
+    const Rounds parse = alternateRounds(
+        kRounds, [&] { return body.scan(); }, [&] { return body.parse(); });
+    printFigure(name("scan_reference", body).c_str(), parse.reference, "us");
+    printFigure(name("parse", body).c_str(), parse.subject, "us");
+    printRatio(name("parse_ratio_to_scan", body).c_str(), parse);
+
+    const Rounds fields = alternateRounds(
+        kRounds, [&] { return body.scan(); }, [&] { return body.parseAndFields(); });
+    printFigure(name("parse_and_fields", body).c_str(), fields.subject, "us");
+    printRatio(name("parse_and_fields_ratio_to_scan", body).c_str(), fields);
+
+    const TemplateSegments segments = parser::parseTemplateSegments(body.text);
     // Every required field gets a value, so the fill renders the whole body.
     for (const TemplateFieldPtr &f : parser::collectTemplateFields(segments))
         if (f->controller().text().isEmpty())
             f->controller().setText(QStringLiteral("value"));
-    const double fill = medianMicros(runs, [&] {
+    const auto fillOnce = [&] {
         FormattedValueCache cache;
         const auto filled = fill::fillTemplate(segments, cache);
         if (!filled.text)
             std::abort();
-        sink += filled.text->size();
-    });
-    std::printf("templates.scan_reference.%s: %.2f us\n", label, scan);
-    std::printf("templates.parse.%s: %.2f us\n", label, parse);
-    std::printf("templates.parse_ratio_to_scan.%s: %.1f x\n", label, parse / scan);
-    std::printf("templates.fill.%s: %.2f us\n", label, fill);
-    std::printf("templates.fields.%s: %lld count\n", label,
-        static_cast<long long>(parser::collectTemplateFields(segments).size()));
-    if (sink == -1)
-        std::printf("unreachable\n");
-    return parse;
+        g_sink += filled.text->size();
+    };
+    const Rounds fill = alternateRounds(
+        kRounds, [&] { return body.scan(); }, [&] { return medianMicros(body.runs, fillOnce); });
+    printFigure(name("fill", body).c_str(), fill.subject, "us");
+    printRatio(name("fill_ratio_to_scan", body).c_str(), fill);
+    std::printf("%s: %lld count\n", name("fields", body).c_str(),
+                static_cast<long long>(parser::collectTemplateFields(segments).size()));
 }
 
 } // namespace
 
 int main()
 {
-    const double small = report("1kb", kSmallBody, kSmallRuns);
-    const double large = report("64kb", kLargeBody, kLargeRuns);
+    const Body small{QStringLiteral("1kb"), bodyOfSize(kSmallBody), kSmallRuns};
+    const Body large{QStringLiteral("64kb"), bodyOfSize(kLargeBody), kLargeRuns};
+    report(small);
+    report(large);
     // Linear parsing gives about 64 here (the bodies' size ratio).
-    std::printf("templates.parse_64kb_over_1kb: %.1f x\n", large / small);
+    const Rounds growth = alternateRounds(
+        kRounds, [&] { return small.parse(); }, [&] { return large.parse(); });
+    printRatio("templates.parse_64kb_over_1kb", growth);
+    if (g_sink == -1)
+        std::printf("unreachable\n");
     return 0;
 }

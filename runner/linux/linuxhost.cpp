@@ -2,6 +2,7 @@
 
 #include "channelbridge.h"
 #include "common/windowmethodcall.h"
+#include "instancemessage.h"
 #include "linuxwindowmethods.h"
 #include "singleinstance.h"
 #include "x11hotkeys.h"
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -163,15 +165,20 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// A failed start-up, whatever failed, ends the program.
+// A failed start-up, whatever failed, ends the program. A command on the
+// command line decides whether the panel shows at start: "--hide" starts
+// the app as the login does, "--show" and "--toggle" show it even with "/startup".
 QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform platform)
 {
+    const std::optional<InstanceCommand> command = instanceCommandOf(arguments);
     try {
         auto starting = appMain(arguments, &host->view, std::move(platform));
         host->container = co_await std::move(starting);
         host->desktop->attach(*host->container);
-        // The panel shows itself once the lists are loaded, unless started with "/startup".
-        detachTask(QStringLiteral("Start-up tasks"), host->desktop->runStartupTasks(startupFlags().showWindowOnStart));
+        // The panel shows itself once the lists are loaded, unless started with "/startup" or "--hide".
+        detachTask(QStringLiteral("Start-up tasks"),
+                   host->desktop->runStartupTasks(command ? *command != InstanceCommand::hide
+                                                          : startupFlags().showWindowOnStart));
         // Links from the command line wait until start-up has a listener.
         for (const QUrl &link : AppLinks::instance().takePending()) {
             hostLog().info(QStringLiteral("Link from the command line: ") + link.scheme() + QStringLiteral(":…"));
@@ -219,17 +226,21 @@ int runLinuxHost(int argc, char **argv)
     SingleInstance instance(SingleInstance::defaultFolder(), platform.dataDirectory);
     switch (instance.start(arguments)) {
     case SingleInstance::Role::handedOver:
-        std::fputs(kHandedOverNotice, stderr);
+        // A command is what a shortcut of the desktop runs: it did what it said, and nobody reads a terminal.
+        if (!instanceCommandOf(arguments))
+            std::fputs(kHandedOverNotice, stderr);
         return 0;
     case SingleInstance::Role::failed:
         return 1;
     case SingleInstance::Role::libraryInUse: {
         QPointer<QMessageBox> window;
         // A later start of this session reaches this one and raises the window.
-        QObject::connect(&instance, &SingleInstance::showRequested, &app, [&window] {
+        const auto raiseWindow = [&window] {
             if (window)
                 raise(window);
-        });
+        };
+        QObject::connect(&instance, &SingleInstance::showRequested, &app, raiseWindow);
+        QObject::connect(&instance, &SingleInstance::toggleRequested, &app, raiseWindow);
         detachTask(
             QStringLiteral("Runner.refuseLibraryInUse"),
             refuseLibraryInUse(&window, platform.dataDirectory, instance.libraryLockPath(), instance.libraryHolder()));
@@ -268,6 +279,18 @@ int runLinuxHost(int argc, char **argv)
         h->desktop->showOrFocusWindow();
         if (!link.isEmpty())
             AppLinks::instance().deliver(link);
+    });
+    QObject::connect(&instance, &SingleInstance::toggleRequested, &app, [h = host.get()] {
+        if (h->failure) {
+            raise(h->failure);
+            return;
+        }
+        h->desktop->toggleWindow();
+    });
+    QObject::connect(&instance, &SingleInstance::hideRequested, &app, [h = host.get()] {
+        // A hidden panel stays as it is: no slide out of nowhere.
+        if (!h->failure && h->view.isVisible())
+            h->desktop->hideWindow();
     });
 
     host->dataDirectory = platform.dataDirectory;

@@ -117,6 +117,7 @@ bool SingleInstance::handOver(const QStringList &arguments)
     for (const QString &a : arguments)
         args.push_back(a.toStdString());
     InstanceMessage message;
+    message.command = instanceCommandOf(arguments).value_or(InstanceCommand::show);
     // Only a single link argument travels; a link of another scheme is not ours to hand on.
     if (runner::isAppLinkArgument(args) && parseAppLink(arguments.first()))
         message.link = arguments.first();
@@ -188,7 +189,19 @@ void SingleInstance::readFrom(QLocalSocket *socket)
         socket->write(kAck);
         socket->flush();
         socket->disconnectFromServer();
-        log().info(QStringLiteral("A second start asked to show the window"));
-        emit showRequested(message->link);
+        switch (message->command) {
+        case InstanceCommand::show:
+            log().info(QStringLiteral("A second start asked to show the window"));
+            emit showRequested(message->link);
+            break;
+        case InstanceCommand::hide:
+            log().info(QStringLiteral("A second start asked to hide the window"));
+            emit hideRequested();
+            break;
+        case InstanceCommand::toggle:
+            log().info(QStringLiteral("A second start asked to toggle the window"));
+            emit toggleRequested();
+            break;
+        }
     });
 }

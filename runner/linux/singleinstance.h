@@ -2,8 +2,8 @@
 // One running instance per user session and one per library. The first start
 // takes a lock file in the user's runtime folder and listens on a local socket
 // beside it (readable by the user only); a later start finds the lock held,
-// sends the running instance a show request (with its link, when its only
-// argument is one) and ends.
+// sends the running instance its command ("--hide", "--toggle", else show,
+// with its link when its only argument is one) and ends.
 //
 // The library's folder has a lock of its own, held for the process's life:
 // another login session of the user has a runtime folder of its own and so
@@ -72,6 +72,8 @@ public:
 
 signals:
     void showRequested(const QString &link);
+    void hideRequested();
+    void toggleRequested();
 
 private:
     bool listen();

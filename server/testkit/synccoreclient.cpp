@@ -66,7 +66,7 @@ std::string SyncCoreClient::schemaJson()
     return QJsonDocument(schema).toJson(QJsonDocument::Compact).toStdString();
 }
 
-SyncCoreClient::SyncCoreClient()
+SyncCoreClient::SyncCoreClient(Journal journal, const std::string &schema)
 {
     const std::string path = (m_dir.path() + "/sync.db").toStdString();
     if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
@@ -74,9 +74,12 @@ SyncCoreClient::SyncCoreClient()
         m_db = nullptr;
         return;
     }
+    if (journal == Journal::appSettings)
+        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA busy_timeout = 30000",
+                     nullptr, nullptr, nullptr);
     // Both calls must run inside a transaction on core 0.5.3.
     query("SELECT powersync_init()");
-    query("SELECT powersync_replace_schema(?)", {schemaJson()});
+    query("SELECT powersync_replace_schema(?)", {schema});
 }
 
 SyncCoreClient::~SyncCoreClient()

@@ -30,7 +30,12 @@ public:
     // The app's two synced tables, as the schema JSON the core takes.
     static std::string schemaJson();
 
-    SyncCoreClient();
+    // How the database file keeps its journal: SQLite's defaults (a rollback journal, synced on every
+    // commit), or the app's (WAL, synchronous NORMAL), which a figure beside the app's own must use.
+    enum class Journal { sqliteDefaults, appSettings };
+
+    // schema: the schema JSON the core gets (the app's two synced tables without indexes, unless given).
+    explicit SyncCoreClient(Journal journal = Journal::sqliteDefaults, const std::string &schema = schemaJson());
     ~SyncCoreClient();
     bool isOpen() const { return m_db != nullptr; }
 

@@ -5,16 +5,17 @@
 #include "account/backend.h"
 #include "account/credentialstore.h"
 #include "account/powersyncservice.h"
-#include "account/sessionservice.h"
 #include "account/screens/accountflows.h"
 #include "account/screens/accountstatusmodel.h"
 #include "account/screens/emailsigninpagemodel.h"
 #include "account/screens/signinsheetstate.h"
+#include "account/sessionservice.h"
+#include "appfixture.h"
 #include "core/coro.h"
 #include "core/log.h"
+#include "core/preferencesservice.h"
 #include "library/homescreenstate.h"
 #include "library/homestartuptasks.h"
-#include "core/preferencesservice.h"
 #include "root/appmain.h"
 #include "root/authlistener.h"
 #include "shell/messagebars.h"
@@ -30,27 +31,6 @@
 #include <QQuickView>
 
 namespace {
-QCoro::Task<void> noPlatformTasks() { co_return; }
-
-QObject *findNamed(QObject *root, const QString &name)
-{
-    // Open popups first: closed ones wait for their deferred deletion.
-    for (QObject *o : root->findChildren<QObject *>(name)) {
-        const QVariant opened = o->property("opened");
-        if (!opened.isValid() || opened.toBool())
-            return o;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
 void press(QObject *button) { QVERIFY(QMetaObject::invokeMethod(button, "clicked")); }
 } // namespace
 
@@ -67,7 +47,7 @@ class TestSignInScreens final : public QObject {
     std::unique_ptr<ServiceContainer> m_container;
     std::unique_ptr<QQuickView> m_view;
 
-    QObject *find(const QString &name) { return findNamed(m_view->rootObject(), name); }
+    QObject *find(const QString &name) { return testsupport::findNamed(m_view->rootObject(), name); }
     QString shownMessage() const { return MessageBars::instance()->shown() ? MessageBars::instance()->text() : QString(); }
 
     // Opens the sheet, reveals the e-mail choice and opens the e-mail page.
@@ -130,9 +110,7 @@ private slots:
         m_listener = new AuthListener(*m_service, backendAuth(), m_service.get());
         runTask(m_listener->listenToAuth());
 
-        HomeStartupHooks hooks;
-        hooks.runStartupTasks = noPlatformTasks;
-        HomeStartupTasks::setStartupHooks(hooks);
+        testsupport::skipPlatformStartupTasks();
         m_container = std::make_unique<ServiceContainer>();
         m_container->override(persistenceProvider, m_prefs);
         m_container->override(powerSyncServiceProvider, m_service);

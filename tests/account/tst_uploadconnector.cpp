@@ -232,6 +232,49 @@ private slots:
         }
     }
 
+    // A failure names the rows still pending, by the kind they wait as: two
+    // guarded upserts, or two deletes, in one transaction.
+    void pendingRowsAtAFailure_data()
+    {
+        QTest::addColumn<bool>("deletes");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("pending");
+        QTest::newRow("guarded upserts")
+            << false << "/rest/v1/rpc/upsert_prompt_entries_guarded"
+            << "pendingPutRows: 0, pendingGuardedPutRows: 2, pendingGuardedPatchRows: 0, pendingDeleteIds: 0)";
+        QTest::newRow("deletes") << true << "/rest/v1/prompt_entries"
+                                 << "pendingPutRows: 0, pendingGuardedPutRows: 0, pendingGuardedPatchRows: 0, "
+                                    "pendingDeleteIds: 2)";
+    }
+    void pendingRowsAtAFailure()
+    {
+        QFETCH(bool, deletes);
+        QFETCH(QString, path);
+        QFETCH(QString, pending);
+        UploadConnector connector([] { return true; });
+        if (deletes) {
+            insertPrompt("d1", "One");
+            insertPrompt("d2", "Two");
+            uploadAll(connector);
+            write("DELETE FROM prompt_entries WHERE id IN ('d1', 'd2')");
+        } else {
+            runTask(m_db->pool().writeTransaction([&](SqliteConnection &c) {
+                for (const QString id : {"n1", "n2"})
+                    c.execute("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, "
+                              "created_at, updated_at, sort_order) VALUES (?, ?, ?, 'c1', 'N', 'Body', "
+                              "'2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z', 0)",
+                              {id, m_user, id});
+            }));
+        }
+        fault(path, "23505");
+        g_lines.clear();
+        QVERIFY(!thrownMessage([&] { runTask(upload(connector)); }).isEmpty());
+        const QStringList lines = g_lines.filter("PowerSync upload hit a duplicate key constraint");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(pending), qPrintable(lines.first()));
+        uploadAll(connector);
+    }
+
     // Another account holds the ids of these rows on the server (one library
     // file imported on two devices): the guarded calls change nothing, and
     // the rows would leave the queue unsent and then the device. They are

@@ -69,6 +69,30 @@ inline QObject *findIn(QObject *root, const QString &name)
     return nullptr;
 }
 
+// The first object below root with the objectName that is not a closed
+// popup: closed ones wait for their deferred deletion, and a popup is not a
+// visual child. With visualChildren the visual children are searched too,
+// for items that are no QObject child of their parent.
+inline QObject *findNamed(QObject *root, const QString &name, bool visualChildren = true)
+{
+    for (QObject *o : root->findChildren<QObject *>(name)) {
+        const QVariant opened = o->property("opened");
+        if (!opened.isValid() || opened.toBool())
+            return o;
+    }
+    if (!visualChildren)
+        return nullptr;
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QObject *found = findNamed(child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 inline QCoro::Task<void> noPlatformTasks()
 {
     co_return;

@@ -149,6 +149,8 @@ private slots:
         const QByteArray entry = readAll(paths.applicationsDir + "/brindlewick.desktop");
         QVERIFY(entry.contains("\nExec=\"/opt/Brindle Wick/brindlewick\" %u\n"));
         QVERIFY(entry.contains("\nMimeType=x-scheme-handler/brindlewick;\n"));
+        // The same icon as the installed package's entry, which this one hides.
+        QVERIFY(entry.contains("\nIcon=brindlewick\n"));
         QCOMPARE(readAll(paths.mimeAppsList),
                  QByteArray("[Default Applications]\ntext/html=firefox.desktop\n"
                             "x-scheme-handler/brindlewick=brindlewick.desktop\n\n"

@@ -10,6 +10,7 @@
 #include "account/restclient.h"
 #include "account/screens/localdataoffer.h"
 #include "account/syncgate.h"
+#include "appfixture.h"
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
@@ -43,19 +44,6 @@ constexpr int kWaitMs = 15000;
 const QString kPassword = QStringLiteral("secret-pass-1");
 
 QStringList linesWith(const QString &text) { return g_lines.filter(text); }
-
-QCoro::Task<void> noPlatformTasks() { co_return; }
-
-QObject *findNamed(QObject *root, const QString &name)
-{
-    // Open popups first: closed ones wait for their deferred deletion.
-    for (QObject *o : root->findChildren<QObject *>(name)) {
-        const QVariant opened = o->property("opened");
-        if (!opened.isValid() || opened.toBool())
-            return o;
-    }
-    return nullptr;
-}
 
 // One installation of the app: its preferences, its database file, its
 // sync service with its own worker, the auth listener and the sync gate.
@@ -103,9 +91,7 @@ struct Device {
     // The app root over this device, with the offer of local data watched.
     void showAppRoot()
     {
-        HomeStartupHooks hooks;
-        hooks.runStartupTasks = noPlatformTasks;
-        HomeStartupTasks::setStartupHooks(hooks);
+        testsupport::skipPlatformStartupTasks();
         container = std::make_unique<ServiceContainer>();
         container->override(persistenceProvider, prefs);
         container->override(powerSyncServiceProvider, service);
@@ -117,7 +103,10 @@ struct Device {
         view->resize(460, 800);
         view->show();
     }
-    QObject *find(const QString &name) const { return view ? findNamed(view->rootObject(), name) : nullptr; }
+    QObject *find(const QString &name) const
+    {
+        return view ? testsupport::findNamed(view->rootObject(), name, false) : nullptr;
+    }
 
     void startList()
     {

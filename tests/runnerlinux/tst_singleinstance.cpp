@@ -128,6 +128,33 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toString(), link);
     }
 
+    // The commands a desktop shortcut runs reach the running instance, and only as themselves.
+    void aSecondStartHandsOverItsCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("--toggle") << QStringList{"--toggle"} << "toggle";
+        QTest::newRow("--hide") << QStringList{"--hide"} << "hide";
+        QTest::newRow("--show") << QStringList{"--show"} << "show";
+        QTest::newRow("the last one counts") << QStringList{"--hide", "-v", "--toggle"} << "toggle";
+        QTest::newRow("with /startup") << QStringList{"/startup", "--hide"} << "hide";
+        QTest::newRow("one dash is no command") << QStringList{"-toggle"} << "show";
+        QTest::newRow("an unknown command") << QStringList{"--jump"} << "show";
+    }
+    void aSecondStartHandsOverItsCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, received);
+        SingleInstance first(m_dir.path());
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        QStringList heard;
+        connect(&first, &SingleInstance::showRequested, this, [&heard] { heard << QStringLiteral("show"); });
+        connect(&first, &SingleInstance::hideRequested, this, [&heard] { heard << QStringLiteral("hide"); });
+        connect(&first, &SingleInstance::toggleRequested, this, [&heard] { heard << QStringLiteral("toggle"); });
+        QCOMPARE(startSecond(arguments), 0);
+        QTRY_COMPARE(heard, QStringList{received});
+    }
+
     void afterTheFirstEndsTheNextIsFirst()
     {
         {
@@ -291,14 +318,24 @@ private slots:
         QTest::newRow("extra keys ignored") << QByteArray("{\"show\":true,\"x\":1}") << true;
         QTest::newRow("array") << QByteArray("[true]") << false;
         QTest::newRow("control char in link") << QByteArray("{\"show\":true,\"link\":\"brindlewick://a\\u0001\"}") << false;
+        QTest::newRow("toggle") << QByteArray("{\"show\":true,\"command\":\"toggle\"}") << true;
+        QTest::newRow("hide") << QByteArray("{\"show\":true,\"command\":\"hide\"}") << true;
+        QTest::newRow("a command without show") << QByteArray("{\"command\":\"toggle\"}") << false;
+        QTest::newRow("an unknown command") << QByteArray("{\"show\":true,\"command\":\"quit\"}") << false;
+        QTest::newRow("a command that is no text") << QByteArray("{\"show\":true,\"command\":1}") << false;
+        QTest::newRow("a command in capitals") << QByteArray("{\"show\":true,\"command\":\"HIDE\"}") << false;
     }
     void messages()
     {
         QFETCH(QByteArray, line);
         QFETCH(bool, accepted);
         QCOMPARE(decodeInstanceMessage(line).has_value(), accepted);
-        const InstanceMessage m{"brindlewick://open/y"};
-        QCOMPARE(decodeInstanceMessage(encodeInstanceMessage(m)), std::optional<InstanceMessage>(m));
+        for (const InstanceCommand command : {InstanceCommand::show, InstanceCommand::hide, InstanceCommand::toggle}) {
+            const InstanceMessage m{"brindlewick://open/y", command};
+            QCOMPARE(decodeInstanceMessage(encodeInstanceMessage(m)), std::optional<InstanceMessage>(m));
+        }
+        // What an instance of an older build reads: a show request, whatever the command.
+        QVERIFY(encodeInstanceMessage({{}, InstanceCommand::hide}).contains("\"show\":true"));
     }
 };
 

@@ -6,6 +6,7 @@
 // and rows whose colour and icon no category can have, drawn as the
 // default look.
 #include "account/powersyncservice.h"
+#include "appfixture.h"
 #include "core/log.h"
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
@@ -43,21 +44,6 @@ Q_DECLARE_METATYPE(AppLocale)
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QCoro::Task<void> noStartupTasks() { co_return; }
-
 const QByteArray kLibrary = R"({"type": "brindle_wick_data", "version": 1, "categories": [
     {"id": "c1", "originId": "c1", "name": "Work", "color": 4294198070, "icon": 983627, "whenDeleted": null},
     {"id": "c2", "originId": "c2", "name": "Old", "color": 1, "icon": 983627, "whenDeleted": "2026-01-02T00:00:00Z"}],
@@ -77,7 +63,7 @@ class TestLibraryTransferScreens final : public QObject {
     HomeScreenState *m_home = nullptr;
     SettingsScreenState *m_settings = nullptr;
 
-    QQuickItem *item(const QString &name) { return findItem(m_view->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return testsupport::findVisibleItem(m_view->contentItem(), name); }
     void click(const QString &name)
     {
         QQuickItem *target = item(name);
@@ -144,9 +130,7 @@ private slots:
     {
         // The dialogs start in the documents folder: keep it inside the test.
         qputenv("HOME", m_dir.path().toUtf8());
-        HomeStartupHooks hooks;
-        hooks.runStartupTasks = noStartupTasks;
-        HomeStartupTasks::setStartupHooks(hooks);
+        testsupport::skipPlatformStartupTasks();
         m_prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
         m_syncDb = SyncDatabase::create(m_dir.filePath("brindle_wick.db"), logging::logger("PowerSync"));
         m_container = std::make_unique<ServiceContainer>();

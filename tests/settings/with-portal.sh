@@ -6,7 +6,15 @@
 # HOME.
 set -eu
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+# The document portal mounts a file system at run/doc that can outlive the
+# session by a moment: unmount it first, and let no clean-up step change the
+# test's own exit status.
+cleanup() {
+  fusermount3 -u "$home/run/doc" 2>/dev/null || fusermount -u "$home/run/doc" 2>/dev/null || true
+  rm -rf "$home" 2>/dev/null || true
+}
+trap cleanup EXIT
 mkdir -m 700 "$home/run"
 HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=xdgdesktopportal \
-  BW_PORTAL_CHOOSER=1 dbus-run-session -- "$@"
+  BW_PORTAL_CHOOSER=1 dbus-run-session -- "$@" && status=0 || status=$?
+exit "$status"

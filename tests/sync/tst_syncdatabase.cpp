@@ -141,6 +141,34 @@ private slots:
         QVERIFY(!rawNotice.changes().rowIdsOf(QStringLiteral("ps_crud")));
     }
 
+    // What a commit knows about its tables ends with it: a table written
+    // whole by one commit has its rows named again in the next.
+    void aTableWholeInOneCommitHasRowIdsInTheNext()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("whole.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        const QString insert = QStringLiteral(
+            "INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, created_at, updated_at, "
+            "sort_order) VALUES (?, 'u', ?, 'c', 'T', 'B', 'x', 'x', 0)");
+        QSignalSpy mapped(&db->hub(), &UpdateHub::mappedNotice);
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+            for (int i = 0; i <= int(TableChanges::kMaxRowIds); ++i)
+                c.execute(insert, {QStringLiteral("w%1").arg(i), QStringLiteral("w%1").arg(i)});
+        }));
+        QVERIFY(mapped.wait(1000));
+        QVERIFY(
+            !mapped.last().first().value<UpdateNotification>().changes().rowIdsOf(QStringLiteral("prompt_entries")));
+        mapped.clear();
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+            c.execute(insert, {"n1", "n1"});
+            c.execute(QStringLiteral("UPDATE prompt_entries SET title = 'E' WHERE id = 'w7'"));
+        }));
+        QVERIFY(mapped.wait(1000));
+        const UpdateNotification notice = mapped.last().first().value<UpdateNotification>();
+        QVERIFY(notice.changes().rowIdsOf(QStringLiteral("prompt_entries")));
+        QCOMPARE(*notice.changes().rowIdsOf(QStringLiteral("prompt_entries")), QSet<QString>({"n1", "w7"}));
+    }
+
     void aSecondObjectOnThePathWarnsAndStillOpens()
     {
         QStringList lines;

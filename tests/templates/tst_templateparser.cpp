@@ -319,6 +319,65 @@ private slots:
         QCOMPARE(syntax::unescapeLiteralBrackets(text), literalBrackets);
     }
 
+    void fieldSummaries_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected"); // "name:kind[:optional]" per field
+
+        QTest::newRow("no fields") << "plain \\[text\\]"
+                                   << "";
+        QTest::newRow("names and kinds") << "[Topic] [>Tone|cycler:a|b] [?!date] [Size|number(1,5)]"
+                                         << "Topic:text | Tone:cycler | :date:optional | Size:number";
+        QTest::newRow("escaped name") << "[a\\|b\\]c|toggle]"
+                                      << "a|b]c:toggle";
+        QTest::newRow("choice without options") << "[x|dropdown:] [y|select: | ]"
+                                                << "x:text | y:text";
+        QTest::newRow("textarea is text") << "[*Notes|textarea(2, 4)]"
+                                          << "Notes:text";
+        QTest::newRow("malformed arguments") << "[n|number(1] [m|dropdown(x):a]"
+                                             << "n:text | m:text";
+        QTest::newRow("after an unclosed bracket") << "[a [b] [c|switch]"
+                                                   << "b:text | c:switchbox";
+        QTest::newRow("nested group is text") << "[a [b] c] [d]"
+                                              << "d:text";
+    }
+    void fieldSummaries()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        const TemplateSegments segments = parser::parseTemplateSegments(body);
+        QStringList listed;
+        for (const FieldSummary &f : segments.fieldSummaries())
+            listed << f.name + u':' + toString(f.kind).section(u'.', 1)
+                          + (f.optional ? QStringLiteral(":optional") : QString());
+        QCOMPARE(listed.join(QLatin1String(" | ")), expected);
+        // The listing agrees with the fields the form gets.
+        const TemplateFields fields = parser::collectTemplateFields(segments);
+        QCOMPARE(fields.size(), segments.fieldSummaries().size());
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QCOMPARE(fields.at(i)->name(), segments.fieldSummaries().at(i).name);
+            QCOMPARE(toString(fields.at(i)->kind()), toString(segments.fieldSummaries().at(i).kind));
+        }
+    }
+
+    void fieldsAreMadeOnceAndShared()
+    {
+        const TemplateSegments segments = parser::parseTemplateSegments(QStringLiteral("A [x] B [y|toggle]"));
+        const TemplateSegments copy = segments;
+        QCOMPARE(copy.constData(), segments.constData());
+        const TemplateFields first = parser::collectTemplateFields(segments);
+        first.at(0)->controller().setText(QStringLiteral("typed"));
+        const TemplateFields again = parser::collectTemplateFields(copy);
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again.at(0).get(), first.at(0).get());
+        QCOMPARE(again.at(1).get(), first.at(1).get());
+        QCOMPARE(copy.at(1).fieldPtr->controller().text(), QStringLiteral("typed"));
+        // Another parse of the same body has fields of its own.
+        const TemplateSegments other = parser::parseTemplateSegments(QStringLiteral("A [x] B [y|toggle]"));
+        QVERIFY(other.constData() != segments.constData());
+        QVERIFY(parser::collectTemplateFields(other).at(0).get() != first.at(0).get());
+    }
+
     void enumNames()
     {
         QCOMPARE(toString(TemplateFieldType::Text), QStringLiteral("_TemplateFieldType.text"));

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brindlewick
 
 // The bar over the bottom of the send page: copy, share, the chosen AI

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brindlewick
 
 // One field's control, chosen by the field's kind. Inline controls size
