@@ -123,7 +123,10 @@ class TestLibraryTransferScreens final : public QObject {
         }
         return {};
     }
-    QQuickItem *iconIn(const QString &owner) { return findItem(item(owner), QStringLiteral("categoryIcon")); }
+    QQuickItem *iconIn(const QString &owner)
+    {
+        return testsupport::findVisibleItem(item(owner), QStringLiteral("categoryIcon"));
+    }
 
 private slots:
     void initTestCase()
@@ -553,7 +556,8 @@ private slots:
                     return;
                 if (progress.isEmpty() || progress.last() != MessageBars::instance()->text())
                     progress << MessageBars::instance()->text();
-                QQuickItem *busy = findItem(m_view->contentItem(), QStringLiteral("messageBarBusy"));
+                QQuickItem *busy =
+                    testsupport::findVisibleItem(m_view->contentItem(), QStringLiteral("messageBarBusy"));
                 busyShown += busy && busy->isVisible() ? 1 : 0;
             });
         int turns = 0;
