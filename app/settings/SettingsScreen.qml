@@ -35,6 +35,10 @@ Flickable {
 
         function ask(save, suggestedName) {
             jsonDialog.fileMode = save ? FileDialog.SaveFile : FileDialog.OpenFile
+            // Only a new file gets the suffix: a desktop's chooser added it
+            // to a chosen file's own name too ("x.json.json"), which then
+            // could not be opened.
+            jsonDialog.defaultSuffix = save ? "json" : ""
             jsonDialog.acceptLabel = save ? Texts.common.exportAction : Texts.common.importAction
             jsonDialog.currentFolder = state.saveFolder
             if (save)
@@ -43,7 +47,6 @@ Flickable {
         }
 
         nameFilters: ["JSON (*.json)"]
-        defaultSuffix: "json"
         onAccepted: state.answerFileDialog(jsonDialog.selectedFile)
         onRejected: state.answerFileDialog("")
     }
