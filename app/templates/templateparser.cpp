@@ -293,7 +293,7 @@ PlaceholderLayout scanPlaceholder(QStringView inner, bool ownLine, qsizetype inn
         while (!rest.isEmpty() && rest.front().isSpace())
             rest = rest.mid(1);
     }
-    // The marks hold no colon, so a marker found in the inner text lies in the spec.
+    // The marks hold no colon, so a "::" found in the inner text lies in the field text after them.
     const qsizetype offset = rest.data() - inner.data();
     scanFieldSpec(rest, layout, innerMarker == kMarkerUnknown || innerMarker < 0 ? innerMarker : innerMarker - offset);
     return layout;
