@@ -53,6 +53,10 @@ function(bw_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # Instrumented code runs several times slower, more so on a loaded machine.
+  if(BW_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLEWICK_SYNC_CORE=${BW_SYNC_CORE_PATH};${ARG_ENV}")
   bw_label_target(${name} ${ARG_LABELS})

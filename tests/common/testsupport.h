@@ -12,6 +12,16 @@
 
 namespace testsupport {
 
+// Row counts for the tests over large libraries. The sanitizer builds run
+// every statement many times slower, so there such a test uses a quarter of
+// its rows: still thousands, past what a statement journal keeps in memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kLargeCountDivisor = 4;
+#else
+inline constexpr int kLargeCountDivisor = 1;
+#endif
+constexpr int largeCount(int rows) { return rows / kLargeCountDivisor; }
+
 template <class T>
 QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
                          QEventLoop &loop)

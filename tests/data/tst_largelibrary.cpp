@@ -65,9 +65,10 @@ private slots:
             QTest::addRow("%s: delete 5,000", where)
                 << local << 5000 << QStringLiteral("DELETE FROM %1").arg(table) << qint64(0);
         }
-        QTest::addRow("synced: retitle 20,000")
-            << false << 20000 << QStringLiteral("UPDATE prompt_entries SET title = title || ' (edited)'")
-            << qint64(20000);
+        const int many = testsupport::largeCount(20000);
+        QTest::addRow("synced: retitle %d", many)
+            << false << many << QStringLiteral("UPDATE prompt_entries SET title = title || ' (edited)'")
+            << qint64(many);
     }
     void singleStatementsOverThousandsOfRows()
     {

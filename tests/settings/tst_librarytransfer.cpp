@@ -529,14 +529,15 @@ private slots:
         QCOMPARE(p.value(u"prompt").toText(), body);
     }
 
-    // A file of 200,000 prompts (16 MB) is read and checked on another
-    // thread: this thread's event loop keeps turning meanwhile, and the
-    // progress reaches it here, in order, up to every prompt.
+    // A file of 200,000 prompts (16 MB; a quarter of it in the sanitizer
+    // builds) is read and checked on another thread: this thread's event
+    // loop keeps turning meanwhile, and the progress reaches it here, in
+    // order, up to every prompt.
     void aLargeFileIsCheckedOffTheCallingThread()
     {
-        constexpr int kPrompts = 200000;
+        constexpr int kPrompts = testsupport::largeCount(200000);
         const QByteArray bytes = largeLibraryFile(kPrompts, 12, LibraryFileForm::compact);
-        QVERIFY(bytes.size() > 16 * 1000 * 1000);
+        QVERIFY(bytes.size() > kPrompts * 80);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("large.json"));
         writeExportFile(path, bytes);
@@ -584,9 +585,9 @@ private slots:
         }
     }
 
-    // 20,000 prompts over a library of 5,000: the old library goes whole,
-    // every prompt of the file is there once, and the write leaves the
-    // event loop turning between its steps.
+    // 20,000 prompts (5,000 in the sanitizer builds) over a library of
+    // 5,000: the old library goes whole, every prompt of the file is there
+    // once, and the write leaves the event loop turning between its steps.
     void aLargeFileReplacesALargeLibrary_data()
     {
         QTest::addColumn<bool>("synced");
@@ -596,7 +597,7 @@ private slots:
     void aLargeFileReplacesALargeLibrary()
     {
         QFETCH(bool, synced);
-        constexpr int kFile = 20000;
+        constexpr int kFile = testsupport::largeCount(20000);
         constexpr int kLibrary = 5000;
         StoreFixture f;
         f.open();
