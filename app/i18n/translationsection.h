@@ -38,6 +38,8 @@ public:
     const TranslationSection &childAt(int index) const;
     // Whether the subsection at a child index has been built.
     bool isChildBuilt(int index) const;
+    // The text in a slot as the catalogue writes it, its parameters unfilled: QML fills them itself.
+    QString textAt(int slot) const { return text(slot); }
 
 protected:
     template <class T> const T &child(int index) const { return static_cast<const T &>(childAt(index)); }

@@ -8,15 +8,11 @@
 
 namespace {
 
-constexpr QChar kTokenSeparator = u'|';
-
 // Reaches the plural reader of any section; the section classes keep it for
 // their generated accessors.
 struct PluralAccess : TranslationSection {
     using TranslationSection::plural;
 };
-
-int schemaIdOf(const TranslationSection &section) { return section.sectionId(); }
 
 std::vector<TextArg> toArgs(const QVariantMap &args, std::vector<QString> &names)
 {
@@ -31,13 +27,13 @@ std::vector<TextArg> toArgs(const QVariantMap &args, std::vector<QString> &names
 
 } // namespace
 
-AppTexts::AppTexts() : QQmlPropertyMap(this, nullptr)
+AppTexts::AppTexts()
 {
-    refresh();
+    // The texts are read from the current tree on each read; a change only has to reach the bindings.
     auto &registry = TranslationRegistry::instance();
-    connect(&registry, &TranslationRegistry::translationsChanged, this, &AppTexts::refresh);
+    connect(&registry, &TranslationRegistry::translationsChanged, this, &AppTexts::announceChange);
     connect(&registry, &TranslationRegistry::localeChanged, this, [this] {
-        refresh();
+        announceChange();
         emit localeChanged();
     });
 }
@@ -58,31 +54,6 @@ QString AppTexts::localeTag() const { return TranslationRegistry::instance().cur
 
 bool AppTexts::rightToLeft() const { return isRightToLeftLanguage(localeTag().section(u'-', 0, 0)); }
 
-void AppTexts::refresh() { fill(*this, TranslationRegistry::instance().current(), QString()); }
-
-void AppTexts::fill(QQmlPropertyMap &map, const TranslationSection &section, const QString &path)
-{
-    const TextSectionSchema &schema = textSectionSchema(schemaIdOf(section));
-    const QString tag = localeTag();
-    for (int i = 0; i < schema.keyCount; ++i) {
-        const QString name = QLatin1String(schema.keys[i].name);
-        const QString key = path.isEmpty() ? name : path + u'.' + name;
-        // A plural's token names the locale too, so that a switch changes it.
-        map.insert(name, schema.keys[i].plural ? QVariant(tag + kTokenSeparator + key) : QVariant(section.textNamed(name)));
-    }
-    for (int i = 0; i < schema.childCount; ++i) {
-        const QString name = QLatin1String(schema.childNames[i]);
-        const QString childPath = path.isEmpty() ? name : path + u'.' + name;
-        QQmlPropertyMap *child = m_sections.value(childPath);
-        if (!child) {
-            child = new QQmlPropertyMap(this);
-            m_sections.insert(childPath, child);
-            map.insert(name, QVariant::fromValue<QObject *>(child));
-        }
-        fill(*child, section.childAt(i), childPath);
-    }
-}
-
 QString AppTexts::format(const QString &pattern, const QVariantMap &args) const
 {
     std::vector<QString> names;
@@ -92,7 +63,7 @@ QString AppTexts::format(const QString &pattern, const QVariantMap &args) const
 
 QString AppTexts::plural(const QString &token, int n, const QVariantMap &args) const
 {
-    const QStringList path = token.section(kTokenSeparator, 1).split(u'.');
+    const QStringList path = token.section(kPluralTokenSeparator, 1).split(u'.');
     const TranslationSection *section = &TranslationRegistry::instance().current();
     for (int i = 0; section && i + 1 < path.size(); ++i)
         section = section->childSection(path[i]);

@@ -1,21 +1,21 @@
 #pragma once
-// The interface texts for QML: the singleton `Texts` holds one map per
-// section of the catalogue, so a binding reads `Texts.common.cancel` and
-// re-evaluates when the locale switches (every value is replaced then).
-// Parameterised texts hold their pattern: `Texts.format(Texts.about.version,
-// {version: v})`. Plural texts hold a token that changes with the locale:
+// The interface texts for QML: the singleton `Texts` is the root of the
+// typed section tree generated from the catalogue (qmltexts.h), so a binding
+// reads `Texts.common.cancel`, qmllint knows the name, and the binding
+// re-evaluates when the locale switches. Parameterised texts read as their
+// pattern: `Texts.format(Texts.about.version, {version: v})`. Plural texts
+// read as a token that changes with the locale:
 // `Texts.plural(Texts.counts.promptCount, n)`.
 
-#include <QQmlPropertyMap>
+#include "qmltexts.h"
+
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
-class Translations;
-class TranslationSection;
 
-class AppTexts : public QQmlPropertyMap {
+class AppTexts : public QmlTranslations {
     Q_OBJECT
     QML_NAMED_ELEMENT(Texts)
     QML_SINGLETON
@@ -39,8 +39,4 @@ signals:
 
 private:
     AppTexts();
-    void refresh();
-    void fill(QQmlPropertyMap &map, const TranslationSection &section, const QString &path);
-
-    QHash<QString, QQmlPropertyMap *> m_sections;
 };

@@ -10,6 +10,8 @@
 //   texts_schema.cpp     the section table (names, slots, children) and the section factory
 //   texts_<tag>.cpp      one table per locale, in a translation unit of its own
 //   texts_locales.cpp    the look-up from AppLocale to its table
+//   qmltexts.h, .cpp     the same sections as QObject types for QML (compiled into the app's QML module), so that
+//                        qmllint and the QML compiler know every text's name
 // Any catalogue error stops the build with the file and key named.
 
 #include <QCoreApplication>
@@ -66,17 +68,29 @@ const QSet<QString> &cppKeywords()
     static const QSet<QString> words = {
         u"alignas"_qs, u"alignof"_qs, u"and"_qs, u"asm"_qs, u"auto"_qs, u"bool"_qs, u"break"_qs, u"case"_qs,
         u"catch"_qs, u"char"_qs, u"class"_qs, u"concept"_qs, u"const"_qs, u"consteval"_qs, u"constexpr"_qs,
-        u"continue"_qs, u"default"_qs, u"delete"_qs, u"do"_qs, u"double"_qs, u"else"_qs, u"enum"_qs,
-        u"explicit"_qs, u"export"_qs, u"extern"_qs, u"false"_qs, u"float"_qs, u"for"_qs, u"friend"_qs, u"goto"_qs,
-        u"if"_qs, u"import"_qs, u"inline"_qs, u"int"_qs, u"long"_qs, u"module"_qs, u"mutable"_qs,
-        u"namespace"_qs, u"new"_qs, u"not"_qs, u"nullptr"_qs, u"operator"_qs, u"or"_qs, u"private"_qs,
-        u"protected"_qs, u"public"_qs, u"register"_qs, u"requires"_qs, u"return"_qs, u"short"_qs, u"signed"_qs,
-        u"sizeof"_qs, u"static"_qs, u"struct"_qs, u"switch"_qs, u"template"_qs, u"this"_qs, u"throw"_qs,
-        u"true"_qs, u"try"_qs, u"typedef"_qs, u"typename"_qs, u"union"_qs, u"unsigned"_qs, u"using"_qs,
-        u"virtual"_qs, u"void"_qs, u"volatile"_qs, u"while"_qs, u"xor"_qs,
+        u"continue"_qs, u"default"_qs, u"delete"_qs, u"do"_qs, u"double"_qs, u"else"_qs, u"enum"_qs, u"explicit"_qs,
+        u"export"_qs, u"extern"_qs, u"false"_qs, u"float"_qs, u"for"_qs, u"friend"_qs, u"goto"_qs, u"if"_qs,
+        u"import"_qs, u"inline"_qs, u"int"_qs, u"long"_qs, u"module"_qs, u"mutable"_qs, u"namespace"_qs, u"new"_qs,
+        u"not"_qs, u"nullptr"_qs, u"operator"_qs, u"or"_qs, u"private"_qs, u"protected"_qs, u"public"_qs,
+        u"register"_qs, u"requires"_qs, u"return"_qs, u"short"_qs, u"signed"_qs, u"sizeof"_qs, u"static"_qs,
+        u"struct"_qs, u"switch"_qs, u"template"_qs, u"this"_qs, u"throw"_qs, u"true"_qs, u"try"_qs, u"typedef"_qs,
+        u"typename"_qs, u"union"_qs, u"unsigned"_qs, u"using"_qs, u"virtual"_qs, u"void"_qs, u"volatile"_qs,
+        u"while"_qs, u"xor"_qs,
         // Names the section base class uses itself.
-        u"text"_qs, u"plural"_qs, u"format"_qs, u"child"_qs, u"root"_qs, u"sectionId"_qs, u"metadata"_qs,
-        u"locale"_qs, u"childSection"_qs, u"textNamed"_qs};
+        u"text"_qs, u"plural"_qs, u"format"_qs, u"child"_qs, u"root"_qs, u"sectionId"_qs, u"metadata"_qs, u"locale"_qs,
+        u"childSection"_qs, u"textNamed"_qs, u"textAt"_qs,
+        // Names the QML types hold besides the texts: QObject's own and the change signal.
+        u"changed"_qs, u"announceChange"_qs, u"objectName"_qs, u"objectNameChanged"_qs, u"parent"_qs, u"setParent"_qs,
+        u"children"_qs, u"destroyed"_qs, u"deleteLater"_qs, u"property"_qs, u"setProperty"_qs, u"metaObject"_qs,
+        u"staticMetaObject"_qs, u"thread"_qs, u"event"_qs, u"eventFilter"_qs, u"tr"_qs, u"toString"_qs};
+    return words;
+}
+
+// Names the QML singleton (AppTexts, on the generated root type) holds beside the root's texts.
+const QSet<QString> &qmlRootWords()
+{
+    static const QSet<QString> words = {u"localeTag"_qs, u"rightToLeft"_qs, u"localeChanged"_qs, u"instance"_qs,
+                                        u"create"_qs};
     return words;
 }
 
@@ -157,6 +171,9 @@ private:
         for (auto it = object.begin(); it != object.end(); ++it) {
             const QString where = m_file + u": "_qs + (path.isEmpty() ? it.key() : path + u'.' + it.key());
             checkName(it.key(), m_file + u": "_qs + (path.isEmpty() ? u"(root)"_qs : path));
+            if (path.isEmpty() && qmlRootWords().contains(it.key()))
+                fail(QStringLiteral("%1: key \"%2\" is reserved at the root; choose another name")
+                         .arg(m_file, it.key()));
             if (it.value().isString()) {
                 const QString value = it.value().toString();
                 keys.append(Key{it.key(), false, paramsOf(value), slot});
@@ -314,14 +331,9 @@ QString argList(const Key &key)
     return list.join(u", "_qs);
 }
 
-QString generateHeader(const Schema &schema)
+// Sections in declaration order: children before their parents, the root last.
+QList<int> childrenFirst(const QList<Section> &sections)
 {
-    QString out;
-    QTextStream s(&out);
-    s << kBanner << "// Typed access to every interface text: one class per section of the catalogue.\n"
-      << "#pragma once\n\n#include \"i18n/translationroot.h\"\n\n";
-    const QList<Section> &sections = schema.sections();
-    // Children are written before their parents; the root comes last.
     QList<int> order;
     std::function<void(int)> visit = [&](int id) {
         for (int child : sections[id].children)
@@ -329,7 +341,17 @@ QString generateHeader(const Schema &schema)
         order.append(id);
     };
     visit(0);
-    for (int id : order) {
+    return order;
+}
+
+QString generateHeader(const Schema &schema)
+{
+    QString out;
+    QTextStream s(&out);
+    s << kBanner << "// Typed access to every interface text: one class per section of the catalogue.\n"
+      << "#pragma once\n\n#include \"i18n/translationroot.h\"\n\n";
+    const QList<Section> &sections = schema.sections();
+    for (int id : childrenFirst(sections)) {
         const Section &section = sections[id];
         const bool root = id == 0;
         s << "class " << section.className << " final : public " << (root ? "TranslationRoot" : "TranslationSection")
@@ -457,6 +479,104 @@ QString generateLocales(const QStringList &tags)
     return out;
 }
 
+QString qmlClassName(const Section &section) { return u"Qml"_qs + section.className; }
+
+// The expression that reaches a section of the current locale's tree: currentTranslations().settings().themeMode()
+QString currentSectionExpression(const Section &section)
+{
+    QString out = u"currentTranslations()"_qs;
+    if (!section.path.isEmpty()) {
+        for (const QString &part : section.path.split(u'.'))
+            out += u'.' + part + u"()"_qs;
+    }
+    return out;
+}
+
+QString generateQmlHeader(const Schema &schema)
+{
+    QString out;
+    QTextStream s(&out);
+    s << kBanner
+      << "// The interface texts for QML: one QObject type per section of the catalogue, with one property per text\n"
+      << "// and one constant property per subsection, so that qmllint and the QML compiler know every name. A plain\n"
+      << "// text reads as itself, a parameterised text as its pattern (filled by Texts.format), a plural text as a\n"
+      << "// token that names its key and the locale (read by Texts.plural). Every text property notifies changed(),\n"
+      << "// which announceChange() emits through the whole tree when the locale or its texts change. The root type "
+         "is\n"
+      << "// the base of the Texts singleton (shell/apptexts.h).\n"
+      << "#pragma once\n\n#include <QObject>\n#include <QString>\n#include <QtQml/qqmlregistration.h>\n\n";
+    const QList<Section> &sections = schema.sections();
+    for (int id : childrenFirst(sections)) {
+        const Section &section = sections[id];
+        const QString name = qmlClassName(section);
+        // Not final: the registration derives from every QML type.
+        s << "class " << name << " : public QObject {\n    Q_OBJECT\n    QML_ANONYMOUS\n";
+        for (const Key &key : section.keys)
+            s << "    Q_PROPERTY(QString " << key.name << " READ " << key.name << " NOTIFY changed FINAL)\n";
+        for (int i = 0; i < section.children.size(); ++i) {
+            const QString childName = qmlClassName(sections[section.children[i]]);
+            s << "    Q_PROPERTY(" << childName << " *" << section.childNames[i] << " READ " << section.childNames[i]
+              << " CONSTANT FINAL)\n";
+        }
+        s << "\npublic:\n";
+        if (id == 0) {
+            s << "    // Between a plural token's locale tag and its key (\"de|counts.promptCount\").\n"
+              << "    static constexpr QChar kPluralTokenSeparator = u'|';\n\n";
+        }
+        s << "    explicit " << name << "(QObject *parent = nullptr);\n\n";
+        for (const Key &key : section.keys)
+            s << "    QString " << key.name << "() const;\n";
+        for (int i = 0; i < section.children.size(); ++i) {
+            const QString childName = qmlClassName(sections[section.children[i]]);
+            s << "    " << childName << " *" << section.childNames[i] << "() const { return m_" << section.childNames[i]
+              << "; }\n";
+        }
+        s << "\n    // Emits changed() here and in every subsection.\n    void announceChange();\n\n"
+          << "signals:\n    void changed();\n";
+        if (!section.children.isEmpty()) {
+            s << "\nprivate:\n";
+            for (int i = 0; i < section.children.size(); ++i)
+                s << "    " << qmlClassName(sections[section.children[i]]) << " *m_" << section.childNames[i] << ";\n";
+        }
+        s << "};\n\n";
+    }
+    return out;
+}
+
+QString generateQmlSource(const Schema &schema)
+{
+    QString out;
+    QTextStream s(&out);
+    s << kBanner << "#include \"qmltexts.h\"\n\n#include \"i18n/texts.h\"\n#include \"i18n/translationregistry.h\"\n\n"
+      << "namespace {\n\nQString pluralToken(QLatin1String key)\n{\n"
+      << "    return TranslationRegistry::instance().currentLocaleTag() + QmlTranslations::kPluralTokenSeparator + "
+         "key;\n"
+      << "}\n\n} // namespace\n\n";
+    const QList<Section> &sections = schema.sections();
+    for (const Section &section : sections) {
+        const QString name = qmlClassName(section);
+        s << name << "::" << name << "(QObject *parent)\n    : QObject(parent)";
+        for (int i = 0; i < section.children.size(); ++i) {
+            s << ",\n      m_" << section.childNames[i] << "(new " << qmlClassName(sections[section.children[i]])
+              << "(this))";
+        }
+        s << "\n{\n}\n\n";
+        for (const Key &key : section.keys) {
+            s << "QString " << name << "::" << key.name << "() const { return ";
+            if (key.plural) {
+                const QString path = section.path.isEmpty() ? key.name : section.path + u'.' + key.name;
+                s << "pluralToken(QLatin1String(\"" << path << "\")); }\n";
+            } else {
+                s << currentSectionExpression(section) << ".textAt(" << key.slot << "); }\n";
+            }
+        }
+        s << "\nvoid " << name << "::announceChange()\n{\n    emit changed();\n";
+        for (const QString &child : section.childNames)
+            s << "    m_" << child << "->announceChange();\n";
+        s << "}\n\n";
+    }
+    return out;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -484,5 +604,7 @@ int main(int argc, char **argv)
     writeFile(outDir + u"/texts.h"_qs, generateHeader(schema));
     writeFile(outDir + u"/texts_schema.cpp"_qs, generateSchema(schema));
     writeFile(outDir + u"/texts_locales.cpp"_qs, generateLocales(tags));
+    writeFile(outDir + u"/qmltexts.h"_qs, generateQmlHeader(schema));
+    writeFile(outDir + u"/qmltexts.cpp"_qs, generateQmlSource(schema));
     return 0;
 }
