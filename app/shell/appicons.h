@@ -115,11 +115,54 @@ class AppIcons : public QObject {
     Q_PROPERTY(int mdiFeedback MEMBER m_mdiFeedback CONSTANT)
     Q_PROPERTY(int mdiHomepage MEMBER m_mdiHomepage CONSTANT)
 
+    // Material Icons: the sign-in and account screens.
+    Q_PROPERTY(int email MEMBER m_email CONSTANT)               // toolkit 0xE22A
+    Q_PROPERTY(int showPassword MEMBER m_showPassword CONSTANT) // toolkit 0xE6BD
+    Q_PROPERTY(int hidePassword MEMBER m_hidePassword CONSTANT) // toolkit 0xE6BE
+    Q_PROPERTY(int signedOutPerson MEMBER m_signedOutPerson CONSTANT)
+    Q_PROPERTY(int signedInPerson MEMBER m_signedInPerson CONSTANT)
+    Q_PROPERTY(int syncNow MEMBER m_syncNow CONSTANT)
+    // Material Design Icons 7: the sign-in buttons' brand logos.
+    Q_PROPERTY(int mdiGoogle MEMBER m_mdiGoogle CONSTANT)
+    Q_PROPERTY(int mdiApple MEMBER m_mdiApple CONSTANT)
+    Q_PROPERTY(int mdiEmail MEMBER m_mdiEmail CONSTANT)
+
 public:
     // The message bars' icons (Material Icons): info (toolkit 0xF02A0) for
     // refusals and errors, check_circle for notices.
     static constexpr int kInfo = 0xE88E;
     static constexpr int kNotice = 0xE86C;
+    // A notice with a detail to open: info_outline.
+    static constexpr int kInfoOutline = 0xE88F;
+
+    // The sync status's cloud (Material Icons; the toolkit's numbers in the
+    // comments).
+    static constexpr int kCloud = 0xE2BD;         // cloud, toolkit 0xE16F
+    static constexpr int kCloudOff = 0xE2C1;      // cloud_off, toolkit 0xE173
+    static constexpr int kCloudUpload = 0xE2C3;   // cloud_upload, toolkit 0xE175
+    static constexpr int kCloudDownload = 0xE2C0; // cloud_download, toolkit 0xE172
+    static constexpr int kCloudDone = 0xE2BF;     // cloud_done, toolkit 0xE171
+
+    // The editor's insert-field menu, one icon per field kind: Material
+    // Icons mapped from the toolkit's numbers, and (kMdi…) Material Design
+    // Icons 7.
+    static constexpr int kFieldDropdown = 0xE5C6; // arrow_drop_down_circle
+    static constexpr int kFieldRadio = 0xE837;    // radio_button_checked
+    static constexpr int kFieldSelect = 0xE896;   // list
+    static constexpr int kFieldCycler = 0xE040;   // repeat
+    static constexpr int kFieldCheckbox = 0xE834; // check_box
+    static constexpr int kFieldSwitch = 0xE9F6;   // toggle_on
+    static constexpr int kFieldToggle = 0xE9F5;   // toggle_off
+    static constexpr int kFieldNumber = 0xF045;   // pin
+    static constexpr int kFieldStepper = 0xE3CD;  // exposure_plus_1
+    static constexpr int kFieldColor = 0xE40A;    // palette
+    static constexpr int kFieldDate = 0xE8DF;     // today
+    static constexpr int kFieldTime = 0xE192;     // access_time
+    static constexpr int kFieldDateTime = 0xE878; // event
+    static constexpr int kMdiFieldText = 0xF060E;
+    static constexpr int kMdiFieldTextarea = 0xF1095;
+    static constexpr int kMdiFieldMultiselect = 0xF012D;
+    static constexpr int kMdiFieldSlider = 0xF1542;
 
     explicit AppIcons(QObject *parent = nullptr) : QObject(parent) {}
     QString materialFamily() const { return QStringLiteral("Material Icons"); }
@@ -220,4 +263,14 @@ private:
     int m_mdiEdgeTrigger = 0xF01C0;   // cursor-default-click
     int m_mdiFeedback = 0xF0369;      // message-draw
     int m_mdiHomepage = 0xF059F;      // web
+
+    int m_email = 0xE0BE;           // email
+    int m_showPassword = 0xE8F4;    // visibility
+    int m_hidePassword = 0xE8F5;    // visibility_off
+    int m_signedOutPerson = 0xE7FF; // person_outline
+    int m_signedInPerson = 0xE853;  // account_circle
+    int m_syncNow = 0xE627;         // sync
+    int m_mdiGoogle = 0xF02AD;      // google
+    int m_mdiApple = 0xF0035;       // apple
+    int m_mdiEmail = 0xF01EE;       // email
 };

@@ -2,7 +2,7 @@
 #include "library/homelists.h"
 #include "library/listscroller.h"
 #include "library/promptlistmodel.h"
-#include "library/syncsettled.h"
+#include "sync/syncsettled.h"
 #include "library/textmatches.h"
 #include "sync/syncstatus.h"
 

@@ -15,7 +15,7 @@ root=${1:?source root}
 rules='
 *                            -account/screens/ -settings/settingsscreenstate.h -settings/librarytransfer.h -settings/colorpalettes.h -settings/aboutlinks.h
 account/                     +account/ +core/ +sync/ +i18n/ +data/storescope.h +data/promptpreferences.h
-account/screens/             +account/screens/ +shell/ +library/syncsettled.h
+account/screens/             +account/screens/ +shell/
 core/                        +core/
 data/                        +data/ +core/ +sync/ +samples/
 desktop/                     +desktop/ +core/ +settings/ +i18n/ +shell/

@@ -42,7 +42,7 @@ Page {
             anchors.rightMargin: 4
             spacing: 12
             IconLabel {
-                code: AccountIcons.email
+                code: Icons.email
                 size: 32
                 color: Theme.primary
             }
@@ -122,7 +122,7 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: !pageModel.isBusy
                     contentItem: IconLabel {
-                        code: pageModel.isPasswordVisible ? AccountIcons.hidePassword : AccountIcons.showPassword
+                        code: pageModel.isPasswordVisible ? Icons.hidePassword : Icons.showPassword
                         color: Theme.onSurfaceVariant
                     }
                     ToolTip.visible: hovered

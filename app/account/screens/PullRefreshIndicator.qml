@@ -38,7 +38,7 @@ Item {
     IconLabel {
         anchors.centerIn: parent
         visible: !root.refreshing
-        code: AccountIcons.syncNow
+        code: Icons.syncNow
         color: Theme.primary
         rotation: -360 * Math.min(root.pull, root.threshold) / root.threshold
         opacity: Math.min(1, root.pull / root.threshold)

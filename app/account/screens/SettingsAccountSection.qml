@@ -50,7 +50,7 @@ ColumnLayout {
                 IconLabel {
                     anchors.centerIn: parent
                     visible: !parent.showAvatar || avatarImage.status !== Image.Ready
-                    code: accountModel.signedIn ? AccountIcons.signedInPerson : AccountIcons.signedOutPerson
+                    code: accountModel.signedIn ? Icons.signedInPerson : Icons.signedOutPerson
                     color: Theme.onSurfaceVariant
                 }
                 Image {
@@ -129,7 +129,7 @@ ColumnLayout {
                 onClicked: accountModel.syncNowAction()
                 contentItem: IconLabel {
                     id: syncGlyph
-                    code: AccountIcons.syncNow
+                    code: Icons.syncNow
                     color: Theme.onSurfaceVariant
                     // Two turns backwards for each press while the sync runs.
                     RotationAnimator on rotation {

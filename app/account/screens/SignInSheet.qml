@@ -78,7 +78,7 @@ SheetPanel {
             objectName: "signInApple"
             visible: sheetState.configured && sheetState.appleOffered && sheetState.appleFirst
             text: Texts.signIn.continueWithApple
-            iconCode: AccountIcons.mdiApple
+            iconCode: Icons.mdiApple
             enabled: !sheetState.busy
             onClicked: sheetState.continueWithApple()
         }
@@ -86,7 +86,7 @@ SheetPanel {
             objectName: "signInGoogle"
             visible: sheetState.configured
             text: Texts.signIn.continueWithGoogle
-            iconCode: AccountIcons.mdiGoogle
+            iconCode: Icons.mdiGoogle
             enabled: !sheetState.busy
             onClicked: sheetState.continueWithGoogle()
         }
@@ -94,7 +94,7 @@ SheetPanel {
             objectName: "signInAppleAfterGoogle"
             visible: sheetState.configured && sheetState.appleOffered && !sheetState.appleFirst
             text: Texts.signIn.continueWithApple
-            iconCode: AccountIcons.mdiApple
+            iconCode: Icons.mdiApple
             enabled: !sheetState.busy
             onClicked: sheetState.continueWithApple()
         }
@@ -102,7 +102,7 @@ SheetPanel {
             objectName: "signInEmail"
             visible: sheetState.configured && sheetState.emailOptionShown
             text: Texts.signIn.continueWithEmail
-            iconCode: AccountIcons.mdiEmail
+            iconCode: Icons.mdiEmail
             enabled: !sheetState.busy
             onClicked: sheetState.continueWithEmail()
         }

@@ -4,13 +4,13 @@
 #include "account/backend.h"
 #include "account/powersyncservice.h"
 #include "account/screens/accountflows.h"
-#include "account/screens/accounticons.h"
 #include "account/screens/manualsync.h"
 #include "account/sessionservice.h"
 #include "account/syncgate.h"
 #include "account/useridentity.h"
 #include "core/coro.h"
 #include "i18n/translationregistry.h"
+#include "shell/appicons.h"
 #include "sync/syncconnectionmanager.h"
 #include "sync/syncdatabase.h"
 
@@ -88,7 +88,19 @@ QString AccountStatusModel::syncStatusText() const
 
 int AccountStatusModel::syncStatusIcon() const
 {
-    return AccountIcons::syncGlyph(syncStatusIconRole({configured(), signedIn(), m_spinning}, status()));
+    switch (syncStatusIconRole({configured(), signedIn(), m_spinning}, status())) {
+    case SyncIconRole::off:
+        return AppIcons::kCloudOff;
+    case SyncIconRole::upload:
+        return AppIcons::kCloudUpload;
+    case SyncIconRole::done:
+        return AppIcons::kCloudDone;
+    case SyncIconRole::connecting:
+        return AppIcons::kCloud;
+    case SyncIconRole::download:
+        return AppIcons::kCloudDownload;
+    }
+    return AppIcons::kCloud;
 }
 
 bool AccountStatusModel::syncBusy() const { return ::syncBusy(m_spinning, status()); }

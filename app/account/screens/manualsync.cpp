@@ -3,7 +3,7 @@
 #include "account/powersyncservice.h"
 #include "core/asyncevent.h"
 #include "core/log.h"
-#include "library/syncsettled.h"
+#include "sync/syncsettled.h"
 #include "sync/syncconnectionmanager.h"
 #include "sync/syncdatabase.h"
 

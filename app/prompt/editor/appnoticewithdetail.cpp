@@ -1,17 +1,13 @@
 #include "appnoticewithdetail.h"
 
 #include "i18n/translationregistry.h"
+#include "shell/appicons.h"
 #include "shell/messagebars.h"
 #include "shell/platformchecks.h"
 
-namespace {
-// info_outline of the Material Icons font.
-constexpr int kInfoOutlineIcon = 0xE88F;
-} // namespace
-
 void showAppNoticeWithDetail(const QString &message, double bottomOffset)
 {
-    MessageBars::instance()->showSnackMessage(message, std::nullopt, bottomOffset, kInfoOutlineIcon,
+    MessageBars::instance()->showSnackMessage(message, std::nullopt, bottomOffset, AppIcons::kInfoOutline,
                                               isDesktopPlatform(), MessageBars::kNoticeMs);
 }
 

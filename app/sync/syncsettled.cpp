@@ -1,4 +1,4 @@
-#include "library/syncsettled.h"
+#include "sync/syncsettled.h"
 
 #include "sync/syncstatus.h"
 
