@@ -64,12 +64,14 @@ ListView {
     AccountStatusModel {
         id: account
     }
-    // Pull to refresh runs the manual sync, in view mode with search closed.
+    // Pull to refresh runs the manual sync, in view mode with search closed
+    // and no file dragged over.
     PullRefreshIndicator {
         id: refresher
         parent: root
         list: root
-        pullEnabled: root.active && root.homeState.mode === HomeScreenState.ViewMode && !root.homeState.isSearchOpen
+        pullEnabled: root.active && root.homeState.mode === HomeScreenState.ViewMode
+                     && !root.homeState.filter.isSearchOpen && !root.homeState.isFileDragOver
         refreshing: account.spinning
         onTriggered: account.refresh()
     }

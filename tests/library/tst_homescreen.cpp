@@ -277,10 +277,20 @@ private slots:
     }
 
     // A pull past the list's start, let go, asks for a sync; signed out,
-    // that offers the sign-in instead.
+    // that offers the sign-in instead. With search open the pull is off.
+    void pullToRefreshOffersSignIn_data()
+    {
+        QTest::addColumn<bool>("searchOpen");
+        QTest::newRow("view") << false;
+        QTest::newRow("search open") << true;
+    }
     void pullToRefreshOffersSignIn()
     {
+        QFETCH(bool, searchOpen);
         ensureWindow();
+        if (searchOpen)
+            m_state->filter()->openSearch();
+        MessageBars::instance()->hideCurrent();
         QQuickItem *list = item("promptList");
         QVERIFY(list);
         QPoint at = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
@@ -290,6 +300,13 @@ private slots:
             QTest::mouseMove(m_view.get(), at, 16);
         }
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, at, 16);
+        if (searchOpen) {
+            // Long enough for the pull's release to have asked for a sync.
+            QTest::qWait(300);
+            QVERIFY(!MessageBars::instance()->shown());
+            m_state->filter()->exitSearchMode();
+            return;
+        }
         QTRY_COMPARE(MessageBars::instance()->text(), QStringLiteral("Sync is disabled"));
         QCOMPARE(MessageBars::instance()->actionLabel(), QStringLiteral("Sign in"));
         MessageBars::instance()->hideCurrent();
