@@ -135,7 +135,7 @@ private slots:
         m_hotkeys.registered.clear();
         const QString altSpace = QStringLiteral(R"({"usageCode":458796,"modifiers":["alt"]})");
         auto *state = item("settingsScreen")->property("screenState").value<SettingsScreenState *>();
-        state->setShowHideHotkey(altSpace);
+        state->desktop()->setShowHideHotkey(altSpace);
         QTRY_COMPARE(m_hotkeys.registered, QStringList{altSpace});
         QCOMPARE(m_prefs->getString("show_hide_hotkey"), std::optional<QString>(altSpace));
 
