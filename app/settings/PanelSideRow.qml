@@ -8,11 +8,11 @@ SettingsTile {
 
     required property SettingsScreenState screenState
 
-    iconCode: root.screenState.desktop.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
+    iconCode: root.screenState.switches.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
     mdiIcon: true
     title: Texts.desktop.windowPosition
-    subtitle: root.screenState.desktop.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
-    onClicked: root.screenState.desktop.setWindowOnRight(!root.screenState.desktop.windowOnRight)
+    subtitle: root.screenState.switches.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
+    onClicked: root.screenState.switches.windowOnRight = !root.screenState.switches.windowOnRight
 
     Row {
         // Each edge's button stays on its side: the left edge first in
@@ -24,16 +24,16 @@ SettingsTile {
             iconCode: Icons.mdiEdgeLeft
             mdiIcon: true
             tip: Texts.desktop.windowSide.left
-            selected: !root.screenState.desktop.windowOnRight
-            onClicked: root.screenState.desktop.setWindowOnRight(false)
+            selected: !root.screenState.switches.windowOnRight
+            onClicked: root.screenState.switches.windowOnRight = false
         }
         SegmentButton {
             objectName: "edgeRight"
             iconCode: Icons.mdiEdgeRight
             mdiIcon: true
             tip: Texts.desktop.windowSide.right
-            selected: root.screenState.desktop.windowOnRight
-            onClicked: root.screenState.desktop.setWindowOnRight(true)
+            selected: root.screenState.switches.windowOnRight
+            onClicked: root.screenState.switches.windowOnRight = true
         }
     }
 }

@@ -84,23 +84,23 @@ Flickable {
                 objectName: "rememberInputs"
                 iconCode: Icons.rememberInputs
                 title: Texts.settings.rememberInputs
-                isOn: state.rememberInputs
-                onFlipped: (value) => state.setRememberInputs(value)
+                isOn: state.switches.rememberInputs
+                onFlipped: (value) => state.switches.rememberInputs = value
             }
             SettingsSwitchRow {
                 objectName: "newOnTop"
                 iconCode: Icons.mdiNewOnTop
                 mdiIcon: true
                 title: Texts.settings.newItemsAtTop
-                isOn: state.newOnTop
-                onFlipped: (value) => state.setNewOnTop(value)
+                isOn: state.switches.newOnTop
+                onFlipped: (value) => state.switches.newOnTop = value
             }
             SettingsSwitchRow {
                 objectName: "expandDef"
                 iconCode: Icons.expandByDefault
                 title: Texts.settings.expandByDefault
-                isOn: state.expandDef
-                onFlipped: (value) => state.setExpandDef(value)
+                isOn: state.switches.expandDef
+                onFlipped: (value) => state.switches.expandDef = value
             }
             SettingsTile {
                 objectName: "addSamplePrompts"
@@ -199,8 +199,8 @@ Flickable {
                 iconCode: Icons.mdiSlide
                 mdiIcon: true
                 title: Texts.desktop.animateSliding
-                isOn: state.desktop.slideAnimation
-                onFlipped: (value) => state.desktop.setSlideAnimation(value)
+                isOn: state.switches.slideAnimation
+                onFlipped: (value) => state.switches.slideAnimation = value
             }
             SettingsSwitchRow {
                 objectName: "edgeTrigger"
@@ -208,22 +208,22 @@ Flickable {
                 iconCode: Icons.mdiEdgeTrigger
                 mdiIcon: true
                 title: Texts.desktop.showAtScreenEdge
-                isOn: state.desktop.edgeTrigger
-                onFlipped: (value) => state.desktop.setEdgeTrigger(value)
+                isOn: state.switches.edgeTrigger
+                onFlipped: (value) => state.switches.edgeTrigger = value
             }
             SettingsSwitchRow {
                 objectName: "hideTopBar"
                 iconCode: Icons.hideTopBar
                 title: Texts.settings.hideTopBarOnScroll
-                isOn: state.hideTopBarOnScroll
-                onFlipped: (value) => state.setHideTopBarOnScroll(value)
+                isOn: state.switches.hideTopBarOnScroll
+                onFlipped: (value) => state.switches.hideTopBarOnScroll = value
             }
             SettingsSwitchRow {
                 objectName: "hideBottomBar"
                 iconCode: Icons.hideBottomBar
                 title: Texts.settings.hideBottomBarOnScroll
-                isOn: state.hideBottomBarOnScroll
-                onFlipped: (value) => state.setHideBottomBarOnScroll(value)
+                isOn: state.switches.hideBottomBarOnScroll
+                onFlipped: (value) => state.switches.hideBottomBarOnScroll = value
             }
         }
 
@@ -254,8 +254,8 @@ Flickable {
                 visible: state.isDesktop
                 iconCode: Icons.startAtLogin
                 title: Texts.desktop.startAutomatically
-                isOn: state.desktop.autostart
-                onFlipped: (value) => state.desktop.setAutostart(value)
+                isOn: state.switches.autostart
+                onFlipped: (value) => state.switches.autostart = value
             }
             SettingsTile {
                 objectName: "sendFeedback"

@@ -2,11 +2,9 @@
 
 #include "core/coro.h"
 #include "desktop/hotkey.h"
-#include "i18n/translationregistry.h"
 #include "settings/settingscontroller.h"
 #include "settings/settingsscreenstate.h"
 #include "shell/dialogs.h"
-#include "shell/messagebars.h"
 
 #include <QPointer>
 
@@ -15,47 +13,12 @@ SettingsDesktopOptions::SettingsDesktopOptions(SettingsScreenState &owner) : QOb
     connect(&owner, &SettingsScreenState::settingsChanged, this, &SettingsDesktopOptions::settingsChanged);
 }
 
-bool SettingsDesktopOptions::autostart() const { return m_owner.state().autostart; }
-
-bool SettingsDesktopOptions::windowOnRight() const { return m_owner.state().windowOnRight; }
-
-bool SettingsDesktopOptions::edgeTrigger() const { return m_owner.state().edgeTrigger; }
-
-bool SettingsDesktopOptions::slideAnimation() const { return m_owner.state().slideAnimation; }
-
 QStringList SettingsDesktopOptions::hotkeyCaps() const
 {
     return hotkeyDisplayText(parseHotkeyJson(m_owner.state().showHideHotkey, defaultShowHideHotkey())).split(u'+');
 }
 
 QString SettingsDesktopOptions::hotkeyJson() const { return m_owner.state().showHideHotkey; }
-
-void SettingsDesktopOptions::setAutostart(bool value)
-{
-    const QPointer<SettingsScreenState> screen(&m_owner);
-    m_owner.run(QStringLiteral("autostart"), [value, screen](SettingsController &c) -> QCoro::Task<void> {
-        auto set = c.setAutostart(value);
-        const bool applied = co_await std::move(set);
-        if (!applied && screen)
-            MessageBars::instance()->showAppMessage(currentTranslations().desktop().failedToUpdateStartup());
-    });
-}
-
-void SettingsDesktopOptions::setWindowOnRight(bool value)
-{
-    m_owner.run(QStringLiteral("windowOnRight"), [value](SettingsController &c) { return c.setWindowOnRight(value); });
-}
-
-void SettingsDesktopOptions::setEdgeTrigger(bool value)
-{
-    m_owner.run(QStringLiteral("edgeTrigger"), [value](SettingsController &c) { return c.setEdgeTrigger(value); });
-}
-
-void SettingsDesktopOptions::setSlideAnimation(bool value)
-{
-    m_owner.run(QStringLiteral("slideAnimation"),
-                [value](SettingsController &c) { return c.setSlideAnimation(value); });
-}
 
 void SettingsDesktopOptions::setShowHideHotkey(const QString &hotkeyJson)
 {

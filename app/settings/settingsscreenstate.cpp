@@ -53,6 +53,7 @@ SettingsScreenState::SettingsScreenState(QObject *parent) : QObject(parent)
                     emit settingsChanged();
                 });
     }
+    m_switches = new SettingsSwitches(*this);
     m_appearance = new SettingsAppearance(*this);
     m_language = new SettingsLanguage(*this);
     m_desktop = new SettingsDesktopOptions(*this);
@@ -107,33 +108,6 @@ void SettingsScreenState::run(const QString &what, Setter setter)
                            MessageBars::instance()->showAppMessage(currentTranslations().settings().saveFailed());
                    }
                }(self, controller, what, std::move(setter)));
-}
-
-void SettingsScreenState::setRememberInputs(bool value)
-{
-    run(QStringLiteral("rememberInputs"), [value](SettingsController &c) { return c.setRememberInputs(value); });
-}
-
-void SettingsScreenState::setNewOnTop(bool value)
-{
-    run(QStringLiteral("newOnTop"), [value](SettingsController &c) { return c.setNewOnTop(value); });
-}
-
-void SettingsScreenState::setExpandDef(bool value)
-{
-    run(QStringLiteral("expandDef"), [value](SettingsController &c) { return c.setExpandDef(value); });
-}
-
-void SettingsScreenState::setHideTopBarOnScroll(bool value)
-{
-    run(QStringLiteral("hideTopBarOnScroll"),
-        [value](SettingsController &c) { return c.setHideTopBarOnScroll(value); });
-}
-
-void SettingsScreenState::setHideBottomBarOnScroll(bool value)
-{
-    run(QStringLiteral("hideBottomBarOnScroll"),
-        [value](SettingsController &c) { return c.setHideBottomBarOnScroll(value); });
 }
 
 void SettingsScreenState::openSampleChooser()

@@ -3,12 +3,12 @@
 // creates. It holds the published settings record and announces each change
 // (`settingsChanged`), runs every setter through the settings controller (one
 // that fails, because the store cannot be written, changes nothing on screen
-// and says so in a message bar), and keeps the prompts and list switches, the
-// sample chooser and the about rows. The rest lives in parts it owns and shows
-// to QML as constant properties: the theme and accent (`appearance`), the
-// interface language (`language`), the desktop's options (`desktop`), backup,
-// restore and deletion with the file dialog (`libraryData`) and the account
-// section's bits (`account`).
+// and says so in a message bar), and keeps the sample chooser and the about
+// rows. The rest lives in parts it owns and shows to QML as constant
+// properties: every boolean setting (`switches`), the theme and accent
+// (`appearance`), the interface language (`language`), the hot key
+// (`desktop`), backup, restore and deletion with the file dialog
+// (`libraryData`) and the account section's bits (`account`).
 
 #include "settings/settingsaccountstate.h"
 #include "settings/settingsappearance.h"
@@ -16,6 +16,7 @@
 #include "settings/settingslanguage.h"
 #include "settings/settingslibrarydata.h"
 #include "settings/settingsstate.h"
+#include "settings/settingsswitches.h"
 
 #include <QColor>
 #include <QObject>
@@ -39,16 +40,12 @@ class AppDatabase;
 class SettingsScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool newOnTop READ newOnTop NOTIFY settingsChanged)
-    Q_PROPERTY(bool expandDef READ expandDef NOTIFY settingsChanged)
-    Q_PROPERTY(bool rememberInputs READ rememberInputs NOTIFY settingsChanged)
-    Q_PROPERTY(bool hideTopBarOnScroll READ hideTopBarOnScroll NOTIFY settingsChanged)
-    Q_PROPERTY(bool hideBottomBarOnScroll READ hideBottomBarOnScroll NOTIFY settingsChanged)
     Q_PROPERTY(bool isDesktop READ isDesktop CONSTANT)
     Q_PROPERTY(bool samplesAvailable READ samplesAvailable CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QUrl storePageUrl READ storePageUrl CONSTANT)
     Q_PROPERTY(QUrl homepageUrl READ homepageUrl CONSTANT)
+    Q_PROPERTY(SettingsSwitches *switches READ switches CONSTANT)
     Q_PROPERTY(SettingsAppearance *appearance READ appearance CONSTANT)
     Q_PROPERTY(SettingsLanguage *language READ language CONSTANT)
     Q_PROPERTY(SettingsDesktopOptions *desktop READ desktop CONSTANT)
@@ -64,17 +61,13 @@ public:
     explicit SettingsScreenState(QObject *parent = nullptr);
     ~SettingsScreenState() override;
 
-    bool newOnTop() const { return m_state.newOnTop; }
-    bool expandDef() const { return m_state.expandDef; }
-    bool rememberInputs() const { return m_state.rememberInputs; }
-    bool hideTopBarOnScroll() const { return m_state.hideTopBarOnScroll; }
-    bool hideBottomBarOnScroll() const { return m_state.hideBottomBarOnScroll; }
     bool isDesktop() const;
     bool samplesAvailable() const;
     QString versionText() const;
     // The app store of the platform: Apple's on iOS and macOS, else Google Play.
     QUrl storePageUrl() const;
     QUrl homepageUrl() const;
+    SettingsSwitches *switches() const { return m_switches; }
     SettingsAppearance *appearance() const { return m_appearance; }
     SettingsLanguage *language() const { return m_language; }
     SettingsDesktopOptions *desktop() const { return m_desktop; }
@@ -91,11 +84,6 @@ public:
     using Setter = std::function<QCoro::Task<void>(SettingsController &)>;
     void run(const QString &what, Setter setter);
 
-    Q_INVOKABLE void setRememberInputs(bool value);
-    Q_INVOKABLE void setNewOnTop(bool value);
-    Q_INVOKABLE void setExpandDef(bool value);
-    Q_INVOKABLE void setHideTopBarOnScroll(bool value);
-    Q_INVOKABLE void setHideBottomBarOnScroll(bool value);
     Q_INVOKABLE void openSampleChooser();
     Q_INVOKABLE void openAboutPage(qreal devicePixelRatio);
 
@@ -114,6 +102,7 @@ private:
     db::AppDatabase *m_database = nullptr;
     std::optional<QColor> m_systemAccent;
     SettingsState m_state;
+    SettingsSwitches *m_switches = nullptr;
     SettingsAppearance *m_appearance = nullptr;
     SettingsLanguage *m_language = nullptr;
     SettingsDesktopOptions *m_desktop = nullptr;

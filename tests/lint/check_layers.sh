@@ -30,6 +30,7 @@ root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
 settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsswitches. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/settingsappearance. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/settingslanguage. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/settingsdesktopoptions. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h

@@ -103,7 +103,7 @@ private slots:
         QTRY_VERIFY(MessageBars::instance()->shown());
         QCOMPARE(MessageBars::instance()->text(), currentTranslations().settings().saveFailed());
         QCOMPARE(item("newOnTopSwitch")->property("checked").toBool(), before);
-        QCOMPARE(m_state->newOnTop(), before);
+        QCOMPARE(m_state->switches()->newOnTop(), before);
         QVERIFY(QFile::remove(prefsFolder()));
         QVERIFY(QDir().rename(aside, prefsFolder()));
     }
