@@ -485,7 +485,7 @@ void HomeScreenState::toggleKeepOnTop()
     SettingsState next = m_settingsNotifier->current();
     next.keepOnTop = !next.keepOnTop;
     try {
-        m_settingsNotifier->changeSetting(settingskeys::kKeepOnTop, next.keepOnTop, next);
+        m_settingsNotifier->changeSetting(switchSetting(&SettingsState::keepOnTop).key, next.keepOnTop, next);
     } catch (const std::exception &e) {
         log().warning(QStringLiteral("Failed to store keep_on_top"), QString::fromUtf8(e.what()));
     }

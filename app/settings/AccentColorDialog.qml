@@ -20,16 +20,16 @@ DialogCard {
     ColorPalettePicker {
         objectName: "accentPicker"
         Layout.fillWidth: true
-        current: root.screenState.accentInEffect
-        onPicked: (value) => root.screenState.setPrimaryColor(value)
+        current: root.screenState.appearance.accentInEffect
+        onPicked: (value) => root.screenState.appearance.setPrimaryColor(value)
     }
     CheckBox {
         objectName: "dynamicColor"
         text: Texts.settings.dynamicColor
-        checked: !root.screenState.hasPrimaryColor
+        checked: !root.screenState.appearance.hasPrimaryColor
         onClicked: {
-            checked = Qt.binding(() => !root.screenState.hasPrimaryColor)
-            root.screenState.resetPrimaryColor()
+            checked = Qt.binding(() => !root.screenState.appearance.hasPrimaryColor)
+            root.screenState.appearance.resetPrimaryColor()
         }
     }
 
@@ -40,7 +40,7 @@ DialogCard {
             flat: true
             onClicked: {
                 root.close()
-                root.screenState.restorePrimaryColor(root.initialHad, root.initialColor)
+                root.screenState.appearance.restorePrimaryColor(root.initialHad, root.initialColor)
             }
         }
         Button {

@@ -15,7 +15,7 @@ DialogCard {
     objectName: "languageDialog"
     title: Texts.settings.language
 
-    Component.onCompleted: root.screenState.loadAllLocaleTexts()
+    Component.onCompleted: root.screenState.language.loadAllLocaleTexts()
 
     header: RowLayout {
         LayoutMirroring.enabled: Texts.rightToLeft
@@ -39,7 +39,7 @@ DialogCard {
             ToolTip.text: Texts.common.exportAction
             Accessible.name: Texts.common.exportAction
             contentItem: IconLabel { code: Icons.exportTranslation; color: Theme.onSurfaceVariant }
-            onClicked: root.screenState.saveLanguageFile()
+            onClicked: root.screenState.language.saveLanguageFile()
         }
     }
 
@@ -49,15 +49,15 @@ DialogCard {
         objectName: "language_system"
         Layout.fillWidth: true
         text: Texts.settings.systemDefault
-        checked: root.screenState.localeTag === ""
+        checked: root.screenState.language.localeTag === ""
         ButtonGroup.group: choices
         onClicked: {
-            root.screenState.chooseLanguage("")
+            root.screenState.language.chooseLanguage("")
             root.close()
         }
     }
     Repeater {
-        model: root.screenState.languages
+        model: root.screenState.language.languages
         RadioButton {
             required property var modelData
             objectName: "language_" + modelData.tag
@@ -73,10 +73,10 @@ DialogCard {
                 horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
             }
-            checked: root.screenState.localeTag === modelData.tag
+            checked: root.screenState.language.localeTag === modelData.tag
             ButtonGroup.group: choices
             onClicked: {
-                root.screenState.chooseLanguage(modelData.tag)
+                root.screenState.language.chooseLanguage(modelData.tag)
                 root.close()
             }
         }
@@ -93,7 +93,7 @@ DialogCard {
 
     // Every close answers the state, so the save it waits in always ends.
     Connections {
-        target: root.screenState
+        target: root.screenState.language
         function onLanguageFileRequested(suggestedName) {
             saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName
             saveDialog.open()
@@ -101,15 +101,15 @@ DialogCard {
     }
     Component.onDestruction: {
         if (root.screenState)
-            root.screenState.answerFileDialog("")
+            root.screenState.libraryData.answerFileDialog("")
     }
 
     AppFileDialog {
         id: saveDialog
         objectName: "languageFileDialog"
         fileMode: FileDialog.SaveFile
-        currentFolder: root.screenState.saveFolder
-        onAccepted: root.screenState.answerFileDialog(saveDialog.selectedFile)
-        onRejected: root.screenState.answerFileDialog("")
+        currentFolder: root.screenState.libraryData.saveFolder
+        onAccepted: root.screenState.libraryData.answerFileDialog(saveDialog.selectedFile)
+        onRejected: root.screenState.libraryData.answerFileDialog("")
     }
 }

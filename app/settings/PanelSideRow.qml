@@ -8,11 +8,11 @@ SettingsTile {
 
     required property SettingsScreenState screenState
 
-    iconCode: root.screenState.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
+    iconCode: root.screenState.switches.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
     mdiIcon: true
     title: Texts.desktop.windowPosition
-    subtitle: root.screenState.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
-    onClicked: root.screenState.setWindowOnRight(!root.screenState.windowOnRight)
+    subtitle: root.screenState.switches.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
+    onClicked: root.screenState.switches.windowOnRight = !root.screenState.switches.windowOnRight
 
     Row {
         // Each edge's button stays on its side: the left edge first in
@@ -24,16 +24,16 @@ SettingsTile {
             iconCode: Icons.mdiEdgeLeft
             mdiIcon: true
             tip: Texts.desktop.windowSide.left
-            selected: !root.screenState.windowOnRight
-            onClicked: root.screenState.setWindowOnRight(false)
+            selected: !root.screenState.switches.windowOnRight
+            onClicked: root.screenState.switches.windowOnRight = false
         }
         SegmentButton {
             objectName: "edgeRight"
             iconCode: Icons.mdiEdgeRight
             mdiIcon: true
             tip: Texts.desktop.windowSide.right
-            selected: root.screenState.windowOnRight
-            onClicked: root.screenState.setWindowOnRight(true)
+            selected: root.screenState.switches.windowOnRight
+            onClicked: root.screenState.switches.windowOnRight = true
         }
     }
 }

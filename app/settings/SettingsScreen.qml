@@ -24,7 +24,12 @@ Flickable {
     SettingsScreenState {
         id: state
         onLibraryChanged: root.libraryChanged()
-        onFileDialogRequested: (save, suggestedName) => jsonDialog.ask(save, suggestedName)
+    }
+    Connections {
+        target: state.libraryData
+        function onFileDialogRequested(save, suggestedName) {
+            jsonDialog.ask(save, suggestedName)
+        }
     }
 
     // The save and open dialogs of Backup & Restore; every close answers the
@@ -40,15 +45,15 @@ Flickable {
             // could not be opened.
             jsonDialog.defaultSuffix = save ? "json" : ""
             jsonDialog.acceptLabel = save ? Texts.common.exportAction : Texts.common.importAction
-            jsonDialog.currentFolder = state.saveFolder
+            jsonDialog.currentFolder = state.libraryData.saveFolder
             if (save)
-                jsonDialog.selectedFile = state.saveFolder + "/" + encodeURIComponent(suggestedName)
+                jsonDialog.selectedFile = state.libraryData.saveFolder + "/" + encodeURIComponent(suggestedName)
             jsonDialog.open()
         }
 
         nameFilters: ["JSON (*.json)"]
-        onAccepted: state.answerFileDialog(jsonDialog.selectedFile)
-        onRejected: state.answerFileDialog("")
+        onAccepted: state.libraryData.answerFileDialog(jsonDialog.selectedFile)
+        onRejected: state.libraryData.answerFileDialog("")
     }
 
     ColumnLayout {
@@ -66,8 +71,8 @@ Flickable {
                 id: accountLoader
                 objectName: "settingsAccountSection"
                 Layout.fillWidth: true
-                active: state.accountSection.toString().length > 0
-                source: state.accountSection
+                active: state.account.accountSection.toString().length > 0
+                source: state.account.accountSection
                 onLoaded: item.screenState = state
             }
         }
@@ -79,23 +84,23 @@ Flickable {
                 objectName: "rememberInputs"
                 iconCode: Icons.rememberInputs
                 title: Texts.settings.rememberInputs
-                isOn: state.rememberInputs
-                onFlipped: (value) => state.setRememberInputs(value)
+                isOn: state.switches.rememberInputs
+                onFlipped: (value) => state.switches.rememberInputs = value
             }
             SettingsSwitchRow {
                 objectName: "newOnTop"
                 iconCode: Icons.mdiNewOnTop
                 mdiIcon: true
                 title: Texts.settings.newItemsAtTop
-                isOn: state.newOnTop
-                onFlipped: (value) => state.setNewOnTop(value)
+                isOn: state.switches.newOnTop
+                onFlipped: (value) => state.switches.newOnTop = value
             }
             SettingsSwitchRow {
                 objectName: "expandDef"
                 iconCode: Icons.expandByDefault
                 title: Texts.settings.expandByDefault
-                isOn: state.expandDef
-                onFlipped: (value) => state.setExpandDef(value)
+                isOn: state.switches.expandDef
+                onFlipped: (value) => state.switches.expandDef = value
             }
             SettingsTile {
                 objectName: "addSamplePrompts"
@@ -117,8 +122,8 @@ Flickable {
                 minimumHeight: 60
                 title: Texts.data.exportDataTitle
                 subtitle: Texts.data.exportDataHint
-                enabled: !state.busy
-                onClicked: state.exportData()
+                enabled: !state.libraryData.busy
+                onClicked: state.libraryData.exportData()
             }
             SettingsTile {
                 objectName: "importData"
@@ -126,8 +131,8 @@ Flickable {
                 minimumHeight: 60
                 title: Texts.data.importDataTitle
                 subtitle: Texts.data.importDataHint
-                enabled: !state.busy
-                onClicked: state.importData()
+                enabled: !state.libraryData.busy
+                onClicked: state.libraryData.importData()
             }
             SettingsTile {
                 objectName: "deleteAllData"
@@ -135,8 +140,8 @@ Flickable {
                 minimumHeight: 60
                 tint: Theme.error
                 title: Texts.deleteData.deleteAllData
-                enabled: !state.busy
-                onClicked: state.deleteData()
+                enabled: !state.libraryData.busy
+                onClicked: state.libraryData.deleteData()
             }
         }
 
@@ -147,8 +152,8 @@ Flickable {
                 objectName: "languageTile"
                 iconCode: Icons.language
                 title: Texts.settings.language
-                subtitle: state.languageName
-                onClicked: state.openLanguageDialog()
+                subtitle: state.language.languageName
+                onClicked: state.language.openLanguageDialog()
             }
             ThemeModeRow {
                 objectName: "themeTile"
@@ -158,16 +163,16 @@ Flickable {
                 objectName: "accentTile"
                 iconCode: Icons.accentColor
                 title: Texts.settings.accentColor
-                subtitle: state.accentScheme === "dynamic" ? Texts.settings.colorScheme.colorSchemeDynamic
-                          : state.accentScheme === "default" ? Texts.settings.colorScheme.colorSchemeDefault
+                subtitle: state.appearance.accentScheme === "dynamic" ? Texts.settings.colorScheme.colorSchemeDynamic
+                          : state.appearance.accentScheme === "default" ? Texts.settings.colorScheme.colorSchemeDefault
                           : Texts.settings.colorScheme.colorSchemeCustom
-                onClicked: state.openAccentDialog()
+                onClicked: state.appearance.openAccentDialog()
                 Rectangle {
                     objectName: "accentSwatch"
                     width: 40
                     height: 40
                     radius: 20
-                    color: state.accentInEffect
+                    color: state.appearance.accentInEffect
                     border.width: 1
                     border.color: Theme.withAlpha(Theme.outline, 0.2)
                     IconLabel {
@@ -194,8 +199,8 @@ Flickable {
                 iconCode: Icons.mdiSlide
                 mdiIcon: true
                 title: Texts.desktop.animateSliding
-                isOn: state.slideAnimation
-                onFlipped: (value) => state.setSlideAnimation(value)
+                isOn: state.switches.slideAnimation
+                onFlipped: (value) => state.switches.slideAnimation = value
             }
             SettingsSwitchRow {
                 objectName: "edgeTrigger"
@@ -203,22 +208,22 @@ Flickable {
                 iconCode: Icons.mdiEdgeTrigger
                 mdiIcon: true
                 title: Texts.desktop.showAtScreenEdge
-                isOn: state.edgeTrigger
-                onFlipped: (value) => state.setEdgeTrigger(value)
+                isOn: state.switches.edgeTrigger
+                onFlipped: (value) => state.switches.edgeTrigger = value
             }
             SettingsSwitchRow {
                 objectName: "hideTopBar"
                 iconCode: Icons.hideTopBar
                 title: Texts.settings.hideTopBarOnScroll
-                isOn: state.hideTopBarOnScroll
-                onFlipped: (value) => state.setHideTopBarOnScroll(value)
+                isOn: state.switches.hideTopBarOnScroll
+                onFlipped: (value) => state.switches.hideTopBarOnScroll = value
             }
             SettingsSwitchRow {
                 objectName: "hideBottomBar"
                 iconCode: Icons.hideBottomBar
                 title: Texts.settings.hideBottomBarOnScroll
-                isOn: state.hideBottomBarOnScroll
-                onFlipped: (value) => state.setHideBottomBarOnScroll(value)
+                isOn: state.switches.hideBottomBarOnScroll
+                onFlipped: (value) => state.switches.hideBottomBarOnScroll = value
             }
         }
 
@@ -233,10 +238,10 @@ Flickable {
                 iconCode: Icons.hotkey
                 minimumHeight: 60
                 title: Texts.tray.showApp
-                onClicked: state.editHotkey(hotkeyTile.title)
+                onClicked: state.desktop.editHotkey(hotkeyTile.title)
                 KeyCaps {
                     objectName: "hotkeyCaps"
-                    caps: state.hotkeyCaps
+                    caps: state.desktop.hotkeyCaps
                 }
             }
         }
@@ -249,8 +254,8 @@ Flickable {
                 visible: state.isDesktop
                 iconCode: Icons.startAtLogin
                 title: Texts.desktop.startAutomatically
-                isOn: state.autostart
-                onFlipped: (value) => state.setAutostart(value)
+                isOn: state.switches.autostart
+                onFlipped: (value) => state.switches.autostart = value
             }
             SettingsTile {
                 objectName: "sendFeedback"

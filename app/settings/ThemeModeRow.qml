@@ -12,8 +12,8 @@ SettingsTile {
 
     iconCode: Icons.theme
     title: Texts.settings.theme
-    subtitle: root.labels[root.screenState.themeMode]
-    onClicked: root.screenState.cycleThemeMode()
+    subtitle: root.labels[root.screenState.appearance.themeMode]
+    onClicked: root.screenState.appearance.cycleThemeMode()
 
     Row {
         spacing: 4
@@ -21,23 +21,23 @@ SettingsTile {
             objectName: "themeLight"
             iconCode: Icons.themeLight
             tip: Texts.settings.themeMode.themeModeLight
-            selected: root.screenState.themeMode === SettingsScreenState.LightTheme
-            onClicked: root.screenState.setThemeMode(SettingsScreenState.LightTheme)
+            selected: root.screenState.appearance.themeMode === SettingsScreenState.LightTheme
+            onClicked: root.screenState.appearance.setThemeMode(SettingsScreenState.LightTheme)
         }
         SegmentButton {
             objectName: "themeSystem"
             iconCode: Icons.mdiThemeSystem
             mdiIcon: true
             tip: Texts.settings.themeMode.themeModeSystem
-            selected: root.screenState.themeMode === SettingsScreenState.SystemTheme
-            onClicked: root.screenState.setThemeMode(SettingsScreenState.SystemTheme)
+            selected: root.screenState.appearance.themeMode === SettingsScreenState.SystemTheme
+            onClicked: root.screenState.appearance.setThemeMode(SettingsScreenState.SystemTheme)
         }
         SegmentButton {
             objectName: "themeDark"
             iconCode: Icons.themeDark
             tip: Texts.settings.themeMode.themeModeDark
-            selected: root.screenState.themeMode === SettingsScreenState.DarkTheme
-            onClicked: root.screenState.setThemeMode(SettingsScreenState.DarkTheme)
+            selected: root.screenState.appearance.themeMode === SettingsScreenState.DarkTheme
+            onClicked: root.screenState.appearance.setThemeMode(SettingsScreenState.DarkTheme)
         }
     }
 }

@@ -43,21 +43,44 @@ SettingsState SettingsController::current() const
     return m_settings.current();
 }
 
-QCoro::Task<void> SettingsController::storeBool(QString key, QString field, bool value)
+QCoro::Task<bool> SettingsController::setSwitch(bool SettingsState::*member, bool value)
 {
-    const SettingsState next = settingsStateMapper().copyWith(current(), {{field, value}});
-    m_settings.changeSetting(key, value, next);
-    co_return;
-}
-
-QCoro::Task<bool> SettingsController::setAutostart(bool value)
-{
-    auto store = storeBool(settingskeys::kAutostart, QStringLiteral("autostart"), value);
-    co_await std::move(store);
-    const std::shared_ptr<SettingsEffects> effects = m_effects;
-    auto apply = effects->applyAutoStart(value);
+    const SwitchSetting &row = switchSetting(member);
+    if (row.effect == SwitchEffect::dockToSide && value == current().*member)
+        co_return true;
+    SettingsState next = current();
+    next.*member = value;
+    m_settings.changeSetting(row.key, value, next);
+    auto apply = applySwitchEffect(row.effect, value);
     const bool applied = co_await std::move(apply);
     co_return applied;
+}
+
+QCoro::Task<bool> SettingsController::applySwitchEffect(SwitchEffect effect, bool value)
+{
+    const std::shared_ptr<SettingsEffects> effects = m_effects;
+    switch (effect) {
+    case SwitchEffect::none:
+        break;
+    case SwitchEffect::startAtLogin: {
+        auto apply = effects->applyAutoStart(value);
+        const bool applied = co_await std::move(apply);
+        co_return applied;
+    }
+    case SwitchEffect::edgeMonitor: {
+        auto monitor = effects->setEdgeTriggerMonitor(value, current().windowOnRight);
+        co_await std::move(monitor);
+        break;
+    }
+    case SwitchEffect::dockToSide: {
+        auto dock = effects->dockWindowToEdge(true);
+        co_await std::move(dock);
+        auto monitor = effects->setEdgeTriggerMonitor(current().edgeTrigger, value);
+        co_await std::move(monitor);
+        break;
+    }
+    }
+    co_return true;
 }
 
 QCoro::Task<void> SettingsController::setShowHideHotkey(QString hotkeyJson, QPointer<QObject> caller)
@@ -73,46 +96,6 @@ QCoro::Task<void> SettingsController::setShowHideHotkey(QString hotkeyJson, QPoi
     co_await std::move(registering);
 }
 
-QCoro::Task<void> SettingsController::setHideBottomBarOnScroll(bool value)
-{
-    auto store = storeBool(settingskeys::kHideBottomBarOnScroll, QStringLiteral("hideBottomBarOnScroll"), value);
-    co_await std::move(store);
-}
-
-QCoro::Task<void> SettingsController::setHideTopBarOnScroll(bool value)
-{
-    auto store = storeBool(settingskeys::kHideTopBarOnScroll, QStringLiteral("hideTopBarOnScroll"), value);
-    co_await std::move(store);
-}
-
-QCoro::Task<void> SettingsController::setEdgeTrigger(bool value)
-{
-    auto store = storeBool(settingskeys::kEdgeTrigger, QStringLiteral("edgeTrigger"), value);
-    co_await std::move(store);
-    const std::shared_ptr<SettingsEffects> effects = m_effects;
-    auto monitor = effects->setEdgeTriggerMonitor(value, current().windowOnRight);
-    co_await std::move(monitor);
-}
-
-QCoro::Task<void> SettingsController::setSlideAnimation(bool value)
-{
-    auto store = storeBool(settingskeys::kSlideAnimation, QStringLiteral("slideAnimation"), value);
-    co_await std::move(store);
-}
-
-QCoro::Task<void> SettingsController::setWindowOnRight(bool value)
-{
-    if (value == current().windowOnRight)
-        co_return;
-    auto store = storeBool(settingskeys::kWindowSide, QStringLiteral("windowOnRight"), value);
-    co_await std::move(store);
-    const std::shared_ptr<SettingsEffects> effects = m_effects;
-    auto dock = effects->dockWindowToEdge(true);
-    co_await std::move(dock);
-    auto monitor = effects->setEdgeTriggerMonitor(current().edgeTrigger, value);
-    co_await std::move(monitor);
-}
-
 QCoro::Task<void> SettingsController::setThemeMode(ThemeMode mode)
 {
     SettingsState next = current();
@@ -126,24 +109,6 @@ QCoro::Task<void> SettingsController::setThemeMode(ThemeMode mode)
     const std::shared_ptr<SettingsEffects> effects = m_effects;
     auto chrome = effects->applyThemeChrome();
     co_await std::move(chrome);
-}
-
-QCoro::Task<void> SettingsController::setExpandDef(bool value)
-{
-    auto store = storeBool(settingskeys::kExpandDef, QStringLiteral("expandDef"), value);
-    co_await std::move(store);
-}
-
-QCoro::Task<void> SettingsController::setNewOnTop(bool value)
-{
-    auto store = storeBool(settingskeys::kNewOnTop, QStringLiteral("newOnTop"), value);
-    co_await std::move(store);
-}
-
-QCoro::Task<void> SettingsController::setRememberInputs(bool value)
-{
-    auto store = storeBool(settingskeys::kRememberInputs, QStringLiteral("rememberInputs"), value);
-    co_await std::move(store);
 }
 
 QCoro::Task<void> SettingsController::setPrimaryColor(std::optional<quint32> color)

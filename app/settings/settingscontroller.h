@@ -46,22 +46,15 @@ public:
     SettingsNotifier &settings() const { return m_settings; }
     SettingsState current() const;
 
-    // True when start at login followed; false when it could not be applied
-    // (the setting stays stored and shown).
-    QCoro::Task<bool> setAutostart(bool value);
+    // Any switch (settingsstate.h): stores it, publishes it, then runs its
+    // effect. False when the effect could not be applied (start at login that
+    // the desktop could not follow); the setting stays stored and shown.
+    // Choosing the side already set does nothing at all.
+    QCoro::Task<bool> setSwitch(bool SettingsState::*member, bool value);
     // The hot key's stored JSON (the desktop's hot-key record writes it); it
     // is registered again only while the caller is still there.
     QCoro::Task<void> setShowHideHotkey(QString hotkeyJson, QPointer<QObject> caller = {});
-    QCoro::Task<void> setHideBottomBarOnScroll(bool value);
-    QCoro::Task<void> setHideTopBarOnScroll(bool value);
-    QCoro::Task<void> setEdgeTrigger(bool value);
-    QCoro::Task<void> setSlideAnimation(bool value);
-    // Choosing the side already set does nothing at all.
-    QCoro::Task<void> setWindowOnRight(bool value);
     QCoro::Task<void> setThemeMode(ThemeMode mode);
-    QCoro::Task<void> setExpandDef(bool value);
-    QCoro::Task<void> setNewOnTop(bool value);
-    QCoro::Task<void> setRememberInputs(bool value);
     // Nothing removes the choice (the system accent colour is used again).
     QCoro::Task<void> setPrimaryColor(std::optional<quint32> color);
     // No colour chosen: chooses the default teal; a colour chosen: removes it.
@@ -76,7 +69,7 @@ public:
     QCoro::Task<void> chooseLanguageFromList(AppLocale locale);
 
 private:
-    QCoro::Task<void> storeBool(QString key, QString field, bool value);
+    QCoro::Task<bool> applySwitchEffect(SwitchEffect effect, bool value);
 
     SettingsNotifier &m_settings;
     TranslationRegistry &m_registry;

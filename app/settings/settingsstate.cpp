@@ -37,21 +37,14 @@ QString Mapper<SettingsState>::typeName() const
 template <>
 OrderedMap Mapper<SettingsState>::toMap(const SettingsState &s) const
 {
-    return {{QStringLiteral("themeMode"), themeModeName(s.themeMode)},
-            {QStringLiteral("primaryColor"), s.primaryColor ? QVariant(qint64(*s.primaryColor)) : QVariant()},
-            {QStringLiteral("locale"), s.locale ? QVariant(appLocaleTag(*s.locale)) : QVariant()},
-            {QStringLiteral("autostart"), s.autostart},
-            {QStringLiteral("keepOnTop"), s.keepOnTop},
-            {QStringLiteral("windowOnRight"), s.windowOnRight},
-            {QStringLiteral("edgeTrigger"), s.edgeTrigger},
-            {QStringLiteral("slideAnimation"), s.slideAnimation},
-            {QStringLiteral("showHideHotkey"), s.showHideHotkey},
-            {QStringLiteral("newOnTop"), s.newOnTop},
-            {QStringLiteral("expandDef"), s.expandDef},
-            {QStringLiteral("rememberInputs"), s.rememberInputs},
-            {QStringLiteral("hideTopBarOnScroll"), s.hideTopBarOnScroll},
-            {QStringLiteral("hideBottomBarOnScroll"), s.hideBottomBarOnScroll},
-            {QStringLiteral("aiEngines"), QVariant(s.aiEngines)}};
+    OrderedMap map{{QStringLiteral("themeMode"), themeModeName(s.themeMode)},
+                   {QStringLiteral("primaryColor"), s.primaryColor ? QVariant(qint64(*s.primaryColor)) : QVariant()},
+                   {QStringLiteral("locale"), s.locale ? QVariant(appLocaleTag(*s.locale)) : QVariant()}};
+    for (const SwitchSetting &row : kSwitchSettings)
+        map.insert(QLatin1String(row.field), s.*row.member);
+    map.insert(QStringLiteral("showHideHotkey"), s.showHideHotkey);
+    map.insert(QStringLiteral("aiEngines"), QVariant(s.aiEngines));
+    return map;
 }
 
 template <>
@@ -67,17 +60,9 @@ SettingsState Mapper<SettingsState>::fromMap(const QVariantMap &map) const
         s.primaryColor = quint32(*c);
     if (auto l = d.optText("locale"))
         s.locale = appLocaleFromTag(*l);
-    s.autostart = d.boolean("autostart", s.autostart);
-    s.keepOnTop = d.boolean("keepOnTop", s.keepOnTop);
-    s.windowOnRight = d.boolean("windowOnRight", s.windowOnRight);
-    s.edgeTrigger = d.boolean("edgeTrigger", s.edgeTrigger);
-    s.slideAnimation = d.boolean("slideAnimation", s.slideAnimation);
+    for (const SwitchSetting &row : kSwitchSettings)
+        s.*row.member = d.boolean(row.field, s.*row.member);
     s.showHideHotkey = d.optText("showHideHotkey").value_or(QString());
-    s.newOnTop = d.boolean("newOnTop", s.newOnTop);
-    s.expandDef = d.boolean("expandDef", s.expandDef);
-    s.rememberInputs = d.boolean("rememberInputs", s.rememberInputs);
-    s.hideTopBarOnScroll = d.boolean("hideTopBarOnScroll", s.hideTopBarOnScroll);
-    s.hideBottomBarOnScroll = d.boolean("hideBottomBarOnScroll", s.hideBottomBarOnScroll);
     s.aiEngines = d.raw("aiEngines").toStringList();
     return s;
 }
@@ -85,10 +70,11 @@ SettingsState Mapper<SettingsState>::fromMap(const QVariantMap &map) const
 template <>
 size_t Mapper<SettingsState>::hash(const SettingsState &s) const
 {
-    return qHashMulti(0, int(s.themeMode), s.primaryColor.value_or(0), s.primaryColor.has_value(),
-                      s.locale ? int(*s.locale) : -1, s.autostart, s.keepOnTop, s.windowOnRight, s.edgeTrigger,
-                      s.slideAnimation, s.showHideHotkey, s.newOnTop, s.expandDef, s.rememberInputs,
-                      s.hideTopBarOnScroll, s.hideBottomBarOnScroll, s.aiEngines);
+    size_t seed = qHashMulti(0, int(s.themeMode), s.primaryColor.value_or(0), s.primaryColor.has_value(),
+                             s.locale ? int(*s.locale) : -1, s.showHideHotkey, s.aiEngines);
+    for (const SwitchSetting &row : kSwitchSettings)
+        seed = qHashMulti(seed, s.*row.member);
+    return seed;
 }
 
 template <>
@@ -117,6 +103,15 @@ SettingsState Mapper<SettingsState>::copyWith(const SettingsState &s, const QVar
     return fromMap(mapfields::merged(toMap(s), changes));
 }
 
+const SwitchSetting &switchSetting(bool SettingsState::*member)
+{
+    for (const SwitchSetting &row : kSwitchSettings) {
+        if (row.member == member)
+            return row;
+    }
+    // Every switch of the record is a row of the table it is built from.
+    Q_UNREACHABLE();
+}
 
 const Mapper<SettingsState> &settingsStateMapper()
 {

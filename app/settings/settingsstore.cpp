@@ -3,16 +3,6 @@
 #include "settings/aienginenames.h"
 #include "core/preferencesservice.h"
 
-
-namespace {
-
-bool readBool(const PreferencesService &prefs, QLatin1String key, bool fallback)
-{
-    return prefs.getBool(key).value_or(fallback);
-}
-
-} // namespace
-
 QString defaultShowHideHotkeyJson()
 {
     return QStringLiteral(R"({"usageCode":%1,"modifiers":["control","shift"]})").arg(kDefaultHotkeyUsageCode);
@@ -44,8 +34,10 @@ std::optional<AppLocale> readLocale(const PreferencesService &prefs)
     return std::nullopt;
 }
 
-bool readAutostart(const PreferencesService &prefs) { return readBool(prefs, settingskeys::kAutostart, true); }
-bool readKeepOnTop(const PreferencesService &prefs) { return readBool(prefs, settingskeys::kKeepOnTop, false); }
+bool readSwitch(const PreferencesService &prefs, const SwitchSetting &row)
+{
+    return prefs.getBool(row.key).value_or(row.fallback);
+}
 
 bool isRightToLeftLanguage(QStringView languageCode)
 {
@@ -54,35 +46,14 @@ bool isRightToLeftLanguage(QStringView languageCode)
 
 bool readWindowOnRight(const PreferencesService &prefs, AppLocale appLocale)
 {
-    if (const auto stored = prefs.getBool(settingskeys::kWindowSide))
+    if (const auto stored = prefs.getBool(switchSetting(&SettingsState::windowOnRight).key))
         return *stored;
     return !isRightToLeftLanguage(appLocaleTag(appLocale).section(u'-', 0, 0));
-}
-
-bool readEdgeTrigger(const PreferencesService &prefs) { return readBool(prefs, settingskeys::kEdgeTrigger, false); }
-bool readSlideAnimation(const PreferencesService &prefs)
-{
-    return readBool(prefs, settingskeys::kSlideAnimation, true);
 }
 
 QString readShowHideHotkey(const PreferencesService &prefs)
 {
     return prefs.getString(settingskeys::kShowHideHotkey).value_or(defaultShowHideHotkeyJson());
-}
-
-bool readNewOnTop(const PreferencesService &prefs) { return readBool(prefs, settingskeys::kNewOnTop, true); }
-bool readExpandDef(const PreferencesService &prefs) { return readBool(prefs, settingskeys::kExpandDef, true); }
-bool readRememberInputs(const PreferencesService &prefs)
-{
-    return readBool(prefs, settingskeys::kRememberInputs, true);
-}
-bool readHideTopBarOnScroll(const PreferencesService &prefs)
-{
-    return readBool(prefs, settingskeys::kHideTopBarOnScroll, false);
-}
-bool readHideBottomBarOnScroll(const PreferencesService &prefs)
-{
-    return readBool(prefs, settingskeys::kHideBottomBarOnScroll, true);
 }
 
 QStringList loadAiEngines(const PreferencesService &prefs)
@@ -96,17 +67,10 @@ SettingsState loadSettingsState(const PreferencesService &prefs, AppLocale appLo
     s.themeMode = readThemeMode(prefs);
     s.primaryColor = readPrimaryColor(prefs);
     s.locale = readLocale(prefs);
-    s.autostart = readAutostart(prefs);
-    s.keepOnTop = readKeepOnTop(prefs);
+    for (const SwitchSetting &row : kSwitchSettings)
+        s.*row.member = readSwitch(prefs, row);
     s.windowOnRight = readWindowOnRight(prefs, appLocale);
-    s.edgeTrigger = readEdgeTrigger(prefs);
-    s.slideAnimation = readSlideAnimation(prefs);
     s.showHideHotkey = readShowHideHotkey(prefs);
-    s.newOnTop = readNewOnTop(prefs);
-    s.expandDef = readExpandDef(prefs);
-    s.rememberInputs = readRememberInputs(prefs);
-    s.hideTopBarOnScroll = readHideTopBarOnScroll(prefs);
-    s.hideBottomBarOnScroll = readHideBottomBarOnScroll(prefs);
     s.aiEngines = loadAiEngines(prefs);
     return s;
 }

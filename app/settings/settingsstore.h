@@ -1,6 +1,7 @@
 #pragma once
 // The settings as the preferences store keeps them: one key per field of
-// `SettingsState`, its stored type and its default. Readers never write and
+// `SettingsState`, its stored type and its default (for the switches, their
+// rows in settingsstate.h). Readers never write and
 // never fail: an absent key, or one of another type, gives the default; an
 // unknown theme name gives system; an unknown locale tag gives none.
 
@@ -14,21 +15,12 @@
 
 class PreferencesService;
 
+// The keys of the settings other than the switches, and the window's width.
 namespace settingskeys {
 inline constexpr QLatin1String kThemeMode("theme_mode");
 inline constexpr QLatin1String kPrimaryColor("primary_color");
 inline constexpr QLatin1String kLocale("locale");
-inline constexpr QLatin1String kAutostart("autostart");
-inline constexpr QLatin1String kKeepOnTop("keep_on_top");
-inline constexpr QLatin1String kWindowSide("window_side");
-inline constexpr QLatin1String kEdgeTrigger("edge_trigger");
-inline constexpr QLatin1String kSlideAnimation("slide_animation");
 inline constexpr QLatin1String kShowHideHotkey("show_hide_hotkey");
-inline constexpr QLatin1String kNewOnTop("new_on_top");
-inline constexpr QLatin1String kExpandDef("expand_def");
-inline constexpr QLatin1String kRememberInputs("remember_inputs");
-inline constexpr QLatin1String kHideTopBarOnScroll("hide_top_bar_on_scroll");
-inline constexpr QLatin1String kHideBottomBarOnScroll("hide_bottom_bar_on_scroll");
 inline constexpr QLatin1String kAiEngines("ai_engines");
 inline constexpr QLatin1String kWindowWidth("window_width");
 } // namespace settingskeys
@@ -41,20 +33,13 @@ QString defaultShowHideHotkeyJson();
 ThemeMode readThemeMode(const PreferencesService &prefs);
 std::optional<quint32> readPrimaryColor(const PreferencesService &prefs);
 std::optional<AppLocale> readLocale(const PreferencesService &prefs);
-bool readAutostart(const PreferencesService &prefs);
-bool readKeepOnTop(const PreferencesService &prefs);
 // Absent: the right edge, unless the interface language is written right to left.
 bool readWindowOnRight(const PreferencesService &prefs, AppLocale appLocale);
-bool readEdgeTrigger(const PreferencesService &prefs);
-bool readSlideAnimation(const PreferencesService &prefs);
 QString readShowHideHotkey(const PreferencesService &prefs);
-bool readNewOnTop(const PreferencesService &prefs);
-bool readExpandDef(const PreferencesService &prefs);
-bool readRememberInputs(const PreferencesService &prefs);
-bool readHideTopBarOnScroll(const PreferencesService &prefs);
-bool readHideBottomBarOnScroll(const PreferencesService &prefs);
 QStringList loadAiEngines(const PreferencesService &prefs);
 
+// A switch as stored; absent, or of another type, gives the row's default.
+bool readSwitch(const PreferencesService &prefs, const SwitchSetting &row);
 // Every field by its reader; appLocale is the interface locale in effect.
 SettingsState loadSettingsState(const PreferencesService &prefs, AppLocale appLocale);
 

@@ -113,12 +113,13 @@ int main(int argc, char **argv)
     state->selectHomeTab(HomeScreenState::SettingsTab);
     QTest::qWait(900);
     auto *settingsItem = findItem(view.rootObject(), QStringLiteral("settingsScreen"));
-    auto *settings = settingsItem ? settingsItem->property("screenState").value<SettingsScreenState *>() : nullptr;
+    auto *settings =
+        settingsItem ? settingsItem->property("screenState").value<SettingsScreenState *>()->libraryData() : nullptr;
     if (!settings)
         fail("no settings screen");
     const QString path = QDir(home.path()).filePath(QStringLiteral("library.json"));
     QObject::connect(
-        settings, &SettingsScreenState::fileDialogRequested, settings,
+        settings, &SettingsLibraryData::fileDialogRequested, settings,
         [&, settingsItem] {
             settings->answerFileDialog(QUrl::fromLocalFile(path));
             if (QObject *dialog = settingsItem->findChild<QObject *>(QStringLiteral("jsonFileDialog")))
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
         },
         Qt::QueuedConnection);
     bool exported = false;
-    QObject::connect(settings, &SettingsScreenState::exportFinished, settings, [&] { exported = true; });
+    QObject::connect(settings, &SettingsLibraryData::exportFinished, settings, [&] { exported = true; });
     step("export", [&] {
         settings->exportData();
         if (!QTest::qWaitFor([&] { return exported; }, 60000))

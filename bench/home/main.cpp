@@ -295,11 +295,12 @@ int measurePhase(int prompts)
     state->selectHomeTab(HomeScreenState::SettingsTab);
     settle(900);
     auto *settingsItem = findItem(view.rootObject(), QStringLiteral("settingsScreen"));
-    auto *settings = settingsItem ? settingsItem->property("screenState").value<SettingsScreenState *>() : nullptr;
+    auto *settings =
+        settingsItem ? settingsItem->property("screenState").value<SettingsScreenState *>()->libraryData() : nullptr;
     if (!settings)
         fail("no settings screen");
     QObject::connect(
-        settings, &SettingsScreenState::fileDialogRequested, settings,
+        settings, &SettingsLibraryData::fileDialogRequested, settings,
         [&, settingsItem] {
             settings->answerFileDialog(QUrl::fromLocalFile(path));
             if (QObject *dialog = settingsItem->findChild<QObject *>(QStringLiteral("jsonFileDialog")))
@@ -311,7 +312,7 @@ int measurePhase(int prompts)
         [&] {
             bool finished = false;
             const auto done =
-                QObject::connect(settings, &SettingsScreenState::exportFinished, settings, [&] { finished = true; });
+                QObject::connect(settings, &SettingsLibraryData::exportFinished, settings, [&] { finished = true; });
             QElapsedTimer clock;
             clock.start();
             settings->exportData();

@@ -27,7 +27,7 @@ namespace {
 void chooseFile(QQuickItem *settings, const QString &path)
 {
     QObject *dialog = settings->findChild<QObject *>(QStringLiteral("jsonFileDialog"));
-    auto *state = settings->property("screenState").value<SettingsScreenState *>();
+    auto *state = settings->property("screenState").value<SettingsScreenState *>()->libraryData();
     if (!dialog || !state)
         throw std::runtime_error("no file dialog");
     state->answerFileDialog(QUrl::fromLocalFile(path));
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         co_await QCoro::sleepFor(600ms);
         shots.shoot(QStringLiteral("settings-card"));
 
-        auto *state = settings->property("screenState").value<SettingsScreenState *>();
+        auto *state = settings->property("screenState").value<SettingsScreenState *>()->libraryData();
         state->exportData();
         co_await QCoro::sleepFor(600ms);
         shots.shoot(QStringLiteral("save-dialog"));

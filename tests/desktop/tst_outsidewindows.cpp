@@ -129,7 +129,7 @@ private slots:
         m_presses = std::make_unique<X11PressWatch>(x11());
         auto prefs = std::make_shared<PreferencesService>(m_dir.filePath("prefs.json"));
         // Docked at the right edge, not pinned.
-        prefs->setBool(settingskeys::kKeepOnTop, false);
+        prefs->setBool(switchSetting(&SettingsState::keepOnTop).key, false);
         m_container = std::make_unique<ServiceContainer>();
         m_container->override(persistenceProvider, prefs);
         DesktopServices::Platform platform;

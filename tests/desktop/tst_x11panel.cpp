@@ -461,8 +461,8 @@ private slots:
         WindowChannel::instance().setHandler(windowChannelHandler(*m_methods));
         QTemporaryDir dir;
         auto prefs = std::make_shared<PreferencesService>(dir.filePath(QStringLiteral("prefs.json")));
-        prefs->setBool(settingskeys::kEdgeTrigger, true);
-        prefs->setBool(settingskeys::kWindowSide, true);
+        prefs->setBool(switchSetting(&SettingsState::edgeTrigger).key, true);
+        prefs->setBool(switchSetting(&SettingsState::windowOnRight).key, true);
         ServiceContainer container;
         container.override(persistenceProvider, prefs);
         DesktopServices desktop(

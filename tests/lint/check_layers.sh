@@ -30,6 +30,12 @@ root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
 settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsswitches. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsappearance. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingslanguage. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsdesktopoptions. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingslibrarydata. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsaccountstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/librarytransfer. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/colorpalettes. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/aboutlinks. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
@@ -49,7 +55,7 @@ library/cardpreview.cpp      templates/templateparser.h
 # A screen reaching other screens by their classes.
 library/homescreenstate.cpp  account/screens/accountflows.h
 library/homescreenstate.cpp  settings/librarytransfer.h
-settings/settingsscreenstate.cpp account/screens/accountflows.h
+settings/settingslibrarydata.cpp account/screens/accountflows.h
 # The account merge and the re-key read data/ beyond its scope interface
 # and preference keys.
 account/localstaging.h       data/mergecontexts.h

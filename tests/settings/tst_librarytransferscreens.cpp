@@ -91,7 +91,7 @@ class TestLibraryTransferScreens final : public QObject {
         }
         // Qt 6.4's own dialog keeps its selection to itself: the choice is
         // given through the screen's seam, then the dialog closes.
-        m_settings->answerFileDialog(choice);
+        m_settings->libraryData()->answerFileDialog(choice);
         QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     }
     // Drags the data over the window and drops it in the middle.
@@ -167,8 +167,8 @@ private slots:
 
     void exportWritesTheChosenFile()
     {
-        QSignalSpy asked(m_settings, &SettingsScreenState::fileDialogRequested);
-        QSignalSpy finished(m_settings, &SettingsScreenState::exportFinished);
+        QSignalSpy asked(m_settings->libraryData(), &SettingsLibraryData::fileDialogRequested);
+        QSignalSpy finished(m_settings->libraryData(), &SettingsLibraryData::exportFinished);
         click("exportData");
         QTRY_COMPARE(asked.size(), 1);
         QCOMPARE(asked.first().at(0).toBool(), true);
@@ -200,7 +200,7 @@ private slots:
         const bool portal = qEnvironmentVariableIsSet("BW_PORTAL_CHOOSER");
         auto *controller = m_container->read(settingsControllerProvider).get();
         runTask(controller->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light));
-        QSignalSpy finished(m_settings, &SettingsScreenState::exportFinished);
+        QSignalSpy finished(m_settings->libraryData(), &SettingsLibraryData::exportFinished);
         click("exportData");
         QObject *dialog = item("settingsScreen")->findChild<QObject *>("jsonFileDialog");
         QTRY_VERIFY(dialog->property("visible").toBool());
@@ -254,13 +254,13 @@ private slots:
 
     void cancelledDialogsDoNothing()
     {
-        QSignalSpy finished(m_settings, &SettingsScreenState::exportFinished);
+        QSignalSpy finished(m_settings->libraryData(), &SettingsLibraryData::exportFinished);
         click("exportData");
         QTRY_VERIFY(item("settingsScreen")->findChild<QObject *>("jsonFileDialog")->property("visible").toBool());
         answerDialog({});
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(!MessageBars::instance()->shown());
-        QSignalSpy imported(m_settings, &SettingsScreenState::importFinished);
+        QSignalSpy imported(m_settings->libraryData(), &SettingsLibraryData::importFinished);
         click("importData");
         QTRY_VERIFY(item("settingsScreen")->findChild<QObject *>("jsonFileDialog")->property("visible").toBool());
         answerDialog({});
@@ -271,7 +271,7 @@ private slots:
 
     void importReplacesTheLibraryAfterAsking()
     {
-        QSignalSpy finished(m_settings, &SettingsScreenState::importFinished);
+        QSignalSpy finished(m_settings->libraryData(), &SettingsLibraryData::importFinished);
         click("importData");
         QTRY_VERIFY(item("settingsScreen")->findChild<QObject *>("jsonFileDialog")->property("visible").toBool());
         answerDialog(QUrl::fromLocalFile(file("library.json", kLibrary)));
@@ -280,18 +280,18 @@ private slots:
         QCOMPARE(confirmMessage(), QString("The file holds 2 prompts and 2 categories.\n\nImporting will replace your "
                                            "current prompts and categories. App settings will not change."));
         // The backup rows stay disabled until the import has ended.
-        QVERIFY(m_settings->busy());
+        QVERIFY(m_settings->libraryData()->busy());
         click("confirmDialogOk");
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(MessageBars::instance()->text(), QString("Imported 2 prompts and 2 categories"));
         QTRY_COMPARE(promptCount(), 2);
-        QVERIFY(!m_settings->busy());
+        QVERIFY(!m_settings->libraryData()->busy());
     }
 
     void aBadFileSaysSoAndChangesNothing()
     {
         QTRY_COMPARE(promptCount(), 2);
-        QSignalSpy finished(m_settings, &SettingsScreenState::importFinished);
+        QSignalSpy finished(m_settings->libraryData(), &SettingsLibraryData::importFinished);
         click("importData");
         QTRY_VERIFY(item("settingsScreen")->findChild<QObject *>("jsonFileDialog")->property("visible").toBool());
         int dialogsOpened = 0;

@@ -160,7 +160,13 @@ private slots:
         QTRY_VERIFY(item("signInGoogle"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!item("signInGoogle"));
-        QTRY_VERIFY(!item("settingsScreen")->property("screenState").value<QObject *>()->property("busy").toBool());
+        QTRY_VERIFY(!item("settingsScreen")
+                         ->property("screenState")
+                         .value<QObject *>()
+                         ->property("libraryData")
+                         .value<QObject *>()
+                         ->property("busy")
+                         .toBool());
         QVERIFY(!MessageBars::instance()->shown());
     }
 };

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(item("hotkeyCaps")->property("caps").toStringList(), QStringList({"Ctrl", "Shift", "P"}));
         QVERIFY(!text("versionLabel").isEmpty());
         // Without a stored colour the swatch shows the fallback teal.
-        QCOMPARE(m_state->accentScheme(), QString("dynamic"));
+        QCOMPARE(m_state->appearance()->accentScheme(), QString("dynamic"));
         QCOMPARE(item("accentSwatch")->property("color").value<QColor>(), QColor(0xFF0097A7));
     }
 
@@ -103,7 +103,7 @@ private slots:
         QTRY_VERIFY(MessageBars::instance()->shown());
         QCOMPARE(MessageBars::instance()->text(), currentTranslations().settings().saveFailed());
         QCOMPARE(item("newOnTopSwitch")->property("checked").toBool(), before);
-        QCOMPARE(m_state->newOnTop(), before);
+        QCOMPARE(m_state->switches()->newOnTop(), before);
         QVERIFY(QFile::remove(prefsFolder()));
         QVERIFY(QDir().rename(aside, prefsFolder()));
     }
@@ -121,20 +121,20 @@ private slots:
         QCOMPARE(m_prefs->getString("locale"), std::optional<QString>("de"));
         QTRY_COMPARE(text("homeTabTitle"), QString("Einstellungen"));
         QTRY_VERIFY(!item("language_system"));
-        QCOMPARE(m_state->languageName(), QString("Deutsch"));
+        QCOMPARE(m_state->language()->languageName(), QString("Deutsch"));
         // Back to the device's language: the key goes.
-        m_state->chooseLanguage(QString());
+        m_state->language()->chooseLanguage(QString());
         QTRY_VERIFY(!m_prefs->containsKey("locale"));
-        QTRY_COMPARE(m_state->languageName(), currentTranslations().settings().systemDefault());
+        QTRY_COMPARE(m_state->language()->languageName(), currentTranslations().settings().systemDefault());
     }
 
     void theLanguageFileIsSavedWhereChosen()
     {
-        QCOMPARE(m_state->languageFileName(), QString("Brindlewick Data Export (en).json"));
+        QCOMPARE(m_state->language()->languageFileName(), QString("Brindlewick Data Export (en).json"));
         const QString target = m_dir.filePath("texts.json");
-        QVERIFY(m_state->savePackagedLocaleFile(QUrl::fromLocalFile(target)));
+        QVERIFY(m_state->language()->savePackagedLocaleFile(QUrl::fromLocalFile(target)));
         QVERIFY(QFileInfo(target).size() > 1000);
-        QVERIFY(!m_state->savePackagedLocaleFile(QUrl::fromLocalFile(target + "/below.json")));
+        QVERIFY(!m_state->language()->savePackagedLocaleFile(QUrl::fromLocalFile(target + "/below.json")));
         QTRY_VERIFY(MessageBars::instance()->shown());
     }
 
@@ -142,22 +142,22 @@ private slots:
     // counter is up until it is answered, also when it is cancelled.
     void theLanguageFileIsAskedForUnderTheBusyCounter()
     {
-        m_state->openLanguageDialog();
+        m_state->language()->openLanguageDialog();
         QTRY_VERIFY(item("exportLanguageFile"));
-        QSignalSpy asked(m_state, &SettingsScreenState::languageFileRequested);
-        QSignalSpy finished(m_state, &SettingsScreenState::languageFileFinished);
+        QSignalSpy asked(m_state->language(), &SettingsLanguage::languageFileRequested);
+        QSignalSpy finished(m_state->language(), &SettingsLanguage::languageFileFinished);
         click("exportLanguageFile");
         QTRY_COMPARE(asked.count(), 1);
         QCOMPARE(asked.at(0).at(0).toString(), QString("Brindlewick Data Export (en).json"));
         QCOMPARE(BusyCounter::instance().count(), 1);
         const QString target = m_dir.filePath("chosen.json");
-        m_state->answerFileDialog(QUrl::fromLocalFile(target));
+        m_state->libraryData()->answerFileDialog(QUrl::fromLocalFile(target));
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(QFileInfo(target).size() > 1000);
         QTRY_COMPARE(BusyCounter::instance().count(), 0);
         click("exportLanguageFile");
         QTRY_COMPARE(asked.count(), 2);
-        m_state->answerFileDialog(QUrl());
+        m_state->libraryData()->answerFileDialog(QUrl());
         QTRY_COMPARE(finished.count(), 2);
         QTRY_COMPARE(BusyCounter::instance().count(), 0);
         click("languageDialogCancel");
@@ -190,13 +190,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, red->mapToScene({16, 16}).toPoint());
         QTRY_COMPARE(m_prefs->getInt("primary_color"), std::optional<qint64>(0xFFF44336));
-        QCOMPARE(m_state->accentScheme(), QString("custom"));
+        QCOMPARE(m_state->appearance()->accentScheme(), QString("custom"));
         // "Dynamic color" removes the choice; pressing it again chooses the default teal.
         click("dynamicColor");
         QTRY_VERIFY(!m_prefs->containsKey("primary_color"));
         click("dynamicColor");
         QTRY_COMPARE(m_prefs->getInt("primary_color"), std::optional<qint64>(0xFF0097A7));
-        QCOMPARE(m_state->accentScheme(), QString("default"));
+        QCOMPARE(m_state->appearance()->accentScheme(), QString("default"));
         click("accentCancel");
         QTRY_VERIFY(!m_prefs->containsKey("primary_color"));
         QTRY_VERIFY(!item("accentPicker"));
@@ -221,7 +221,7 @@ private slots:
 
     void theHotkeyDialogRecordsACombination()
     {
-        m_state->editHotkey(QStringLiteral("Show Brindlewick"));
+        m_state->desktop()->editHotkey(QStringLiteral("Show Brindlewick"));
         QTRY_VERIFY(item("hotkeyRecorderField"));
         item("hotkeyRecorderField")->forceActiveFocus();
         QTRY_VERIFY(item("hotkeyRecorderField")->hasActiveFocus());
@@ -309,7 +309,7 @@ private slots:
         click("deleteDataOnly");
         QTRY_VERIFY(item("confirmDialogCancel"));
         click("confirmDialogCancel");
-        QTRY_VERIFY(!m_state->busy());
+        QTRY_VERIFY(!m_state->libraryData()->busy());
         QCOMPARE(prompts.state().prompts.size(), 1);
     }
 };

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 
 class TestSettingsStore final : public QObject {
@@ -125,6 +126,33 @@ private slots:
         const SettingsState s = loadSettingsState(prefs, AppLocale::en);
         QVERIFY(s.autostart);
         QVERIFY(s.newOnTop);
+    }
+
+    // Each row of the switches' table: its key is its own, a stored value is
+    // read back into its member, and a bare record starts at the row's default,
+    // as a fresh store reads it.
+    void everySwitchReadsItsOwnKey()
+    {
+        QSet<QString> keys;
+        QSet<QString> fields;
+        const SettingsState fresh = loadSettingsState(PreferencesService{QString()}, AppLocale::en);
+        for (const SwitchSetting &row : kSwitchSettings) {
+            QVERIFY2(!keys.contains(row.key) && !fields.contains(QLatin1String(row.field)), row.field);
+            keys << row.key;
+            fields << QLatin1String(row.field);
+            QVERIFY2(SettingsState{}.*row.member == row.fallback, row.field);
+            QVERIFY2(fresh.*row.member == row.fallback, row.field);
+            PreferencesService prefs{QString()};
+            prefs.setBool(row.key, !row.fallback);
+            const SettingsState s = loadSettingsState(prefs, AppLocale::en);
+            QVERIFY2(s.*row.member == !row.fallback, row.field);
+            // The other switches keep their defaults.
+            for (const SwitchSetting &other : kSwitchSettings) {
+                if (other.member != row.member)
+                    QVERIFY2(s.*other.member == fresh.*other.member, other.field);
+            }
+        }
+        QCOMPARE(keys.size(), int(std::size(kSwitchSettings)));
     }
 
     void aChangeWritesThenPublishesOnce()
