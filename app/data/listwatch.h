@@ -13,7 +13,7 @@ namespace db {
 
 // Rows the first read of a paged list takes: more than a tall window shows.
 inline constexpr int kFirstScreenRows = 48;
-// Rows of each later page: a few milliseconds of reading each.
+// Rows of each later page: a few milliseconds of reading each (several make one turn of the event loop).
 inline constexpr int kListPageRows = 2000;
 
 template <class Table>

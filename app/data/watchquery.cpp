@@ -5,6 +5,7 @@
 #include "data/appdatabase.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -149,27 +150,36 @@ void WatchQuery::runFirstPage()
 
 void WatchQuery::readNextPage(int generation)
 {
-    if (generation != m_generation || !m_active || !m_paging || !m_db || !m_db->isOpen())
-        return;
-    SqlParams params = keyParams(m_paged->params);
-    params.append(qint64(m_paged->pageRows));
-    SqlRows rows;
-    try {
-        rows = m_db->select(m_paged->pageSql, params);
-    } catch (...) {
-        m_paging = false;
-        emit failed(describeCurrentException());
-        return;
+    // Pages are read until a turn has taken this long, then the event loop draws a frame.
+    constexpr qint64 kTurnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (generation == m_generation && m_active && m_paging && m_db && m_db->isOpen()) {
+        SqlParams params = keyParams(m_paged->params);
+        params.append(qint64(m_paged->pageRows));
+        SqlRows rows;
+        try {
+            rows = m_db->select(m_paged->pageSql, params);
+        } catch (...) {
+            m_paging = false;
+            emit failed(describeCurrentException());
+            return;
+        }
+        const bool last = rows.size() < m_paged->pageRows;
+        if (last) {
+            m_paging = false;
+            m_delivered = true;
+        } else {
+            m_lastRead = rows.constLast();
+        }
+        emit pageRead(rows, last);
+        if (last)
+            return;
+        if (turn.elapsed() >= kTurnBudgetMs) {
+            QTimer::singleShot(0, this, [this, generation] { readNextPage(generation); });
+            return;
+        }
     }
-    const bool last = rows.size() < m_paged->pageRows;
-    if (last) {
-        m_paging = false;
-        m_delivered = true;
-    } else {
-        m_lastRead = rows.constLast();
-        QTimer::singleShot(0, this, [this, generation] { readNextPage(generation); });
-    }
-    emit pageRead(rows, last);
 }
 
 } // namespace db
