@@ -167,17 +167,24 @@ protected:
     // The user id a write stamps on its rows.
     QString writeUserId() const { return storeUserId().isEmpty() ? deviceIdForWrites() : storeUserId(); }
 
+    // A whole result also ends a paged read that began again and found fewer rows than a first screen.
     void deliverSynced(QList<SyncedRow> rows)
     {
+        const bool endsPages = std::exchange(m_readingPages, false);
         QList<SyncedRow> previous = std::exchange(m_syncedRows, rows);
         m_localRows.clear();
         deliver(std::move(rows), std::move(previous), true);
+        if (endsPages)
+            self().pagesEnded();
     }
     void deliverLocal(QList<LocalRow> rows)
     {
+        const bool endsPages = std::exchange(m_readingPages, false);
         QList<LocalRow> previous = std::exchange(m_localRows, rows);
         m_syncedRows.clear();
         deliver(std::move(rows), std::move(previous), false);
+        if (endsPages)
+            self().pagesEnded();
     }
     // The rows of the keys as they are now (in list order) replace those the list held.
     void deliverChangedSynced(const QSet<QString> &keys, const QList<SyncedRow> &changed)

@@ -101,17 +101,18 @@ private slots:
         f.seedLargeLibrary(local, ownerFor(local), rows, kCategories);
         startProviders();
         bool partialAtStart = false;
-        bool done = false;
+        auto done = std::make_shared<bool>(false);
         atFirstScreen([&] {
             partialAtStart = f.prompts->readingPages() && !f.prompts->state().loaded;
-            detachTask(QStringLiteral("trash all"), [](PromptsProvider *p, bool &flag) -> QCoro::Task<void> {
-                auto trash = p->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
-                                                    DateTime::fromMillis(1738411200000, true));
-                co_await std::move(trash);
-                flag = true;
-            }(f.prompts.get(), done));
+            detachTask(QStringLiteral("trash all"),
+                       [](PromptsProvider *p, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+                           auto trash = p->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
+                                                               DateTime::fromMillis(1738411200000, true));
+                           co_await std::move(trash);
+                           *flag = true;
+                       }(f.prompts.get(), done));
         });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, kWaitMs));
         QVERIFY(partialAtStart);
         QCOMPARE(f.count(table(local), QStringLiteral("deleted_at IS NOT NULL")), qint64(rows));
         QVERIFY(f.waitPrompts([&](const PromptListState &s) {
@@ -166,6 +167,40 @@ private slots:
         expected << movedId;
         QCOMPARE(promptIds(f.prompts->state()), expected);
         QVERIFY(f.prompts->collapsedPromptIds().contains(movedId));
+    }
+
+    // A commit that names no rows starts the reading over; when the rows
+    // left are fewer than a first screen, that whole result ends the pages:
+    // the list is loaded and a command that waited for it goes on.
+    void readingOverEndsWithFewRows_data() { addTables(); }
+    void readingOverEndsWithFewRows()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        startProviders();
+        auto done = std::make_shared<bool>(false);
+        atFirstScreen([&] {
+            const QString t = table(local);
+            // Leaves the first row of each category (sort order 0).
+            f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
+                c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE sort_order >= 1").arg(t));
+            });
+            detachTask(QStringLiteral("trash all"),
+                       [](PromptsProvider *p, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+                           auto trash = p->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
+                                                               DateTime::fromMillis(1738411200000, true));
+                           co_await std::move(trash);
+                           *flag = true;
+                       }(f.prompts.get(), done));
+            TableChanges changes;
+            changes.tables = {t};
+            emit f.db->changesCommitted(changes);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, kWaitMs));
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) { return s.prompts.size() == kCategories; }));
+        QCOMPARE(promptIds(f.prompts->state()), ids.mid(0, kCategories));
+        QVERIFY(!f.prompts->readingPages());
+        QCOMPARE(f.count(table(local), QStringLiteral("deleted_at IS NOT NULL")), qint64(kCategories));
     }
 };
 
