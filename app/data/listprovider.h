@@ -14,6 +14,13 @@
 // list instead), `afterDelivery(rows, diff)`,
 // `prepareSwitch(toLocal, newUserId)` (may throw: the switch then changes
 // nothing) and `resetForSwitch()`.
+//
+// A watch that reads in pages (listwatch.h) first delivers the first
+// screen's rows: the provider publishes them as a list not yet loaded
+// (`publishRecords` while `readingPages()`), holds the pages that follow and
+// publishes the whole list once the last one is read. Until then the rows
+// that went from the part read are not known to be gone, so nothing is
+// pruned for them.
 
 #include "core/log.h"
 #include "core/logdetails.h"
@@ -56,6 +63,10 @@ public:
     }
 
     bool useLocal() const { return m_useLocal.value_or(true); }
+    // The list holds the first rows only; the rest is being read in pages.
+    bool readingPages() const { return m_readingPages; }
+    // The pages stopped on an error: the list holds only the rows read before it.
+    bool pagesFailed() const { return m_pagesFailed; }
     QString storeUserId() const { return m_storeUserId.value_or(QString()); }
 
     // Smallest known or pending value minus 1 (at top) or largest plus 1; 0 with none.
@@ -112,6 +123,8 @@ protected:
     }
 
     static const logging::Logger &log() { return logging::logger(QLatin1String(Shape::kLogger)); }
+    // The pages of the list ended, read in full or stopped by an error.
+    void pagesEnded() {}
     static QString sourceLabel(bool local) { return local ? QStringLiteral("local") : QStringLiteral("sync"); }
 
     // Resolves the table and user, subscribes, and listens to sign-in, sync
@@ -142,7 +155,7 @@ protected:
     // are still to come brings a whole delivery anyway.
     void reorderForMergedIds()
     {
-        if (useLocal() || m_syncedRows.isEmpty() || m_knownSortOrdersStale)
+        if (useLocal() || m_syncedRows.isEmpty() || m_knownSortOrdersStale || m_readingPages)
             return;
         QList<SyncedRow> rows = m_syncedRows;
         deliver(rows, m_syncedRows, true);
@@ -154,17 +167,24 @@ protected:
     // The user id a write stamps on its rows.
     QString writeUserId() const { return storeUserId().isEmpty() ? deviceIdForWrites() : storeUserId(); }
 
+    // A whole result also ends a paged read that began again and found fewer rows than a first screen.
     void deliverSynced(QList<SyncedRow> rows)
     {
+        const bool endsPages = std::exchange(m_readingPages, false);
         QList<SyncedRow> previous = std::exchange(m_syncedRows, rows);
         m_localRows.clear();
         deliver(std::move(rows), std::move(previous), true);
+        if (endsPages)
+            self().pagesEnded();
     }
     void deliverLocal(QList<LocalRow> rows)
     {
+        const bool endsPages = std::exchange(m_readingPages, false);
         QList<LocalRow> previous = std::exchange(m_localRows, rows);
         m_syncedRows.clear();
         deliver(std::move(rows), std::move(previous), false);
+        if (endsPages)
+            self().pagesEnded();
     }
     // The rows of the keys as they are now (in list order) replace those the list held.
     void deliverChangedSynced(const QSet<QString> &keys, const QList<SyncedRow> &changed)
@@ -359,7 +379,20 @@ private:
         }
         const bool local = !m_scope.syncFlagForUser();
         m_rows = self().watchRows(local, userId);
+        m_readingPages = false;
+        m_pagesFailed = false;
         if (local) {
+            connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result) {
+                auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                logBadRows(read.errors);
+                m_syncedRows.clear();
+                deliverFirstRows(m_localRows, std::move(read.rows), false);
+            });
+            connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
+                auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                logBadRows(read.errors, false);
+                deliverPage(m_localRows, read.rows, last, false);
+            });
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
                 logBadRows(read.errors);
@@ -371,6 +404,17 @@ private:
                 deliverChangedLocal(keys, read.rows);
             });
         } else {
+            connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result) {
+                auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                logBadRows(read.errors);
+                m_localRows.clear();
+                deliverFirstRows(m_syncedRows, std::move(read.rows), true);
+            });
+            connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
+                auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                logBadRows(read.errors, false);
+                deliverPage(m_syncedRows, read.rows, last, true);
+            });
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
                 logBadRows(read.errors);
@@ -382,8 +426,13 @@ private:
                 deliverChangedSynced(keys, read.rows);
             });
         }
-        connect(m_rows, &db::WatchQuery::failed, this, [](const QString &error) {
+        connect(m_rows, &db::WatchQuery::failed, this, [this](const QString &error) {
             log().warning(QLatin1String(Shape::kName) + QStringLiteral(" rows watch failed"), error);
+            if (m_readingPages && m_rows && !m_rows->isPaging()) {
+                m_readingPages = false;
+                m_pagesFailed = true;
+                self().pagesEnded();
+            }
         });
         m_rows->start();
     }
@@ -404,6 +453,37 @@ private:
             m_loggedBadRows.unite(now);
     }
 
+    // The first screen's rows of a paged read: published as a list not yet
+    // loaded, unless the rows of a merge go first (they may be anywhere in
+    // the table: the list then shows once it is whole).
+    template <class Row>
+    void deliverFirstRows(QList<Row> &held, QList<Row> rows, bool synced)
+    {
+        held = std::move(rows);
+        m_readingPages = true;
+        m_pagesFailed = false;
+        m_knownSortOrders.clear();
+        for (const Row &r : std::as_const(held))
+            m_knownSortOrders.insert(r.id, r.sortOrder);
+        if (synced && !Shape::recentlyMergedIds(m_scope).isEmpty())
+            return;
+        self().publishRecords(recordsFromRows(held));
+    }
+    // A later page: its rows follow those held; the last one makes the list whole.
+    template <class Row>
+    void deliverPage(QList<Row> &held, const QList<Row> &rows, bool last, bool synced)
+    {
+        held.append(rows);
+        for (const Row &r : rows)
+            m_knownSortOrders.insert(r.id, r.sortOrder);
+        if (!last)
+            return;
+        m_readingPages = false;
+        // A whole delivery, as if the list had been read in one piece.
+        deliver(held, {}, synced);
+        self().pagesEnded();
+    }
+
     // Changed rows put into the list held (shared with nothing else, so not copied).
     template <class Row>
     void deliverChanged(QList<Row> &held, const QSet<QString> &keys, const QList<Row> &changed, bool synced)
@@ -411,6 +491,19 @@ private:
         const qsizetype previousSize = held.size();
         QStringList taken;
         const qsizetype inPlace = listdelivery::putChangedRows(held, keys, changed, &taken);
+        if (m_readingPages) {
+            // A row taken out may only have moved beyond the rows read: it is not known to be gone.
+            for (const QString &id : std::as_const(taken))
+                m_knownSortOrders.remove(id);
+            for (const Row &r : changed)
+                m_knownSortOrders.insert(r.id, r.sortOrder);
+            listdelivery::IdDiff diff = listdelivery::diffChangedIds(taken, changed);
+            diff.removed.clear();
+            self().afterDelivery(held, diff);
+            if (!synced || Shape::recentlyMergedIds(m_scope).isEmpty())
+                self().publishRecords(recordsFromRows(held));
+            return;
+        }
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty() || m_knownSortOrdersStale) {
             deliver(held, {}, synced, previousSize, listdelivery::diffChangedIds(taken, changed));
@@ -470,4 +563,6 @@ private:
 
     QPointer<db::WatchQuery> m_rows;
     QSet<QString> m_loggedBadRows;
+    bool m_readingPages = false;
+    bool m_pagesFailed = false;
 };

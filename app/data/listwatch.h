@@ -1,6 +1,9 @@
 #pragma once
 // The watch of a list's rows: the user's rows of a table in list order, and
 // after a commit that names the changed rows by id only those rows again.
+// A paged watch reads the first screen's rows first and the rest in pages,
+// each the rows after the last one read in list order, through the user's
+// sort index.
 
 #include "data/appdatabase.h"
 #include "data/tablewrites.h"
@@ -8,16 +11,41 @@
 
 namespace db {
 
+// Rows the first read of a paged list takes: more than a tall window shows.
+inline constexpr int kFirstScreenRows = 48;
+// Rows of each later page: a few milliseconds of reading each (several make one turn of the event loop).
+inline constexpr int kListPageRows = 2000;
+
 template <class Table>
-WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject *parent)
+WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject *parent, bool paged = false)
 {
     const Statement all = watchStatement<Table>(userId);
     WatchQuery *watch = database.watch(all.sql, all.params, {Table::tableName()}, parent);
     // "+" keeps the planner off the user's index, which would walk all their rows: the ids pick the rows.
-    const Statement byIds = selectStatement(
-        Table::tableName(),
-        {QStringLiteral("+\"user_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), {userId}});
+    const QString byIdsWhere = QStringLiteral("+\"user_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))");
+    const Statement byIds = selectStatement(Table::tableName(), {byIdsWhere, {userId}});
     watch->setKeyedReread(byIds.sql, byIds.params);
+    if (!paged)
+        return watch;
+    // After the key (sort order, creation time, id) of the last row read; the
+    // first term lets the planner start at that sort order in the index.
+    const QString after =
+        QStringLiteral("\"sort_order\" >= ? AND (\"sort_order\", \"created_at\", \"id\") > (?, ?, ?)");
+    const QString order = QStringLiteral("\"sort_order\", \"created_at\", \"id\"");
+    PagedRead paging;
+    paging.firstRows = kFirstScreenRows;
+    paging.pageRows = kListPageRows;
+    paging.firstSql = all.sql + QStringLiteral(" LIMIT ?");
+    paging.pageSql =
+        selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND ") + after, {}}, order).sql
+        + QStringLiteral(" LIMIT ?");
+    paging.keyedReadSql =
+        selectStatement(Table::tableName(), {byIdsWhere + QStringLiteral(" AND NOT (") + after + QLatin1Char(')'), {}})
+            .sql;
+    paging.params = {userId};
+    paging.keyColumns = {QStringLiteral("sort_order"), QStringLiteral("sort_order"), QStringLiteral("created_at"),
+                         QStringLiteral("id")};
+    watch->setPaging(std::move(paging));
     return watch;
 }
 

@@ -53,12 +53,12 @@ PromptRepository::PromptRepository(AppDatabase &database) : m_db(database) {}
 
 WatchQuery *PromptRepository::watchSyncedPrompts(const QString &userId, QObject *parent) const
 {
-    return watchListRows<PromptEntriesTable>(m_db, userId, parent);
+    return watchListRows<PromptEntriesTable>(m_db, userId, parent, true);
 }
 
 WatchQuery *PromptRepository::watchLocalPrompts(const QString &userId, QObject *parent) const
 {
-    return watchListRows<PromptEntriesLocalTable>(m_db, userId, parent);
+    return watchListRows<PromptEntriesLocalTable>(m_db, userId, parent, true);
 }
 
 void PromptRepository::addUpsertPromptRows(Batch &batch, bool local, const QList<PromptEntriesCompanion> &companions,

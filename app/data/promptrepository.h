@@ -22,6 +22,7 @@ public:
 
     db::AppDatabase &database() const { return m_db; }
 
+    // The user's prompts in list order, the first screen's rows first and the rest in pages (listwatch.h).
     db::WatchQuery *watchSyncedPrompts(const QString &userId, QObject *parent) const;
     db::WatchQuery *watchLocalPrompts(const QString &userId, QObject *parent) const;
 

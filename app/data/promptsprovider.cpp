@@ -9,6 +9,8 @@
 #include "data/promptpreferences.h"
 #include "data/tablewrites.h"
 
+#include <QCoro/QCoroSignal>
+
 using namespace db;
 
 namespace {
@@ -103,8 +105,25 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     const bool collapsedChanged = m_state.collapsedIds != m_collapsed.toSet();
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;
-    dispatch({prompts, true, m_collapsed.toSet()});
+    dispatch({prompts, !readingPages(), m_collapsed.toSet()});
     return true;
+}
+
+void PromptsProvider::pagesEnded()
+{
+    // A whole list has been published; after an error the waiting commands learn it from here.
+    if (pagesFailed())
+        emit stateChanged(m_state);
+}
+
+QCoro::Task<void> PromptsProvider::wholeList()
+{
+    while (readingPages()) {
+        auto next = qCoro(this, &PromptsProvider::stateChanged);
+        co_await std::move(next);
+    }
+    if (pagesFailed())
+        throw AppException(QStringLiteral("The prompt list could not be read in full"));
 }
 
 std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, const model::PromptEntry &record)
@@ -262,6 +281,8 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry pr
     const bool local = commandUsesLocal();
     std::optional<SinglePlacement> placement;
     try {
+        auto whole = wholeList();
+        co_await std::move(whole);
         auto lookup = categoryOriginsOfSampleMoves(local, {prompt});
         const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
         placement = placeSingle(prompt.id, atTop);
@@ -284,6 +305,8 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompts(QList<model::PromptE
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
     QHash<QString, std::optional<double>> previous;
+    auto whole = guardBatch(wholeList(), previous, prompts.size(), reassignSortOrder);
+    co_await std::move(whole);
     auto lookup
         = guardBatch(categoryOriginsOfSampleMoves(local, prompts), previous, prompts.size(), reassignSortOrder);
     const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
@@ -303,6 +326,8 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompts(QList<model::PromptE
 
 QCoro::Task<PromptListState> PromptsProvider::purgePrompts(Test test)
 {
+    auto whole = wholeList();
+    co_await std::move(whole);
     const QStringList ids = matchingIds(m_state.prompts, test);
     if (ids.isEmpty())
         co_return copyOf(m_state);
@@ -315,6 +340,8 @@ QCoro::Task<PromptListState> PromptsProvider::purgePrompts(Test test)
 
 QCoro::Task<PromptListState> PromptsProvider::setPromptsDeletedAt(Test test, std::optional<DateTime> deletedAt)
 {
+    auto whole = wholeList();
+    co_await std::move(whole);
     QStringList ids;
     QStringList categoryIds;
     for (const auto &p : m_state.prompts)
@@ -388,6 +415,8 @@ Batch PromptsProvider::categoryDeletion(const QStringList &categoryIds, const Da
 
 QCoro::Task<PromptListState> PromptsProvider::deleteCategories(QStringList categoryIds, DateTime deletedAt)
 {
+    auto whole = wholeList();
+    co_await std::move(whole);
     QStringList affectedIds;
     Batch batch = categoryDeletion(categoryIds, deletedAt, affectedIds);
     if (batch.isEmpty())
@@ -419,6 +448,8 @@ QCoro::Task<ExpiredTrashPurge> PromptsProvider::purgeExpiredTrash(DateTime cutof
 
 QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
 {
+    auto whole = wholeList();
+    co_await std::move(whole);
     auto write = reorder(std::move(ids), m_state.prompts);
     co_await std::move(write);
     co_return copyOf(m_state);

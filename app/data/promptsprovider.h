@@ -9,6 +9,11 @@
 // the previous account's per-user preferences; when that fails the switch
 // throws, the provider stays as it was and the next event starts over.
 //
+// The list is read in pages (listprovider.h): until it is whole its state is
+// not loaded and holds the first rows only. Every command that reads the
+// list (which ids a test picks, what is known of a saved prompt, where a new
+// one goes, the current order) first waits for the whole list.
+//
 // Logs to "PromptsProvider".
 
 #include "data/categoryrepository.h"
@@ -29,6 +34,10 @@ public:
     const OrderedIdSet &collapsedPromptIds() const { return m_collapsed; }
     const PromptListState &state() const { return m_state; }
     PromptRepository &repository() { return m_prompts; }
+
+    // Completes once the list is whole (at once when it is); throws when its
+    // pages stopped on an error.
+    QCoro::Task<void> wholeList();
 
     // Upserts. Callers pass the newOnTop setting as atTop and expandDef as
     // expandByDefault; single saves keep a known sort order, batches place
@@ -82,6 +91,7 @@ private:
     db::WatchQuery *watchRows(bool local, const QString &userId);
     void afterStoreUserResolved();
     void publishIdle();
+    void pagesEnded();
     bool publishRecords(const QList<model::PromptEntry> &records) { return applyPromptRowsUpdate(records); }
     std::optional<bool> publishChangedRecord(qsizetype position, const model::PromptEntry &record);
     template <class Row>

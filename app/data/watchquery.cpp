@@ -5,8 +5,10 @@
 #include "data/appdatabase.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace db {
 
@@ -22,11 +24,22 @@ void WatchQuery::setKeyedReread(QString sql, SqlParams params)
     m_keyedParams = std::move(params);
 }
 
+void WatchQuery::setPaging(PagedRead paging) { m_paged = std::move(paging); }
+
+SqlParams WatchQuery::keyParams(const SqlParams &before) const
+{
+    SqlParams params = before;
+    for (const QString &column : std::as_const(m_paged->keyColumns))
+        params.append(m_lastRead.value(column));
+    return params;
+}
+
 void WatchQuery::onCommitted(const TableChanges &changes)
 {
     if (!m_active || !changes.tables.intersects(m_tables))
         return;
-    if (m_keyedSql.isEmpty() || !m_delivered || !m_db || !m_db->isOpen())
+    const bool keyed = !m_keyedSql.isEmpty() && (m_delivered || m_paging);
+    if (!keyed || !m_db || !m_db->isOpen())
         return run();
     QSet<QString> keys;
     for (const QString &table : m_tables) {
@@ -41,11 +54,14 @@ void WatchQuery::onCommitted(const TableChanges &changes)
     QJsonArray list;
     for (const QString &key : std::as_const(keys))
         list.append(key);
-    SqlParams params = m_keyedParams;
-    params.append(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    const QString ids = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    SqlParams params = m_paging ? m_paged->params : m_keyedParams;
+    params.append(ids);
+    if (m_paging)
+        params = keyParams(params);
     SqlRows rows;
     try {
-        rows = m_db->select(m_keyedSql, params);
+        rows = m_db->select(m_paging ? m_paged->keyedReadSql : m_keyedSql, params);
     } catch (...) {
         emit failed(describeCurrentException());
         return;
@@ -84,12 +100,16 @@ void WatchQuery::stop()
 {
     m_active = false;
     m_delivered = false;
+    m_paging = false;
+    ++m_generation;
 }
 
 void WatchQuery::run()
 {
     if (!m_db || !m_db->isOpen())
         return;
+    if (m_paged && !m_delivered)
+        return runFirstPage();
     ++m_runs;
     SqlRows rows;
     try {
@@ -100,6 +120,66 @@ void WatchQuery::run()
     }
     m_delivered = true;
     emit updated(rows);
+}
+
+void WatchQuery::runFirstPage()
+{
+    ++m_runs;
+    const int generation = ++m_generation;
+    m_paging = false;
+    SqlParams params = m_paged->params;
+    params.append(qint64(m_paged->firstRows));
+    SqlRows rows;
+    try {
+        rows = m_db->select(m_paged->firstSql, params);
+    } catch (...) {
+        emit failed(describeCurrentException());
+        return;
+    }
+    if (rows.size() < m_paged->firstRows) {
+        m_delivered = true;
+        emit updated(rows);
+        return;
+    }
+    m_paging = true;
+    m_lastRead = rows.constLast();
+    emit firstRowsRead(rows);
+    // The pages follow between frames, not within this turn.
+    QTimer::singleShot(0, this, [this, generation] { readNextPage(generation); });
+}
+
+void WatchQuery::readNextPage(int generation)
+{
+    // Pages are read until a turn has taken this long, then the event loop draws a frame.
+    constexpr qint64 kTurnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (generation == m_generation && m_active && m_paging && m_db && m_db->isOpen()) {
+        SqlParams params = keyParams(m_paged->params);
+        params.append(qint64(m_paged->pageRows));
+        SqlRows rows;
+        try {
+            rows = m_db->select(m_paged->pageSql, params);
+        } catch (...) {
+            m_paging = false;
+            emit failed(describeCurrentException());
+            return;
+        }
+        const bool last = rows.size() < m_paged->pageRows;
+        if (last) {
+            m_paging = false;
+            m_delivered = true;
+        } else {
+            m_lastRead = rows.constLast();
+        }
+        emit pageRead(rows, last);
+        if (last)
+            return;
+        if (turn.elapsed() >= kTurnBudgetMs) {
+            QTimer::singleShot(0, this, [this, generation] { readNextPage(generation); });
+            return;
+        }
+    }
 }
 
 } // namespace db

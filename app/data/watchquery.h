@@ -6,6 +6,14 @@
 // the keys that changed, and the rows among them the query still selects;
 // a key without a row left the result). Commits without row ids, and the
 // first run, still deliver the whole result.
+//
+// Given paging, the first run reads the first rows only (firstRowsRead),
+// then the rest in pages on later turns of the event loop, each page the
+// rows after the last one read (pageRead; the last page says so). While the
+// pages come, a keyed re-read delivers only the changed rows up to the last
+// one read: a row beyond it comes with its page, as it is then. A commit
+// without row ids starts the reading over. Once the whole result has been
+// read, later runs read it in one piece again.
 
 #include "sync/sqlvalue.h"
 #include "sync/tablechanges.h"
@@ -14,6 +22,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
+
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
 #endif
@@ -21,6 +31,23 @@
 namespace db {
 
 class AppDatabase;
+
+// The statements of a paged read. Each takes its own params first; the key
+// columns of the last row read are bound after them in keyColumns' order
+// (one column may come more than once).
+struct PagedRead {
+    int firstRows = 0;
+    int pageRows = 0;
+    // The query's own statement with a row limit: params, then the limit.
+    QString firstSql;
+    // The rows after the last one read: params, key values, then the limit.
+    QString pageSql;
+    // The keyed re-read narrowed to the rows up to the last one read:
+    // params, the ids as one JSON array, then key values.
+    QString keyedReadSql;
+    SqlParams params;
+    QStringList keyColumns;
+};
 
 class WatchQuery : public QObject {
     Q_OBJECT
@@ -33,6 +60,10 @@ public:
     // The query narrowed to a set of ids: params first, then the ids as
     // one JSON array of texts (for "... IN (SELECT value FROM json_each(?))").
     void setKeyedReread(QString sql, SqlParams params);
+    // Reads the first result in pages (see above); pageRows and firstRows above 0.
+    void setPaging(PagedRead paging);
+    // Pages of the first result are still to come.
+    bool isPaging() const { return m_paging; }
     bool isActive() const { return m_active; }
     const QSet<QString> &tables() const { return m_tables; }
     int runs() const { return m_runs; }
@@ -40,10 +71,17 @@ public:
 signals:
     void updated(const SqlRows &rows);
     void rowsChanged(const SqlRows &rows, const QSet<QString> &keys);
+    // The first rows of a paged read, more to come; each later page follows
+    // them in order, the last one with last set.
+    void firstRowsRead(const SqlRows &rows);
+    void pageRead(const SqlRows &rows, bool last);
     void failed(const QString &error);
 
 private:
     void run();
+    void runFirstPage();
+    void readNextPage(int generation);
+    SqlParams keyParams(const SqlParams &before) const;
     void onCommitted(const TableChanges &changes);
     static QCoro::Task<void> openAndRun(QPointer<WatchQuery> self);
 
@@ -54,6 +92,12 @@ private:
     QString m_keyedSql;
     SqlParams m_keyedParams;
     bool m_delivered = false; // a whole result went out since the start
+    std::optional<PagedRead> m_paged;
+    bool m_paging = false;
+    // The last row read while paging: the next page starts after it.
+    SqlRow m_lastRead;
+    // A new first page makes the pages of the read before it void.
+    int m_generation = 0;
     bool m_active = false;
     int m_runs = 0;
 };

@@ -65,6 +65,7 @@ ToolButton {
                         entry: ({ value: item.value, kind: item.kind, name: item.name, icon: item.iconCode,
                                   color: item.rgb, count: item.count })
                         nameWidth: Math.max(0, menu.width - 92)
+                        countVisible: root.homeState.promptsLoaded
                     }
                 }
                 onTriggered: root.homeState.filter.chooseFilter(item.value)

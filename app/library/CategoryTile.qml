@@ -78,6 +78,7 @@ Item {
                 Layout.preferredHeight: implicitHeight
                 text: root.name
                 count: root.activeCount
+                countVisible: root.homeState.promptsLoaded
                 fontSize: 15
                 fontWeight: Font.Medium
                 maximumLineCount: 2

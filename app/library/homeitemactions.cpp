@@ -62,9 +62,14 @@ void HomeItemActions::toggleCollapsed(const QString &promptId)
 
 void HomeItemActions::setAllPromptsCollapsed()
 {
-    if (!m_home.promptsProvider() || m_home.baseIds().isEmpty())
-        return;
-    detachTask(QStringLiteral("Collapse all"), setAllCollapsedTask(m_home.baseIds(), !m_home.allCollapsed()));
+    // "All" is every prompt of the list: while its first rows only are read, the press waits for the rest.
+    QPointer<HomeItemActions> self(this);
+    m_home.whenPromptsLoaded([self] {
+        if (!self || !self->m_home.promptsProvider() || self->m_home.baseIds().isEmpty())
+            return;
+        detachTask(QStringLiteral("Collapse all"),
+                   self->setAllCollapsedTask(self->m_home.baseIds(), !self->m_home.allCollapsed()));
+    });
 }
 
 QCoro::Task<void> HomeItemActions::setAllCollapsedTask(QStringList ids, bool collapse)
@@ -78,12 +83,18 @@ QCoro::Task<void> HomeItemActions::setAllCollapsedTask(QStringList ids, bool col
 
 void HomeItemActions::openSendPage(const QString &promptId)
 {
-    if (homepages::exists(homepages::kPromptSend))
-        Navigator::instance()->push(homepages::kPromptSend,
-                                    {{"promptId", promptId},
-                                     {"promptIds", m_home.orderIds()},
-                                     {"deleteHandler", QVariant::fromValue<QObject *>(this)}},
-                                    PageTransition::fade());
+    if (!homepages::exists(homepages::kPromptSend))
+        return;
+    // The send page steps through the whole shown list: it opens once the list is whole.
+    QPointer<HomeItemActions> self(this);
+    m_home.whenPromptsLoaded([self, promptId] {
+        if (self)
+            Navigator::instance()->push(homepages::kPromptSend,
+                                        {{"promptId", promptId},
+                                         {"promptIds", self->m_home.orderIds()},
+                                         {"deleteHandler", QVariant::fromValue<QObject *>(self.data())}},
+                                        PageTransition::fade());
+    });
 }
 
 void HomeItemActions::openEditor(const QString &promptId)

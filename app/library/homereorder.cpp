@@ -45,6 +45,15 @@ void HomeReorder::startReorder()
 {
     if (m_home.mode() != HomeScreenState::ViewMode)
         return;
+    // The groups are made of every prompt: until the list is whole, reorder mode waits for it.
+    if (!m_home.promptsLoaded()) {
+        QPointer<HomeReorder> self(this);
+        m_home.whenPromptsLoaded([self] {
+            if (self)
+                self->startReorder();
+        });
+        return;
+    }
     const bool onCategories = m_home.currentTab() == HomeScreenState::CategoriesTab;
     HomeSearchFilter *filter = m_home.filter();
     if (!onCategories) {

@@ -133,6 +133,17 @@ void HomeScreenState::onPrompts(const PromptListState &state)
     refreshCategories();
     refreshPrompts();
     m_bars->refresh();
+    if (m_promptsLoaded && !m_afterPromptsLoaded.empty())
+        for (const auto &step : std::exchange(m_afterPromptsLoaded, {}))
+            step();
+}
+
+void HomeScreenState::whenPromptsLoaded(std::function<void()> step)
+{
+    if (m_promptsLoaded)
+        step();
+    else
+        m_afterPromptsLoaded.push_back(std::move(step));
 }
 
 void HomeScreenState::refreshCategories()

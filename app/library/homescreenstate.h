@@ -145,6 +145,9 @@ public:
     // Runs the step on the next turn of the event loop, while the screen is still
     // shown.
     void runLater(std::function<void()> step);
+    // Runs the step now when the whole prompt list is loaded, else once it is
+    // (while only its first rows are read, whatever needs all of it waits).
+    void whenPromptsLoaded(std::function<void()> step);
 
     Q_INVOKABLE void selectHomeTab(int tab, bool keepPromptsAsPrevious = false, bool resetFilter = false);
     Q_INVOKABLE void leaveSettingsOrTrash();
@@ -223,6 +226,7 @@ private:
     QList<int> m_shownIndexes;
     // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
     std::vector<bool> m_collapsedBits;
+    std::vector<std::function<void()>> m_afterPromptsLoaded;
     bool m_allCollapsed = false;
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;

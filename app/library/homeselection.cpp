@@ -2,6 +2,8 @@
 
 #include "library/homescreenstate.h"
 
+#include <QPointer>
+
 HomeSelection::HomeSelection(HomeScreenState &home) : QObject(&home), m_home(home) {}
 
 void HomeSelection::changed()
@@ -98,11 +100,28 @@ void HomeSelection::toggle(const QString &id)
 
 void HomeSelection::selectAll()
 {
+    if (!wholeListShown([this] { selectAll(); }))
+        return;
     replace(shownIds());
+}
+
+bool HomeSelection::wholeListShown(const std::function<void()> &retry)
+{
+    if (m_home.currentTab() == HomeScreenState::CategoriesTab || m_home.promptsLoaded())
+        return true;
+    const int mode = m_home.mode();
+    QPointer<HomeSelection> self(this);
+    m_home.whenPromptsLoaded([self, mode, retry] {
+        if (self && self->m_home.mode() == mode)
+            retry();
+    });
+    return false;
 }
 
 void HomeSelection::invertSelection()
 {
+    if (!wholeListShown([this] { invertSelection(); }))
+        return;
     const OrderedIdSet before = m_ids;
     QStringList next;
     for (const QString &id : shownIds())

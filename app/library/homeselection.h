@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class HomeScreenState;
 
 class HomeSelection : public QObject {
@@ -59,6 +61,8 @@ signals:
 private:
     QStringList shownIds() const;
     void changed();
+    // True when the shown list is whole; else retry runs once it is, while the mode is still the same.
+    bool wholeListShown(const std::function<void()> &retry);
 
     HomeScreenState &m_home;
     OrderedIdSet m_ids;

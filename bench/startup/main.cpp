@@ -3,7 +3,8 @@
 // rounds (median [range]; the 100,000-prompt start beside the 10,000 one): the time from
 // process start to the first frame and the resident memory after it, with
 // an empty library, with 10,000 prompts and with 100,000 prompts (there the
-// time to the first frame that shows the list's rows). Each start is a
+// time to the first frame that shows the list's rows: the first screen's
+// rows, and all of them in the list's model). Each start is a
 // fresh process over its own data folder; libraries are written through the
 // store by a seeding process first.
 //
@@ -31,6 +32,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -122,7 +124,11 @@ int seedPhase(QGuiApplication &app, int prompts)
     return app.exec();
 }
 
-// The app's start: the first frame, then (with prompts) the first frame that shows the list's rows.
+// Cards a 900-pixel window shows at most: the rows of the first screen.
+constexpr int kFirstScreenCards = 40;
+
+// The app's start: the first frame, then (with prompts) the first frame that shows the first screen's rows
+// and the first frame after all rows are in the list's model.
 int appPhase(QGuiApplication &app, int prompts)
 {
     QQuickView view;
@@ -149,6 +155,12 @@ int appPhase(QGuiApplication &app, int prompts)
                     if (!state)
                         co_await QCoro::sleepFor(1ms);
                 }
+                while (state->promptModel()->rowCount() < std::min(prompts, kFirstScreenCards))
+                    co_await QCoro::sleepFor(1ms);
+                const int next = frames + 1;
+                while (frames < next)
+                    co_await QCoro::sleepFor(0ms);
+                std::printf("rows_frame: %.1f ms\n", sinceProcessStartMs());
                 while (state->promptModel()->rowCount() < prompts)
                     co_await QCoro::sleepFor(1ms);
             }
@@ -218,17 +230,21 @@ static int benchMain(int argc, char **argv)
 
     // One start of a phase: its time to the frame named, and its resident memory beside it in rss.
     bool failed = false;
-    auto start = [&](const QString &home, const QStringList &args, const char *frame, const char *memory,
-                     Samples &rss) {
+    // rows, when given, takes the time to the frame that showed the first screen's rows.
+    auto start = [&](const QString &home, const QStringList &args, const char *frame, const char *memory, Samples &rss,
+                     Samples *rows = nullptr) {
         const auto run = runPhase(program, home, args);
         if (!run) {
             failed = true;
             return 0.0;
         }
         rss.add(run->value(QString::fromLatin1(memory)));
+        if (rows)
+            rows->add(run->value(QStringLiteral("rows_frame")));
         return run->value(QString::fromLatin1(frame));
     };
-    auto memoryRatio = [](const Samples &subject, const Samples &reference) {
+    // Round by round, the subject's figure over the reference's.
+    auto ratioOf = [](const Samples &subject, const Samples &reference) {
         Rounds r;
         r.subject = subject;
         r.reference = reference;
@@ -252,39 +268,45 @@ static int benchMain(int argc, char **argv)
     printRatio("startup_first_frame_vs_reference", empty);
     printFigure("startup_reference_window_rss", refRss, "MiB");
     printFigure("startup_rss_after_first_frame", emptyRss, "MiB");
-    printRatio("startup_rss_vs_reference", memoryRatio(emptyRss, refRss));
+    printRatio("startup_rss_vs_reference", ratioOf(emptyRss, refRss));
 
-    Samples refRss10k, rss10k;
+    Samples refRss10k, rss10k, rows10k;
     const QStringList app10k{QStringLiteral("--app"), QStringLiteral("10000")};
     const Rounds tenK = alternateRounds(
         kMinRounds, [&] { return start(emptyHome.path(), reference, "first_frame", "rss", refRss10k); },
-        [&] { return start(home10k.path(), app10k, "list_frame", "rss", rss10k); });
+        [&] { return start(home10k.path(), app10k, "list_frame", "rss", rss10k, &rows10k); });
     if (failed)
         return 1;
+    const Rounds rowsTenK = ratioOf(rows10k, tenK.reference);
+    printFigure("startup_rows_frame_10000_prompts", rows10k, "ms");
+    printRatio("startup_rows_frame_10000_prompts_vs_reference", rowsTenK);
     printFigure("startup_list_frame_10000_prompts", tenK.subject, "ms");
     printFigure("startup_reference_window_first_frame_beside_10000", tenK.reference, "ms");
     printRatio("startup_list_frame_10000_prompts_vs_reference", tenK);
     printFigure("startup_rss_10000_prompts", rss10k, "MiB");
     printFigure("startup_reference_window_rss_beside_10000", refRss10k, "MiB");
-    printRatio("startup_rss_10000_prompts_vs_reference", memoryRatio(rss10k, refRss10k));
+    printRatio("startup_rss_10000_prompts_vs_reference", ratioOf(rss10k, refRss10k));
     if (!large)
         return 0;
 
-    Samples rss10kBeside, rss100k;
+    Samples rss10kBeside, rss100k, rows10kBeside, rows100k;
     const Rounds hundredK = alternateRounds(
-        kMinRounds, [&] { return start(home10k.path(), app10k, "list_frame", "rss", rss10kBeside); },
+        kMinRounds, [&] { return start(home10k.path(), app10k, "list_frame", "rss", rss10kBeside, &rows10kBeside); },
         [&] {
             return start(home100k.path(), {QStringLiteral("--app"), QStringLiteral("100000")}, "list_frame", "rss",
-                         rss100k);
+                         rss100k, &rows100k);
         });
     if (failed)
         return 1;
+    printFigure("startup_rows_frame_100000_prompts", rows100k, "ms");
+    printFigure("startup_rows_frame_10000_beside_100000", rows10kBeside, "ms");
+    printRatio("startup_rows_frame_100000_vs_10000_prompts", ratioOf(rows100k, rows10kBeside));
     printFigure("startup_list_frame_100000_prompts", hundredK.subject, "ms");
     printFigure("startup_list_frame_10000_beside_100000", hundredK.reference, "ms");
     printRatio("startup_list_frame_100000_vs_10000_prompts", hundredK);
     printFigure("startup_rss_100000_prompts", rss100k, "MiB");
     printFigure("startup_rss_10000_beside_100000", rss10kBeside, "MiB");
-    printRatio("startup_rss_100000_vs_10000_prompts", memoryRatio(rss100k, rss10kBeside));
+    printRatio("startup_rss_100000_vs_10000_prompts", ratioOf(rss100k, rss10kBeside));
     return 0;
 }
 

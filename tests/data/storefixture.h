@@ -50,6 +50,65 @@ private:
 
 inline constexpr int kWaitMs = 10000;
 
+// The id of the i-th category of a large library ("lib-c00" …).
+inline QString largeLibraryCategoryId(int i) { return QStringLiteral("lib-c%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+// A library of real size, written through the store's batch path: the
+// given number of prompts spread round-robin over `categoryCount`
+// categories ("lib-c00" …), ids "lib-p000000" …, sort orders in id order
+// within each category, bodies of a few hundred characters. Returns the
+// prompt ids in id order.
+inline QStringList seedLargeLibrary(db::AppDatabase &db, bool local, const QString &userId, int promptCount,
+                                    int categoryCount = 12)
+{
+    const DateTime t = DateTime::fromMillis(1738324800000, true);
+    QList<db::PromptCategoriesCompanion> categories;
+    for (int i = 0; i < categoryCount; ++i) {
+        db::PromptCategoriesCompanion c;
+        c.id = largeLibraryCategoryId(i);
+        c.userId = userId;
+        c.originId = largeLibraryCategoryId(i);
+        c.name = QStringLiteral("Category %1").arg(i);
+        c.color = qint64(0xFF336699 + i);
+        c.icon = qint64(983627);
+        c.sortOrder = double(i);
+        categories << c.withTimestamps(t, t);
+    }
+    QStringList ids;
+    QList<db::PromptEntriesCompanion> prompts;
+    const QString body = QStringLiteral("Write about [Topic] in a [>Tone|cycler:plain|warm] voice. ").repeated(6);
+    for (int i = 0; i < promptCount; ++i) {
+        db::PromptEntriesCompanion p;
+        const QString id = QStringLiteral("lib-p%1").arg(i, 6, 10, QLatin1Char('0'));
+        p.id = id;
+        p.userId = userId;
+        p.originId = id;
+        p.categoryId = largeLibraryCategoryId(i % categoryCount);
+        p.title = QStringLiteral("Prompt %1").arg(i);
+        p.prompt = body + QString::number(i);
+        p.sortOrder = double(i / categoryCount);
+        p.lastModifiedBy = std::optional<QString>(QStringLiteral("seed"));
+        prompts << p.withTimestamps(t, t);
+        ids << id;
+    }
+    db::Batch b;
+    if (local) {
+        QList<db::PromptCategoriesLocalCompanion> lc;
+        for (const auto &c : std::as_const(categories))
+            lc << db::toLocalCompanion(c);
+        QList<db::PromptEntriesLocalCompanion> lp;
+        for (const auto &p : std::as_const(prompts))
+            lp << db::toLocalCompanion(p);
+        db::addUpsertStatements<db::PromptCategoriesLocalTable>(b, lc);
+        db::addUpsertStatements<db::PromptEntriesLocalTable>(b, lp);
+    } else {
+        db::addUpsertStatements<db::PromptCategoriesTable>(b, categories);
+        db::addUpsertStatements<db::PromptEntriesTable>(b, prompts);
+    }
+    runTask(db.run(std::move(b)));
+    return ids;
+}
+
 class StoreFixture {
 public:
     // Long enough that the masked form in logs tells them apart.
@@ -160,61 +219,12 @@ public:
             b.upsert<db::PromptCategoriesTable>(c);
         runTask(db->run(std::move(b)));
     }
-    // A library of real size, written through the store's batch path: the
-    // given number of prompts spread round-robin over `categoryCount`
-    // categories ("lib-c00" …), ids "lib-p000000" …, sort orders in id order
-    // within each category, bodies of a few hundred characters. Returns the
-    // prompt ids in id order.
+    // A large library (::seedLargeLibrary) in this store.
     QStringList seedLargeLibrary(bool local, const QString &userId, int promptCount, int categoryCount = 12)
     {
-        const DateTime t = DateTime::fromMillis(1738324800000, true);
-        QList<db::PromptCategoriesCompanion> categories;
-        for (int i = 0; i < categoryCount; ++i) {
-            db::PromptCategoriesCompanion c;
-            c.id = largeCategoryId(i);
-            c.userId = userId;
-            c.originId = largeCategoryId(i);
-            c.name = QStringLiteral("Category %1").arg(i);
-            c.color = qint64(0xFF336699 + i);
-            c.icon = qint64(983627);
-            c.sortOrder = double(i);
-            categories << c.withTimestamps(t, t);
-        }
-        QStringList ids;
-        QList<db::PromptEntriesCompanion> prompts;
-        const QString body = QStringLiteral("Write about [Topic] in a [>Tone|cycler:plain|warm] voice. ").repeated(6);
-        for (int i = 0; i < promptCount; ++i) {
-            db::PromptEntriesCompanion p;
-            const QString id = QStringLiteral("lib-p%1").arg(i, 6, 10, QLatin1Char('0'));
-            p.id = id;
-            p.userId = userId;
-            p.originId = id;
-            p.categoryId = largeCategoryId(i % categoryCount);
-            p.title = QStringLiteral("Prompt %1").arg(i);
-            p.prompt = body + QString::number(i);
-            p.sortOrder = double(i / categoryCount);
-            p.lastModifiedBy = std::optional<QString>(QStringLiteral("seed"));
-            prompts << p.withTimestamps(t, t);
-            ids << id;
-        }
-        db::Batch b;
-        if (local) {
-            QList<db::PromptCategoriesLocalCompanion> lc;
-            for (const auto &c : std::as_const(categories))
-                lc << db::toLocalCompanion(c);
-            QList<db::PromptEntriesLocalCompanion> lp;
-            for (const auto &p : std::as_const(prompts))
-                lp << db::toLocalCompanion(p);
-            db::addUpsertStatements<db::PromptCategoriesLocalTable>(b, lc);
-            db::addUpsertStatements<db::PromptEntriesLocalTable>(b, lp);
-        } else {
-            db::addUpsertStatements<db::PromptCategoriesTable>(b, categories);
-            db::addUpsertStatements<db::PromptEntriesTable>(b, prompts);
-        }
-        runTask(db->run(std::move(b)));
-        return ids;
+        return ::seedLargeLibrary(*db, local, userId, promptCount, categoryCount);
     }
-    static QString largeCategoryId(int i) { return QStringLiteral("lib-c%1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString largeCategoryId(int i) { return largeLibraryCategoryId(i); }
     qint64 count(const QString &table, const QString &where = QStringLiteral("1"))
     {
         return db->select(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2").arg(table, where))

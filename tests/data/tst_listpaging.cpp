@@ -1,0 +1,208 @@
+// The prompt list read in pages against the real sync core in a real file:
+// the first screen's rows come first and say they are not the whole list,
+// the rest follows in pages, commands that read the list wait for all of it,
+// and rows changed while the pages come land once, where they belong.
+
+#include "data/listwatch.h"
+#include "data/promptpreferences.h"
+#include "storefixture.h"
+
+#include <QCoro/QCoroTask>
+
+using namespace db;
+
+namespace {
+
+constexpr int kCategories = 12;
+
+int libraryRows() { return testsupport::largeCount(8000); }
+
+} // namespace
+
+class TestListPaging final : public QObject {
+    Q_OBJECT
+
+    StoreFixture f;
+
+    QString ownerFor(bool local)
+    {
+        if (local)
+            return f.deviceId();
+        f.signIn(StoreFixture::kUserA);
+        return StoreFixture::kUserA;
+    }
+    static QString table(bool local)
+    {
+        return local ? PromptEntriesLocalTable::tableName() : PromptEntriesTable::tableName();
+    }
+    // The providers, started without waiting for their lists.
+    void startProviders()
+    {
+        f.categories = std::make_unique<CategoriesProvider>(*f.prefs, *f.db, *f.service, f.settings);
+        f.prompts = std::make_unique<PromptsProvider>(*f.prefs, *f.db, *f.service, f.settings);
+    }
+    // Runs step once, on the turn after the first screen's rows were published
+    // (before the first page is read).
+    void atFirstScreen(std::function<void()> step)
+    {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(f.prompts.get(), &PromptsProvider::stateChanged, this,
+                        [this, once, step](const PromptListState &s) {
+                            if (s.loaded || s.prompts.isEmpty())
+                                return;
+                            disconnect(*once);
+                            QMetaObject::invokeMethod(this, step, Qt::QueuedConnection);
+                        });
+    }
+    static void addTables()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local tables") << true;
+        QTest::newRow("synced tables") << false;
+    }
+
+private slots:
+    void init() { f.open(); }
+    void cleanup() { f.close(); }
+
+    // The first state with rows holds the first screen only and is not
+    // loaded; the only loaded state is the whole list, in list order.
+    void firstScreenThenWholeList_data() { addTables(); }
+    void firstScreenThenWholeList()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        startProviders();
+        QList<PromptListState> states;
+        connect(f.prompts.get(), &PromptsProvider::stateChanged, this,
+                [&states](const PromptListState &s) { states << s; });
+        QVERIFY(f.waitLoaded());
+        QVERIFY(!f.prompts->readingPages());
+        QList<PromptListState> withRows;
+        for (const PromptListState &s : std::as_const(states))
+            if (!s.prompts.isEmpty())
+                withRows << s;
+        QVERIFY(withRows.size() >= 2);
+        QVERIFY(!withRows.front().loaded);
+        QCOMPARE(promptIds(withRows.front()), ids.mid(0, kFirstScreenRows));
+        for (qsizetype i = 0; i + 1 < withRows.size(); ++i)
+            QVERIFY2(!withRows.at(i).loaded, "only the whole list is loaded");
+        QVERIFY(withRows.back().loaded);
+        QCOMPARE(promptIds(withRows.back()), ids);
+    }
+
+    // Trashing "all" while the pages come trashes every prompt of the
+    // library, not the rows read so far.
+    void commandDuringPagingActsOnWholeList_data() { addTables(); }
+    void commandDuringPagingActsOnWholeList()
+    {
+        QFETCH(bool, local);
+        const int rows = libraryRows();
+        f.seedLargeLibrary(local, ownerFor(local), rows, kCategories);
+        startProviders();
+        bool partialAtStart = false;
+        auto done = std::make_shared<bool>(false);
+        atFirstScreen([&] {
+            partialAtStart = f.prompts->readingPages() && !f.prompts->state().loaded;
+            detachTask(QStringLiteral("trash all"),
+                       [](PromptsProvider *p, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+                           auto trash = p->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
+                                                               DateTime::fromMillis(1738411200000, true));
+                           co_await std::move(trash);
+                           *flag = true;
+                       }(f.prompts.get(), done));
+        });
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, kWaitMs));
+        QVERIFY(partialAtStart);
+        QCOMPARE(f.count(table(local), QStringLiteral("deleted_at IS NOT NULL")), qint64(rows));
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) {
+            return std::all_of(s.prompts.cbegin(), s.prompts.cend(),
+                               [](const model::PromptEntry &p) { return p.whenDeleted.has_value(); });
+        }));
+        QCOMPARE(f.prompts->state().prompts.size(), rows);
+    }
+
+    // While the pages come: an edit of a row not read yet stays out of the
+    // rows read until its page brings it as it is now; a read row moved
+    // beyond them leaves them, comes once at its new place, and keeps its
+    // collapsed card (it is not gone).
+    void changesDuringPaging_data() { addTables(); }
+    void changesDuringPaging()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        const QString farId = ids.back();
+        const QString movedId = ids.at(3);
+        saveCollapsedPromptIds(*f.prefs, OrderedIdSet({movedId}));
+        startProviders();
+        PromptListState during;
+        bool wasPaging = false;
+        atFirstScreen([&] {
+            const QString t = table(local);
+            f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
+                c.execute(QStringLiteral("UPDATE \"%1\" SET title = 'edited far' WHERE id = ?").arg(t), {farId});
+                c.execute(QStringLiteral("UPDATE \"%1\" SET sort_order = 1e9 WHERE id = ?").arg(t), {movedId});
+            });
+            wasPaging = f.prompts->readingPages();
+            // The commit notice now, while the pages are still to come.
+            TableChanges changes;
+            changes.tables = {t};
+            changes.rowIds.insert(t, {farId, movedId});
+            emit f.db->changesCommitted(changes);
+            during = f.prompts->state();
+        });
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) {
+            const auto far = std::find_if(s.prompts.cbegin(), s.prompts.cend(),
+                                          [&](const model::PromptEntry &p) { return p.id == farId; });
+            return far != s.prompts.cend() && far->title == QStringLiteral("edited far");
+        }));
+        QVERIFY(wasPaging);
+        QVERIFY(!during.loaded);
+        const QStringList read = promptIds(during);
+        QVERIFY(!read.contains(farId));
+        QVERIFY(!read.contains(movedId));
+        QCOMPARE(read.size(), kFirstScreenRows - 1);
+        QStringList expected = ids;
+        expected.removeAll(movedId);
+        expected << movedId;
+        QCOMPARE(promptIds(f.prompts->state()), expected);
+        QVERIFY(f.prompts->collapsedPromptIds().contains(movedId));
+    }
+
+    // A commit that names no rows starts the reading over; when the rows
+    // left are fewer than a first screen, that whole result ends the pages:
+    // the list is loaded and a command that waited for it goes on.
+    void readingOverEndsWithFewRows_data() { addTables(); }
+    void readingOverEndsWithFewRows()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        startProviders();
+        auto done = std::make_shared<bool>(false);
+        atFirstScreen([&] {
+            const QString t = table(local);
+            // Leaves the first row of each category (sort order 0).
+            f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
+                c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE sort_order >= 1").arg(t));
+            });
+            detachTask(QStringLiteral("trash all"),
+                       [](PromptsProvider *p, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+                           auto trash = p->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
+                                                               DateTime::fromMillis(1738411200000, true));
+                           co_await std::move(trash);
+                           *flag = true;
+                       }(f.prompts.get(), done));
+            TableChanges changes;
+            changes.tables = {t};
+            emit f.db->changesCommitted(changes);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, kWaitMs));
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) { return s.prompts.size() == kCategories; }));
+        QCOMPARE(promptIds(f.prompts->state()), ids.mid(0, kCategories));
+        QVERIFY(!f.prompts->readingPages());
+        QCOMPARE(f.count(table(local), QStringLiteral("deleted_at IS NOT NULL")), qint64(kCategories));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListPaging)
+#include "tst_listpaging.moc"
