@@ -4,6 +4,7 @@
 #include "core/logdetails.h"
 #include "core/preferencesservice.h"
 #include "core/privacy.h"
+#include "data/stagedrows.h"
 #include "sync/sqliteconnection.h"
 #include "sync/syncdatabase.h"
 
@@ -19,13 +20,6 @@ namespace staging {
 namespace {
 
 const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncService")); }
-
-const QString kStagedCategoriesSql = QStringLiteral(
-    "SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, sort_order, last_modified_by "
-    "FROM prompt_categories_local WHERE user_id = ?");
-const QString kStagedPromptsSql =
-    QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, deleted_at, sort_order, "
-                   "last_modified_by FROM prompt_entries_local WHERE user_id = ?");
 
 // Only these tables are ever named in SQL text built here.
 bool isLibraryTable(const QString &table)
@@ -85,10 +79,10 @@ void addRows(const SqlRows &rows, StringMap &digests, StringMap &updatedAts, Str
 StagingSnapshot snapshotOf(SqliteConnection &db, const QString &userId, const QueuedUploadIds &leaveOut)
 {
     StagingSnapshot s;
-    addRows(db.query(kStagedCategoriesSql, {userId}), s.categoryDigests, s.categoryUpdatedAts, s.categoryOriginIds,
-            leaveOut.categoryIds);
-    addRows(db.query(kStagedPromptsSql, {userId}), s.promptDigests, s.promptUpdatedAts, s.promptOriginIds,
-            leaveOut.promptIds);
+    addRows(db::readStagedRows(db, db::TableShape::Categories, userId), s.categoryDigests, s.categoryUpdatedAts,
+            s.categoryOriginIds, leaveOut.categoryIds);
+    addRows(db::readStagedRows(db, db::TableShape::Prompts, userId), s.promptDigests, s.promptUpdatedAts,
+            s.promptOriginIds, leaveOut.promptIds);
     return s;
 }
 
@@ -337,16 +331,8 @@ QCoro::Task<void> snapshotLocalStaging(SyncDatabase &db, PreferencesService &pre
     StagingSnapshot snapshot;
     auto write = db.pool().writeTransaction([&](SqliteConnection &tx) {
         deleteLocalRowsOfUser(tx, deviceId);
-        tx.execute(QStringLiteral("INSERT INTO prompt_categories_local (id, user_id, origin_id, name, color, icon, "
-                                  "created_at, updated_at, deleted_at, sort_order, last_modified_by) SELECT id, ?, "
-                                  "origin_id, name, color, icon, created_at, updated_at, deleted_at, sort_order, "
-                                  "last_modified_by FROM prompt_categories WHERE user_id = ?"),
-                   {deviceId, fromUserId});
-        tx.execute(QStringLiteral("INSERT INTO prompt_entries_local (id, user_id, origin_id, category_id, title, "
-                                  "prompt, created_at, updated_at, deleted_at, sort_order, last_modified_by) SELECT "
-                                  "id, ?, origin_id, category_id, title, prompt, created_at, updated_at, deleted_at, "
-                                  "sort_order, last_modified_by FROM prompt_entries WHERE user_id = ?"),
-                   {deviceId, fromUserId});
+        db::copySyncedRowsToLocal(tx, db::TableShape::Categories, fromUserId, deviceId);
+        db::copySyncedRowsToLocal(tx, db::TableShape::Prompts, fromUserId, deviceId);
         OrderedMap details{{QStringLiteral("fromUserId"), maskId(fromUserId)}};
         for (auto &&[key, value] : countStagedLocalRows(tx, deviceId).entries())
             details.insert(key, value);

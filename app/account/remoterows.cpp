@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
+#include "data/stagedrows.h"
 #include "sync/syncdatabase.h"
 
 #include <QJsonArray>
@@ -64,15 +65,11 @@ struct StagedIds {
     QList<RowMap> prompts;
 };
 
-StagedIds readStaged(SyncDatabase &db, const QString &columns, const QString &deviceId)
+StagedIds readStaged(SyncDatabase &db, const QStringList &columns, const QString &deviceId)
 {
     SqliteConnection &reader = db.pool().reader();
-    return {rowMapsOf(reader.query(QStringLiteral("SELECT ") + columns
-                                       + QStringLiteral(" FROM prompt_categories_local WHERE user_id = ?"),
-                                   {deviceId})),
-            rowMapsOf(reader.query(QStringLiteral("SELECT ") + columns
-                                       + QStringLiteral(" FROM prompt_entries_local WHERE user_id = ?"),
-                                   {deviceId}))};
+    return {rowMapsOf(db::readStagedRows(reader, db::TableShape::Categories, deviceId, columns)),
+            rowMapsOf(db::readStagedRows(reader, db::TableShape::Prompts, deviceId, columns))};
 }
 
 void addSortAndConflicts(OrderedMap &details, const QList<SortPlacementItem> &categorySort,
@@ -169,17 +166,16 @@ QCoro::Task<CrossUserRemoteRows> fetchRemoteRowsForImport(SyncDatabase &db, QStr
 {
     auto session = requireSession(QStringLiteral("Cannot import local staging without an active Supabase session."));
     co_await std::move(session);
-    const StagedIds staged = readStaged(db, QStringLiteral("id, origin_id"), deviceId);
+    const StagedIds staged = readStaged(db, {QStringLiteral("id"), QStringLiteral("origin_id")}, deviceId);
     const QSet<QString> categoryOrigins = originIdSet(staged.categories);
     const QSet<QString> promptOrigins = originIdSet(staged.prompts);
 
     CrossUserRemoteRows remote;
-    auto categories = fetchRemoteRowsByOriginId(kCategoryImportColumns, categoryOrigins,
-                                                QStringLiteral("prompt_categories"), toUserId);
+    auto categories =
+        fetchRemoteRowsByOriginId(kImportMatchColumns, categoryOrigins, QStringLiteral("prompt_categories"), toUserId);
     remote.remoteCategoriesByOrigin = co_await std::move(categories);
-    auto prompts = fetchRemoteRowsByOriginId(QStringLiteral("id, user_id, origin_id, created_at, updated_at, "
-                                                            "deleted_at, sort_order"),
-                                             promptOrigins, QStringLiteral("prompt_entries"), toUserId);
+    auto prompts =
+        fetchRemoteRowsByOriginId(kImportMatchColumns, promptOrigins, QStringLiteral("prompt_entries"), toUserId);
     remote.remotePromptsByOrigin = co_await std::move(prompts);
     auto categorySort = fetchRemoteActiveSortItems(QStringLiteral("prompt_categories"), toUserId);
     remote.remoteCategorySortItems = co_await std::move(categorySort);
@@ -210,7 +206,8 @@ QCoro::Task<SameUserRemoteRows> fetchRemoteRowsForSameUserMerge(SyncDatabase &db
 {
     auto session = requireSession(QStringLiteral("Cannot merge local staging without an active Supabase session."));
     co_await std::move(session);
-    StagedIds staged = readStaged(db, QStringLiteral("id, origin_id, updated_at"), deviceId);
+    StagedIds staged =
+        readStaged(db, {QStringLiteral("id"), QStringLiteral("origin_id"), QStringLiteral("updated_at")}, deviceId);
     SameUserRemoteRows remote;
     if (delta) {
         staged.categories = rowsWithIds(staged.categories, delta->changedCategories);
@@ -232,13 +229,15 @@ QCoro::Task<SameUserRemoteRows> fetchRemoteRowsForSameUserMerge(SyncDatabase &db
     }
     const QString categories = QStringLiteral("prompt_categories");
     const QString prompts = QStringLiteral("prompt_entries");
-    auto byId = fetchRemoteRowsById(kCategoryColumns, categoryIds, categories, toUserId);
+    const QString categoryColumns = db::columnList(db::TableShape::Categories);
+    const QString promptColumns = db::columnList(db::TableShape::Prompts);
+    auto byId = fetchRemoteRowsById(categoryColumns, categoryIds, categories, toUserId);
     remote.remoteCategoriesById = co_await std::move(byId);
-    auto promptsById = fetchRemoteRowsById(kPromptColumns, promptIds, prompts, toUserId);
+    auto promptsById = fetchRemoteRowsById(promptColumns, promptIds, prompts, toUserId);
     remote.remotePromptsById = co_await std::move(promptsById);
-    auto byOrigin = fetchRemoteRowsByOriginId(kCategoryColumns, categoryOrigins, categories, toUserId);
+    auto byOrigin = fetchRemoteRowsByOriginId(categoryColumns, categoryOrigins, categories, toUserId);
     remote.remoteCategoriesByOrigin = co_await std::move(byOrigin);
-    auto promptsByOrigin = fetchRemoteRowsByOriginId(kPromptColumns, promptOrigins, prompts, toUserId);
+    auto promptsByOrigin = fetchRemoteRowsByOriginId(promptColumns, promptOrigins, prompts, toUserId);
     remote.remotePromptsByOrigin = co_await std::move(promptsByOrigin);
     auto categorySort = fetchRemoteActiveSortItems(categories, toUserId);
     remote.remoteCategorySortItems = co_await std::move(categorySort);

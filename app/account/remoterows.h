@@ -28,12 +28,10 @@ using SameUserRemoteRows = rowmaps::SameUserMergeContext;
 inline constexpr int kRemoteIdChunk = 100;
 inline constexpr int kRemotePageSize = 1000;
 
-inline constexpr QLatin1String kCategoryImportColumns("id, user_id, origin_id, created_at, updated_at, deleted_at, "
-                                                      "sort_order");
-inline constexpr QLatin1String kCategoryColumns("id, user_id, origin_id, name, color, icon, created_at, updated_at, "
-                                                "deleted_at, sort_order, last_modified_by");
-inline constexpr QLatin1String kPromptColumns("id, user_id, origin_id, category_id, title, prompt, created_at, "
-                                              "updated_at, deleted_at, sort_order, last_modified_by");
+// What the import matches an account's item by, in either table; the
+// same-user merge reads every column (db::columnList).
+inline constexpr QLatin1String kImportMatchColumns("id, user_id, origin_id, created_at, updated_at, deleted_at, "
+                                                   "sort_order");
 
 // Origin id -> the preferred account row with it (deleted rows included).
 QCoro::Task<rowmaps::RowIndex> fetchRemoteRowsByOriginId(QString columns, QSet<QString> originIds, QString table,

@@ -1,38 +1,33 @@
 #include "account/rowrekey.h"
 
-#include "data/tables.h"
+#include "data/stagedrows.h"
 #include "sync/sqliteconnection.h"
+
+#include <QUuid>
 
 namespace {
 
-// The eleven columns, the id first, in the order both statements use.
-const QString kCategoryColumns = QStringLiteral("id, user_id, origin_id, name, color, icon, created_at, updated_at, "
-                                                "deleted_at, sort_order, last_modified_by");
-const QString kPromptColumns = QStringLiteral("id, user_id, origin_id, category_id, title, prompt, created_at, "
-                                              "updated_at, deleted_at, sort_order, last_modified_by");
-constexpr int kPromptCategoryIndex = 3;
-
 // Copies the row under a fresh id and deletes the old one; the fresh id, or
 // an empty text when no row has the id any more.
-QString copyUnderFreshId(SqliteConnection &tx, const QString &table, const QString &columns, const QString &id,
+QString copyUnderFreshId(SqliteConnection &tx, db::TableShape shape, const QString &id,
                          const QHash<QString, QString> *categoryIds)
 {
-    const auto row = tx.queryOne(
-        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
+    const auto row = db::selectSyncedRow(tx, shape, id);
     if (!row)
         return {};
     SqlParams values = row->values();
-    const QString fresh = db::newUuidDefault();
-    values[0] = fresh;
-    if (categoryIds && values[kPromptCategoryIndex].isText()) {
-        const auto moved = categoryIds->constFind(values[kPromptCategoryIndex].text());
-        if (moved != categoryIds->cend())
-            values[kPromptCategoryIndex] = *moved;
+    const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    values[db::columnIndex(shape, QStringLiteral("id"))] = fresh;
+    if (categoryIds) {
+        SqlValue &category = values[db::columnIndex(shape, QStringLiteral("category_id"))];
+        if (category.isText()) {
+            const auto moved = categoryIds->constFind(category.text());
+            if (moved != categoryIds->cend())
+                category = *moved;
+        }
     }
-    tx.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns
-                   + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               values);
-    tx.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
+    db::insertSyncedRow(tx, shape, values);
+    db::deleteSyncedRow(tx, shape, id);
     return fresh;
 }
 
@@ -42,18 +37,16 @@ RekeyedRows rekeyHeldRows(SqliteConnection &tx, const QStringList &categoryIds, 
                           const QString &now)
 {
     RekeyedRows out;
-    const QString categories = QStringLiteral("prompt_categories");
-    const QString prompts = QStringLiteral("prompt_entries");
     for (const QString &id : categoryIds) {
         if (out.categories.contains(id))
             continue;
-        if (const QString fresh = copyUnderFreshId(tx, categories, kCategoryColumns, id, nullptr); !fresh.isEmpty())
+        if (const QString fresh = copyUnderFreshId(tx, db::TableShape::Categories, id, nullptr); !fresh.isEmpty())
             out.categories.insert(id, fresh);
     }
     for (const QString &id : promptIds) {
         if (out.prompts.contains(id))
             continue;
-        if (const QString fresh = copyUnderFreshId(tx, prompts, kPromptColumns, id, &out.categories); !fresh.isEmpty())
+        if (const QString fresh = copyUnderFreshId(tx, db::TableShape::Prompts, id, &out.categories); !fresh.isEmpty())
             out.prompts.insert(id, fresh);
     }
     // The account's own prompts of a re-keyed category move with it. The new

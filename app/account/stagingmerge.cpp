@@ -9,6 +9,7 @@
 #include "core/privacy.h"
 #include "data/promptpreferences.h"
 #include "data/records.h"
+#include "data/stagedrows.h"
 #include "i18n/translationregistry.h"
 #include "sync/sqliteconnection.h"
 #include "sync/syncdatabase.h"
@@ -23,11 +24,12 @@ namespace {
 
 const logging::Logger &log() { return logging::logger(QStringLiteral("PowerSyncService")); }
 
-const QString kCategories = QStringLiteral("prompt_categories");
-const QString kPrompts = QStringLiteral("prompt_entries");
+using db::TableShape;
 
-// Where the updated_at of an eleven-value row sits.
-constexpr int kUpdatedAtIndex = 7;
+const QString kCategories = db::syncedTableName(TableShape::Categories);
+const QString kPrompts = db::syncedTableName(TableShape::Prompts);
+const QString kUpdatedAt = QStringLiteral("updated_at");
+const QString kDeletedAt = QStringLiteral("deleted_at");
 
 QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
@@ -45,8 +47,9 @@ QStringList listOf(const QSet<QString> &set) { return QStringList(set.cbegin(), 
 
 // Rows that end up under the same id would insert twice and fail the
 // whole merge; the one with the later updated_at is written.
-QList<SqlParams> oneRowPerId(const QList<SqlParams> &rows)
+QList<SqlParams> oneRowPerId(TableShape shape, const QList<SqlParams> &rows)
 {
+    const qsizetype updatedAt = db::columnIndex(shape, kUpdatedAt);
     QList<SqlParams> out;
     QHash<QString, qsizetype> at;
     for (const SqlParams &row : rows) {
@@ -57,39 +60,12 @@ QList<SqlParams> oneRowPerId(const QList<SqlParams> &rows)
             out << row;
             continue;
         }
-        const DateTime mine = timeOrEpoch(row.value(kUpdatedAtIndex).toText());
-        const DateTime theirs = timeOrEpoch(out[*held].value(kUpdatedAtIndex).toText());
+        const DateTime mine = timeOrEpoch(row.value(updatedAt).toText());
+        const DateTime theirs = timeOrEpoch(out[*held].value(updatedAt).toText());
         if (theirs.isBefore(mine))
             out[*held] = row;
     }
     return out;
-}
-
-void upsertRows(SqliteConnection &tx, const QString &table, const QList<SqlParams> &input, const QString &updateSql,
-                const QString &insertSql)
-{
-    if (input.isEmpty())
-        return;
-    const QList<SqlParams> rows = oneRowPerId(input);
-    QStringList ids;
-    for (const SqlParams &row : rows)
-        ids << stagedRowKey(row);
-    const QSet<QString> existing = selectExistingIds(tx, table, ids);
-    QList<SqlParams> updates;
-    QList<SqlParams> inserts;
-    for (const SqlParams &row : rows) {
-        if (row.front().isText() && existing.contains(row.front().text())) {
-            SqlParams values = row.mid(1);
-            values << row.front();
-            updates << values;
-        } else {
-            inserts << row;
-        }
-    }
-    for (const SqlParams &values : updates)
-        tx.execute(updateSql, values);
-    for (const SqlParams &values : inserts)
-        tx.execute(insertSql, values);
 }
 
 struct TableCounts {
@@ -358,14 +334,30 @@ SameUserPlan planSameUser(SqliteConnection &tx, const QList<RowMap> &staged, con
 // row would come back with the next download: the marker carries the
 // merge's time instead. Rows changed after the snapshot were left out of
 // the markers already.
-QList<SqlParams> stampedNow(QList<SqlParams> rows, const QString &now)
+QList<SqlParams> stampedNow(TableShape shape, QList<SqlParams> rows, const QString &now)
 {
-    constexpr int kDeletedAtIndex = 8;
+    const qsizetype updatedAt = db::columnIndex(shape, kUpdatedAt);
+    const qsizetype deletedAt = db::columnIndex(shape, kDeletedAt);
     for (SqlParams &row : rows) {
-        row[kUpdatedAtIndex] = now;
-        row[kDeletedAtIndex] = now;
+        row[updatedAt] = now;
+        row[deletedAt] = now;
     }
     return rows;
+}
+
+// The staged row's values in column order under the given id and user, the
+// columns the merge sets itself taken from `set`, the rest as staged.
+SqlParams writtenRow(TableShape shape, const RowMap &row, const QString &id, const QString &userId,
+                     const QHash<QString, SqlValue> &set)
+{
+    return db::rowValues(shape, [&](const QString &column) {
+        if (column == QLatin1String("id"))
+            return SqlValue(id);
+        if (column == QLatin1String("user_id"))
+            return SqlValue(userId);
+        const auto it = set.constFind(column);
+        return it != set.cend() ? *it : sqlValueOf(row.value(column));
+    });
 }
 
 SqlValue orValue(const RowMap &row, const char *column, const QString &fallback)
@@ -374,50 +366,117 @@ SqlValue orValue(const RowMap &row, const char *column, const QString &fallback)
     return v.isNull() ? SqlValue(fallback) : v;
 }
 
-} // namespace
-
-void upsertCategoryRows(SqliteConnection &tx, const QList<SqlParams> &rows)
+// The category a staged prompt is written under, once the categories are
+// placed.
+SqlValue mappedCategory(const RowMap &row, const QHash<QString, QString> &categoryIds)
 {
-    upsertRows(tx, kCategories, rows,
-               QStringLiteral("UPDATE prompt_categories SET user_id = ?, origin_id = ?, name = ?, color = ?, icon = ?, "
-                              "created_at = ?, updated_at = ?, deleted_at = ?, sort_order = ?, last_modified_by = ? "
-                              "WHERE id = ?"),
-               QStringLiteral("INSERT INTO prompt_categories (id, user_id, origin_id, name, color, icon, created_at, "
-                              "updated_at, deleted_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?)"));
+    SqlValue category = columnValue(row, "category_id");
+    if (category.isText()) {
+        if (const auto mapped = categoryIds.constFind(category.text()); mapped != categoryIds.cend())
+            category = *mapped;
+    }
+    return category;
 }
 
-void upsertPromptRows(SqliteConnection &tx, const QList<SqlParams> &rows)
+// The columns an imported row takes from the import, not from its staged
+// copy.
+QHash<QString, SqlValue> importedValues(const QString &now, double sortOrder, const QString &deviceId)
 {
-    upsertRows(tx, kPrompts, rows,
-               QStringLiteral("UPDATE prompt_entries SET user_id = ?, origin_id = ?, category_id = ?, title = ?, "
-                              "prompt = ?, created_at = ?, updated_at = ?, deleted_at = ?, sort_order = ?, "
-                              "last_modified_by = ? WHERE id = ?"),
-               QStringLiteral("INSERT INTO prompt_entries (id, user_id, origin_id, category_id, title, prompt, "
-                              "created_at, updated_at, deleted_at, sort_order, last_modified_by) VALUES (?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?, ?)"));
+    return {
+        {kUpdatedAt, now}, {QStringLiteral("sort_order"), sortOrder}, {QStringLiteral("last_modified_by"), deviceId}};
+}
+
+// The account's items in one synced table, oldest first: what an imported
+// item may match by origin id.
+SqlRows accountItems(SqliteConnection &tx, const QString &table, const QString &userId)
+{
+    return db::selectRowsOfUser(tx, table, userId,
+                                {QStringLiteral("id"), QStringLiteral("origin_id"), kUpdatedAt, kDeletedAt},
+                                db::RowOrder::OldestFirst);
+}
+
+// What the same-user merge of one table shape reads and writes.
+struct SameUserRun {
+    SameUserTable table;
+    TableShape shape;
+    QList<SqlParams> tombstones;
+    // For prompts: the categories' ids old -> new.
+    const QHash<QString, QString> *categoryIds;
+};
+
+struct SameUserOutcome {
+    SameUserPlan plan;
+    QHash<QString, QString> idChanges; // staged id -> written id, where they differ
+};
+
+// The staged rows of one table shape written into the account: planned,
+// given their ids, sort orders and categories, and upserted with the
+// deletion markers of the table.
+SameUserOutcome mergeSameUserTable(SqliteConnection &tx, const SameUserRun &run, const QString &deviceId,
+                                   const QString &toUserId, const QString &now,
+                                   const std::optional<StagingDelta> &delta,
+                                   const std::optional<SameUserMergeContext> &remote)
+{
+    const QList<RowMap> staged = rowMapsOf(db::readStagedRows(tx, run.shape, deviceId));
+    SameUserOutcome out{planSameUser(tx, staged, run.table, delta, remote, toUserId), {}};
+    const SameUserPlan &plan = out.plan;
+    QList<SqlParams> rows;
+    for (const RowMap &row : plan.writes) {
+        const QString stagedId = rowId(row).value_or(QString());
+        const QString id = plan.idMap.value(stagedId);
+        if (id.isEmpty())
+            continue;
+        if (id != stagedId)
+            out.idChanges.insert(stagedId, id);
+        QHash<QString, SqlValue> set{{kUpdatedAt, orValue(row, "updated_at", now)},
+                                     {QStringLiteral("sort_order"), placedSortOrder(plan.placement, id, row)},
+                                     {QStringLiteral("last_modified_by"), orValue(row, "last_modified_by", deviceId)}};
+        if (run.categoryIds)
+            set.insert(QStringLiteral("category_id"), mappedCategory(row, *run.categoryIds));
+        rows << writtenRow(run.shape, row, id, toUserId, set);
+    }
+    rows << run.tombstones;
+    upsertSyncedRows(tx, run.shape, rows);
+    return out;
+}
+
+} // namespace
+
+void upsertSyncedRows(SqliteConnection &tx, TableShape shape, const QList<SqlParams> &input)
+{
+    if (input.isEmpty())
+        return;
+    const QList<SqlParams> rows = oneRowPerId(shape, input);
+    QStringList ids;
+    for (const SqlParams &row : rows)
+        ids << stagedRowKey(row);
+    const QSet<QString> existing = selectExistingIds(tx, db::syncedTableName(shape), ids);
+    QList<SqlParams> updates;
+    QList<SqlParams> inserts;
+    for (const SqlParams &row : rows) {
+        if (row.front().isText() && existing.contains(row.front().text()))
+            updates << row;
+        else
+            inserts << row;
+    }
+    for (const SqlParams &values : updates)
+        db::updateSyncedRow(tx, shape, values);
+    for (const SqlParams &values : inserts)
+        db::insertSyncedRow(tx, shape, values);
 }
 
 StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QString &deviceId, const QString &toUserId,
                                                  const QString &now, const CrossUserImportContext &remote)
 {
-    QList<RowMap> stagedCategories = withOriginIds(rowMapsOf(
-        tx.query(QStringLiteral("SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
-                                "sort_order FROM prompt_categories_local WHERE user_id = ? ORDER BY created_at, id"),
-                 {deviceId})));
+    QList<RowMap> stagedCategories =
+        withOriginIds(rowMapsOf(db::readStagedRows(tx, TableShape::Categories, deviceId, db::RowOrder::OldestFirst)));
     QList<RowMap> stagedPrompts =
-        withOriginIds(rowMapsOf(tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, "
-                                                        "updated_at, deleted_at, sort_order FROM prompt_entries_local "
-                                                        "WHERE user_id = ? ORDER BY created_at, id"),
-                                         {deviceId})));
+        withOriginIds(rowMapsOf(db::readStagedRows(tx, TableShape::Prompts, deviceId, db::RowOrder::OldestFirst)));
     const DefaultCategory defaultCategory =
         placeCategorylessPrompts(tx, stagedCategories, stagedPrompts, toUserId, now);
 
     // Categories.
-    RowIndex categoryTargets = indexRowsByOriginId(tx.query(
-        QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_categories WHERE user_id = ? ORDER "
-                       "BY created_at, id"),
-        {toUserId}));
+    RowIndex categoryTargets = indexRowsByOriginId(accountItems(tx, kCategories, toUserId));
     mergeOriginIdIndex(categoryTargets, remote.remoteCategoriesByOrigin);
     ImportPlan categories = planImport(stagedCategories, categoryTargets, nullptr);
     if (!defaultCategory.accountId.isEmpty())
@@ -429,25 +488,13 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
     QList<SqlParams> categoryRows;
     for (const RowMap &row : categories.writes) {
         const QString id = categories.idMap.value(*rowId(row));
-        categoryRows << SqlParams{id,
-                                  toUserId,
-                                  columnValue(row, "origin_id"),
-                                  columnValue(row, "name"),
-                                  columnValue(row, "color"),
-                                  columnValue(row, "icon"),
-                                  columnValue(row, "created_at"),
-                                  now,
-                                  columnValue(row, "deleted_at"),
-                                  placedSortOrder(categoryPlacement, id, row),
-                                  deviceId};
+        categoryRows << writtenRow(TableShape::Categories, row, id, toUserId,
+                                   importedValues(now, placedSortOrder(categoryPlacement, id, row), deviceId));
     }
-    upsertCategoryRows(tx, categoryRows);
+    upsertSyncedRows(tx, TableShape::Categories, categoryRows);
 
     // Prompts.
-    RowIndex promptTargets = indexRowsByOriginId(tx.query(
-        QStringLiteral("SELECT id, origin_id, updated_at, deleted_at FROM prompt_entries WHERE user_id = ? ORDER BY "
-                       "created_at, id"),
-        {toUserId}));
+    RowIndex promptTargets = indexRowsByOriginId(accountItems(tx, kPrompts, toUserId));
     mergeOriginIdIndex(promptTargets, remote.remotePromptsByOrigin);
     const ImportPlan prompts = planImport(stagedPrompts, promptTargets, &categories.idMap);
     const QList<SortPlacementItem> remoteOnlyPrompts = remote.remoteOnlyPromptSortRows(prompts.writtenIds);
@@ -461,19 +508,12 @@ StagingMergeResult importLocalStagingAcrossUsers(SqliteConnection &tx, const QSt
         const QString id = prompts.idMap.value(stagedId);
         if (id != stagedId)
             promptIdChanges.insert(stagedId, id);
-        promptRows << SqlParams{id,
-                                toUserId,
-                                columnValue(row, "origin_id"),
-                                categories.idMap.value(row.value(QStringLiteral("category_id")).toString()),
-                                columnValue(row, "title"),
-                                columnValue(row, "prompt"),
-                                columnValue(row, "created_at"),
-                                now,
-                                columnValue(row, "deleted_at"),
-                                placedSortOrder(promptPlacement, id, row),
-                                deviceId};
+        QHash<QString, SqlValue> set = importedValues(now, placedSortOrder(promptPlacement, id, row), deviceId);
+        set.insert(QStringLiteral("category_id"),
+                   categories.idMap.value(row.value(QStringLiteral("category_id")).toString()));
+        promptRows << writtenRow(TableShape::Prompts, row, id, toUserId, set);
     }
-    upsertPromptRows(tx, promptRows);
+    upsertSyncedRows(tx, TableShape::Prompts, promptRows);
 
     normalizeSortOrders(tx, deviceId, categories.writtenIds, now, remoteOnlyCategories, kCategories, toUserId);
     normalizeSortOrders(tx, deviceId, prompts.writtenIds, now, remoteOnlyPrompts, kPrompts, toUserId);
@@ -515,8 +555,9 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
     QList<SqlParams> categoryTombstones;
     QList<SqlParams> promptTombstones;
     if (remote) {
-        categoryTombstones = stampedNow(categoryTombstoneRows(*remote, deviceId, toUserId), now);
-        promptTombstones = stampedNow(promptTombstoneRows(*remote, deviceId, toUserId), now);
+        categoryTombstones =
+            stampedNow(TableShape::Categories, categoryTombstoneRows(*remote, deviceId, toUserId), now);
+        promptTombstones = stampedNow(TableShape::Prompts, promptTombstoneRows(*remote, deviceId, toUserId), now);
     }
     if (delta) {
         OrderedMap details{{QStringLiteral("toUserId"), maskId(toUserId)}};
@@ -529,87 +570,29 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
     static const RowIndex kNoRows;
     static const QSet<QString> kNoIds;
 
-    // Categories.
-    const QList<RowMap> stagedCategories = rowMapsOf(
-        tx.query(QStringLiteral("SELECT id, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
-                                "sort_order, last_modified_by FROM prompt_categories_local WHERE user_id = ?"),
-                 {deviceId}));
-    const SameUserTable categoryTable{kCategories,
-                                      QStringLiteral("category"),
-                                      QStringLiteral("Category"),
-                                      remote ? &remote->remoteCategoriesById : &kNoRows,
-                                      remote ? &remote->remoteCategoriesByOrigin : &kNoRows,
-                                      delta ? &delta->changedCategories : &kNoIds,
-                                      &SameUserMergeContext::isNewerThanMatchingCategory,
-                                      &SameUserMergeContext::remoteOnlyCategorySortRowsSameUser};
-    const SameUserPlan categories = planSameUser(tx, stagedCategories, categoryTable, delta, remote, toUserId);
-    QList<SqlParams> categoryRows;
-    for (const RowMap &row : categories.writes) {
-        const QString id = categories.idMap.value(rowId(row).value_or(QString()));
-        if (id.isEmpty())
-            continue;
-        categoryRows << SqlParams{id,
-                                  toUserId,
-                                  columnValue(row, "origin_id"),
-                                  columnValue(row, "name"),
-                                  columnValue(row, "color"),
-                                  columnValue(row, "icon"),
-                                  columnValue(row, "created_at"),
-                                  orValue(row, "updated_at", now),
-                                  columnValue(row, "deleted_at"),
-                                  placedSortOrder(categories.placement, id, row),
-                                  orValue(row, "last_modified_by", deviceId)};
-    }
-    categoryRows << categoryTombstones;
-    upsertCategoryRows(tx, categoryRows);
-
-    // Prompts.
-    const QList<RowMap> stagedPrompts = rowMapsOf(
-        tx.query(QStringLiteral("SELECT id, origin_id, category_id, title, prompt, created_at, updated_at, "
-                                "deleted_at, sort_order, last_modified_by FROM prompt_entries_local WHERE user_id = ?"),
-                 {deviceId}));
-    const SameUserTable promptTable{kPrompts,
-                                    QStringLiteral("prompt"),
-                                    QStringLiteral("Prompt"),
-                                    remote ? &remote->remotePromptsById : &kNoRows,
-                                    remote ? &remote->remotePromptsByOrigin : &kNoRows,
-                                    delta ? &delta->changedPrompts : &kNoIds,
-                                    &SameUserMergeContext::isNewerThanMatchingPrompt,
-                                    &SameUserMergeContext::remoteOnlyPromptSortRowsSameUser};
-    const SameUserPlan prompts = planSameUser(tx, stagedPrompts, promptTable, delta, remote, toUserId);
-    QList<SqlParams> promptRows;
-    QHash<QString, QString> promptIdChanges;
-    for (const RowMap &row : prompts.writes) {
-        const QString stagedId = rowId(row).value_or(QString());
-        const QString id = prompts.idMap.value(stagedId);
-        if (id.isEmpty())
-            continue;
-        if (id != stagedId)
-            promptIdChanges.insert(stagedId, id);
-        SqlValue category = columnValue(row, "category_id");
-        if (category.isText()) {
-            if (const auto mapped = categories.idMap.constFind(category.text()); mapped != categories.idMap.cend())
-                category = *mapped;
-        }
-        promptRows << SqlParams{id,
-                                toUserId,
-                                columnValue(row, "origin_id"),
-                                category,
-                                columnValue(row, "title"),
-                                columnValue(row, "prompt"),
-                                columnValue(row, "created_at"),
-                                orValue(row, "updated_at", now),
-                                columnValue(row, "deleted_at"),
-                                placedSortOrder(prompts.placement, id, row),
-                                orValue(row, "last_modified_by", deviceId)};
-    }
-    promptRows << promptTombstones;
-    upsertPromptRows(tx, promptRows);
+    const SameUserRun categoryRun{
+        {kCategories, QStringLiteral("category"), QStringLiteral("Category"),
+         remote ? &remote->remoteCategoriesById : &kNoRows, remote ? &remote->remoteCategoriesByOrigin : &kNoRows,
+         delta ? &delta->changedCategories : &kNoIds, &SameUserMergeContext::isNewerThanMatchingCategory,
+         &SameUserMergeContext::remoteOnlyCategorySortRowsSameUser},
+        TableShape::Categories,
+        categoryTombstones,
+        nullptr};
+    const SameUserPlan categories = mergeSameUserTable(tx, categoryRun, deviceId, toUserId, now, delta, remote).plan;
+    const SameUserRun promptRun{
+        {kPrompts, QStringLiteral("prompt"), QStringLiteral("Prompt"), remote ? &remote->remotePromptsById : &kNoRows,
+         remote ? &remote->remotePromptsByOrigin : &kNoRows, delta ? &delta->changedPrompts : &kNoIds,
+         &SameUserMergeContext::isNewerThanMatchingPrompt, &SameUserMergeContext::remoteOnlyPromptSortRowsSameUser},
+        TableShape::Prompts,
+        promptTombstones,
+        &categories.idMap};
+    const SameUserOutcome promptOutcome = mergeSameUserTable(tx, promptRun, deviceId, toUserId, now, delta, remote);
+    const SameUserPlan &prompts = promptOutcome.plan;
 
     normalizeSortOrders(tx, deviceId, categories.targetIds, now, categories.remoteOnly, kCategories, toUserId);
     normalizeSortOrders(tx, deviceId, prompts.targetIds, now, prompts.remoteOnly, kPrompts, toUserId);
     StagingMergeResult result{categories.targetIds, prompts.targetIds, true, categories.remoteOnly, prompts.remoteOnly};
-    result.promptIdChanges = promptIdChanges;
+    result.promptIdChanges = promptOutcome.idChanges;
     return result;
 }
 

@@ -19,6 +19,7 @@
 // as they were.
 
 #include "data/mergecontexts.h"
+#include "data/stagedrows.h"
 #include "sync/sqlvalue.h"
 
 #include <QString>
@@ -53,9 +54,9 @@ StagingMergeResult mergeLocalStagingSameUser(SqliteConnection &tx, const QString
                                              const QString &now, const std::optional<rowmaps::StagingDelta> &delta,
                                              const std::optional<SameUserMergeContext> &remote);
 
-// Eleven-value rows in the synced table's column order; ids that exist are
-// updated, the others inserted.
-void upsertCategoryRows(SqliteConnection &tx, const QList<SqlParams> &rows);
-void upsertPromptRows(SqliteConnection &tx, const QList<SqlParams> &rows);
+// Rows of values in the synced table's column order; ids that exist are
+// updated, the others inserted. Of rows with the same id, the one with the
+// later updated_at is written.
+void upsertSyncedRows(SqliteConnection &tx, db::TableShape shape, const QList<SqlParams> &rows);
 
 } // namespace staging

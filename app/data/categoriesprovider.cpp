@@ -80,8 +80,7 @@ PromptCategoriesCompanion CategoriesProvider::companionFor(const model::PromptCa
     return c;
 }
 
-QCoro::Task<CategoryListState> CategoriesProvider::upsertCategory(model::PromptCategory category, bool atTop,
-                                                                  bool reassignSortOrder)
+QCoro::Task<CategoryListState> CategoriesProvider::upsertCategory(model::PromptCategory category, bool atTop)
 {
     const bool local = commandUsesLocal();
     const SinglePlacement placement = placeSingle(category.id, atTop);
@@ -90,25 +89,23 @@ QCoro::Task<CategoryListState> CategoriesProvider::upsertCategory(model::PromptC
         auto write = m_repository.upsertCategoryRow(local, companionFor(category, originId, placement.sortOrder));
         co_await std::move(write);
     } catch (...) {
-        failedUpsert(category.id, &placement, reassignSortOrder);
+        failedUpsert(category.id, &placement);
         throw;
     }
     co_return copyOf(m_state);
 }
 
-QCoro::Task<CategoryListState> CategoriesProvider::upsertCategories(QList<model::PromptCategory> categories, bool atTop,
-                                                                    bool reassignSortOrder)
+QCoro::Task<CategoryListState> CategoriesProvider::upsertCategories(QList<model::PromptCategory> categories, bool atTop)
 {
     if (categories.isEmpty())
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
     QHash<QString, std::optional<double>> previous;
-    const auto companions = placeBatch(
-        categories, atTop, previous, reassignSortOrder, [this](const model::PromptCategory &category, double sortOrder) {
+    const auto companions =
+        placeBatch(categories, atTop, previous, [this](const model::PromptCategory &category, double sortOrder) {
             return companionFor(category, originIdFor(category, findById(m_state.categories, category.id)), sortOrder);
         });
-    auto write
-        = guardBatch(m_repository.upsertCategoryRows(local, companions), previous, categories.size(), reassignSortOrder);
+    auto write = guardBatch(m_repository.upsertCategoryRows(local, companions), previous, categories.size());
     co_await std::move(write);
     co_return copyOf(m_state);
 }

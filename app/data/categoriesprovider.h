@@ -29,9 +29,8 @@ public:
     CategoryRepository &repository() { return m_repository; }
 
     // Store commands.
-    QCoro::Task<CategoryListState> upsertCategory(model::PromptCategory category, bool atTop, bool reassignSortOrder);
-    QCoro::Task<CategoryListState> upsertCategories(QList<model::PromptCategory> categories, bool atTop,
-                                                    bool reassignSortOrder);
+    QCoro::Task<CategoryListState> upsertCategory(model::PromptCategory category, bool atTop);
+    QCoro::Task<CategoryListState> upsertCategories(QList<model::PromptCategory> categories, bool atTop);
     QCoro::Task<CategoryListState> purgeCategories(Test test);
     QCoro::Task<CategoryListState> restoreCategories(Test test);
     QCoro::Task<CategoryListState> reorderCategories(QStringList ids);

@@ -283,15 +283,17 @@ protected:
     }
     static QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
     // After a failed write: undoes what the placement set aside as pending
-    // (none when the command failed before placing) and says so.
-    void failedUpsert(const QString &id, const SinglePlacement *placement, bool reassignSortOrder)
+    // (none when the command failed before placing) and says so. A single
+    // command keeps an item's known sort order and a batch places every item
+    // anew; the log lines name that as reassignSortOrder.
+    void failedUpsert(const QString &id, const SinglePlacement *placement)
     {
         if (placement && placement->hadPending)
             m_pendingSortOrders.insert(placement->id, placement->oldPending);
         else if (placement && !placement->known)
             m_pendingSortOrders.remove(placement->id);
-        log().warning(QStringLiteral("Failed to upsert %1 %2 (useLocal: %3, reassignSortOrder: %4)")
-                          .arg(QLatin1String(Shape::kNoun), id, flag(commandUsesLocal()), flag(reassignSortOrder)),
+        log().warning(QStringLiteral("Failed to upsert %1 %2 (useLocal: %3, reassignSortOrder: false)")
+                          .arg(QLatin1String(Shape::kNoun), id, flag(commandUsesLocal())),
                       describeCurrentException());
     }
     // The companions of a batch upsert, each item placed anew (make gives
@@ -299,7 +301,7 @@ protected:
     // pending held before the batch, is logged and goes on to the caller.
     template <class Make>
     auto placeBatch(const QList<Record> &records, bool atTop, QHash<QString, std::optional<double>> &previous,
-                    bool reassignSortOrder, Make make)
+                    Make make)
     {
         QList<std::invoke_result_t<Make, const Record &, double>> companions;
         try {
@@ -307,7 +309,7 @@ protected:
             for (const Record &r : records)
                 companions << make(r, placeInBatch(previous, r.id, atTop, last));
         } catch (...) {
-            failedBatchUpsert(previous, records.size(), reassignSortOrder);
+            failedBatchUpsert(previous, records.size());
             throw;
         }
         return companions;
@@ -316,8 +318,7 @@ protected:
     // Awaits one step of a batch upsert; a failure puts back what pending
     // held before the batch, is logged and goes on to the caller.
     template <class T>
-    QCoro::Task<T> guardBatch(QCoro::Task<T> step, QHash<QString, std::optional<double>> previous, qsizetype count,
-                              bool reassignSortOrder)
+    QCoro::Task<T> guardBatch(QCoro::Task<T> step, QHash<QString, std::optional<double>> previous, qsizetype count)
     {
         try {
             if constexpr (std::is_void_v<T>)
@@ -325,19 +326,18 @@ protected:
             else
                 co_return co_await std::move(step);
         } catch (...) {
-            failedBatchUpsert(previous, count, reassignSortOrder);
+            failedBatchUpsert(previous, count);
             throw;
         }
     }
 #endif
-    void failedBatchUpsert(const QHash<QString, std::optional<double>> &previous, qsizetype count,
-                           bool reassignSortOrder)
+    void failedBatchUpsert(const QHash<QString, std::optional<double>> &previous, qsizetype count)
     {
         db::restorePendingSortOrders(m_pendingSortOrders, previous);
-        log().warning(QStringLiteral("Failed to upsert %1 batch (count: %2, useLocal: %3, reassignSortOrder: %4)")
+        log().warning(QStringLiteral("Failed to upsert %1 batch (count: %2, useLocal: %3, reassignSortOrder: true)")
                           .arg(QLatin1String(Shape::kPluralNoun))
                           .arg(count)
-                          .arg(flag(commandUsesLocal()), flag(reassignSortOrder)),
+                          .arg(flag(commandUsesLocal())),
                       describeCurrentException());
     }
 

@@ -1,5 +1,7 @@
 #include "mergecontexts.h"
 
+#include "data/stagedrows.h"
+
 namespace rowmaps {
 
 namespace {
@@ -29,10 +31,11 @@ bool isInteger(const QVariant &v)
     }
 }
 
-// The columns between user_id and created_at of either table.
-QList<SqlParams> tombstones(const OrderedHash<QString> &deleted, const RowIndex &byId,
-                            const OrderedHash<QString> &originIds, const RowIndex &byOrigin,
-                            const QStringList &contentColumns, const QString &modifier, const QString &userId)
+// The account's copy of each deleted item, in the trash since the time
+// recorded for it, under its id and the merging user.
+QList<SqlParams> tombstones(db::TableShape shape, const OrderedHash<QString> &deleted, const RowIndex &byId,
+                            const OrderedHash<QString> &originIds, const RowIndex &byOrigin, const QString &modifier,
+                            const QString &userId)
 {
     QList<SqlParams> rows;
     for (const QString &id : deleted.keys()) {
@@ -50,12 +53,17 @@ QList<SqlParams> tombstones(const OrderedHash<QString> &deleted, const RowIndex 
         if (targetUpdated && targetUpdated->microsSinceEpoch() > deletedAt->microsSinceEpoch())
             continue;
         const QString stamp = deletedAt->toUtc().toIsoUtc();
-        SqlParams values{rowId(*target).value_or(id), userId, sqlValueOf(target->value(QStringLiteral("origin_id")))};
-        for (const QString &column : contentColumns)
-            values << sqlValueOf(target->value(column));
-        values << sqlValueOf(target->value(QStringLiteral("created_at"))) << stamp << stamp
-               << sqlValueOf(target->value(QStringLiteral("sort_order"))) << modifier;
-        rows << values;
+        rows << db::rowValues(shape, [&](const QString &column) -> SqlValue {
+            if (column == QLatin1String("id"))
+                return rowId(*target).value_or(id);
+            if (column == QLatin1String("user_id"))
+                return userId;
+            if (column == QLatin1String("updated_at") || column == QLatin1String("deleted_at"))
+                return stamp;
+            if (column == QLatin1String("last_modified_by"))
+                return modifier;
+            return sqlValueOf(target->value(column));
+        });
     }
     return rows;
 }
@@ -95,17 +103,15 @@ QList<SortPlacementItem> SameUserMergeContext::remoteOnlyPromptSortRowsSameUser(
 QList<SqlParams> promptTombstoneRows(const SameUserMergeContext &context, const QString &modifier,
                                      const QString &userId)
 {
-    return tombstones(
-        context.deletedPrompts, context.remotePromptsById, context.promptOriginIds, context.remotePromptsByOrigin,
-        {QStringLiteral("category_id"), QStringLiteral("title"), QStringLiteral("prompt")}, modifier, userId);
+    return tombstones(db::TableShape::Prompts, context.deletedPrompts, context.remotePromptsById,
+                      context.promptOriginIds, context.remotePromptsByOrigin, modifier, userId);
 }
 
 QList<SqlParams> categoryTombstoneRows(const SameUserMergeContext &context, const QString &modifier,
                                        const QString &userId)
 {
-    return tombstones(context.deletedCategories, context.remoteCategoriesById, context.categoryOriginIds,
-                      context.remoteCategoriesByOrigin,
-                      {QStringLiteral("name"), QStringLiteral("color"), QStringLiteral("icon")}, modifier, userId);
+    return tombstones(db::TableShape::Categories, context.deletedCategories, context.remoteCategoriesById,
+                      context.categoryOriginIds, context.remoteCategoriesByOrigin, modifier, userId);
 }
 
 OrderedMap duplicateGroupSummary(const RowMap &row)

@@ -78,7 +78,7 @@ struct MergeResult {
     QHash<QString, QString> promptIdChanges = {};
 };
 
-// Eleven-value rows (prompt column order) that mark deleted prompts as
+// Rows of values in column order that mark deleted prompts as
 // deleted in the account, unless the account's copy changed after the time
 // recorded for the deleted item.
 QList<SqlParams> promptTombstoneRows(const SameUserMergeContext &context, const QString &modifier,

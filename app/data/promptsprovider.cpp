@@ -275,8 +275,7 @@ PromptEntriesCompanion PromptsProvider::companionFor(const model::PromptEntry &p
     return c;
 }
 
-QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry prompt, bool atTop, bool expandByDefault,
-                                                           bool reassignSortOrder)
+QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry prompt, bool atTop, bool expandByDefault)
 {
     const bool local = commandUsesLocal();
     std::optional<SinglePlacement> placement;
@@ -290,7 +289,7 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry pr
         auto write = m_prompts.upsertPromptRow(local, companionFor(prompt, originId, placement->sortOrder));
         co_await std::move(write);
     } catch (...) {
-        failedUpsert(prompt.id, placement ? &*placement : nullptr, reassignSortOrder);
+        failedUpsert(prompt.id, placement ? &*placement : nullptr);
         throw;
     }
     if (!placement->known)
@@ -299,25 +298,24 @@ QCoro::Task<PromptListState> PromptsProvider::upsertPrompt(model::PromptEntry pr
 }
 
 QCoro::Task<PromptListState> PromptsProvider::upsertPrompts(QList<model::PromptEntry> prompts, bool atTop,
-                                                            bool expandByDefault, bool reassignSortOrder)
+                                                            bool expandByDefault)
 {
     if (prompts.isEmpty())
         co_return copyOf(m_state);
     const bool local = commandUsesLocal();
     QHash<QString, std::optional<double>> previous;
-    auto whole = guardBatch(wholeList(), previous, prompts.size(), reassignSortOrder);
+    auto whole = guardBatch(wholeList(), previous, prompts.size());
     co_await std::move(whole);
-    auto lookup
-        = guardBatch(categoryOriginsOfSampleMoves(local, prompts), previous, prompts.size(), reassignSortOrder);
+    auto lookup = guardBatch(categoryOriginsOfSampleMoves(local, prompts), previous, prompts.size());
     const QHash<QString, QString> categoryOrigins = co_await std::move(lookup);
     // Taken before any item is placed: placing makes every id known.
     const QStringList newIds = matchingIds(prompts, [this](const model::PromptEntry &p) { return !hasKnownSortOrder(p.id); });
     const auto companions = placeBatch(
-        prompts, atTop, previous, reassignSortOrder, [this, &categoryOrigins](const model::PromptEntry &prompt, double sortOrder) {
+        prompts, atTop, previous, [this, &categoryOrigins](const model::PromptEntry &prompt, double sortOrder) {
             return companionFor(prompt, originIdFor(prompt, findById(m_state.prompts, prompt.id), categoryOrigins),
                                 sortOrder);
         });
-    auto write = guardBatch(m_prompts.upsertPromptRows(local, companions), previous, prompts.size(), reassignSortOrder);
+    auto write = guardBatch(m_prompts.upsertPromptRows(local, companions), previous, prompts.size());
     co_await std::move(write);
     if (!newIds.isEmpty())
         updateCollapsedIds(newIds, !expandByDefault);

@@ -42,10 +42,8 @@ public:
     // Upserts. Callers pass the newOnTop setting as atTop and expandDef as
     // expandByDefault; single saves keep a known sort order, batches place
     // every item anew.
-    QCoro::Task<PromptListState> upsertPrompt(model::PromptEntry prompt, bool atTop, bool expandByDefault,
-                                              bool reassignSortOrder);
-    QCoro::Task<PromptListState> upsertPrompts(QList<model::PromptEntry> prompts, bool atTop, bool expandByDefault,
-                                               bool reassignSortOrder);
+    QCoro::Task<PromptListState> upsertPrompt(model::PromptEntry prompt, bool atTop, bool expandByDefault);
+    QCoro::Task<PromptListState> upsertPrompts(QList<model::PromptEntry> prompts, bool atTop, bool expandByDefault);
 
     // Trash, restore and purge.
     QCoro::Task<PromptListState> purgePrompts(Test test);

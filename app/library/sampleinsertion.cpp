@@ -114,11 +114,11 @@ QCoro::Task<SampleInsertionCounts> insertSampleCategories(CategoriesProvider &ca
     input.now = DateTime::nowLocal();
     const SampleInsertionPlan plan = planSampleInsertion(input);
     if (!plan.categoryWrites.isEmpty()) {
-        auto writing = categories.upsertCategories(plan.categoryWrites, atTop, true);
+        auto writing = categories.upsertCategories(plan.categoryWrites, atTop);
         co_await std::move(writing);
     }
     if (!plan.promptWrites.isEmpty()) {
-        auto writing = prompts.upsertPrompts(plan.promptWrites, atTop, expandByDefault, true);
+        auto writing = prompts.upsertPrompts(plan.promptWrites, atTop, expandByDefault);
         co_await std::move(writing);
     }
     co_return SampleInsertionCounts{int(plan.categoryWrites.size()), int(plan.promptWrites.size())};

@@ -15,6 +15,7 @@
 #include "core/preferencesservice.h"
 #include "core/privacy.h"
 #include "data/promptpreferences.h"
+#include "data/stagedrows.h"
 #include "root/connectivitywatch.h"
 #include "root/logindsleepwatch.h"
 #include "root/startupsanity.h"
@@ -199,22 +200,8 @@ QCoro::Task<void> AuthListener::stageQueuedRows(QString userId)
     try {
         auto copy = m_service.database().pool().writeTransaction([userId, deviceId](SqliteConnection &tx) {
             const staging::QueuedUploadIds queued = staging::queuedUploadIds(tx);
-            const auto copyRows = [&](const QString &sql, const QSet<QString> &ids) {
-                for (const QString &id : ids)
-                    tx.execute(sql, {deviceId, userId, id});
-            };
-            copyRows(
-                QStringLiteral("INSERT OR REPLACE INTO prompt_categories_local (id, user_id, origin_id, name, color, "
-                               "icon, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
-                               "SELECT id, ?, origin_id, name, color, icon, created_at, updated_at, deleted_at, "
-                               "sort_order, last_modified_by FROM prompt_categories WHERE user_id = ? AND id = ?"),
-                queued.categoryIds);
-            copyRows(QStringLiteral("INSERT OR REPLACE INTO prompt_entries_local (id, user_id, origin_id, category_id, "
-                                    "title, prompt, created_at, updated_at, deleted_at, sort_order, last_modified_by) "
-                                    "SELECT id, ?, origin_id, category_id, title, prompt, created_at, updated_at, "
-                                    "deleted_at, sort_order, last_modified_by FROM prompt_entries WHERE user_id = ? "
-                                    "AND id = ?"),
-                     queued.promptIds);
+            db::replaceLocalRowsFromSynced(tx, db::TableShape::Categories, userId, deviceId, queued.categoryIds);
+            db::replaceLocalRowsFromSynced(tx, db::TableShape::Prompts, userId, deviceId, queued.promptIds);
             if (!queued.categoryIds.isEmpty() || !queued.promptIds.isEmpty())
                 log().warning(QStringLiteral("Staged rows with queued uploads beside a pending local import: ")
                               + formatLogDetails({{QStringLiteral("fromUserId"), maskId(userId)},

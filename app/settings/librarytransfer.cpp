@@ -255,7 +255,7 @@ QCoro::Task<void> handleSharedText(QString text)
     if (!hasActive) {
         const model::PromptCategory fresh = newPromptCategory(
             currentTranslations().categoryEditor().defaultCategoryName(), kDefaultCategoryColor, kDefaultCategoryIcon);
-        auto upsert = categories->upsertCategory(fresh, false, false);
+        auto upsert = categories->upsertCategory(fresh, false);
         co_await std::move(upsert);
         categoryId = fresh.id;
     }

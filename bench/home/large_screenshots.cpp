@@ -101,7 +101,7 @@ int main(int argc, char **argv)
         for (model::PromptEntry p : promptsList->state().prompts)
             if (p.id == id) {
                 p.title = QStringLiteral("Edited at the top");
-                QCoro::waitFor(promptsList->upsertPrompt(p, false, false, false));
+                QCoro::waitFor(promptsList->upsertPrompt(p, false, false));
                 break;
             }
     });

@@ -244,7 +244,7 @@ int measurePhase(int prompts)
         const double shown = toFrame(view, [&] {
             QElapsedTimer clock;
             clock.start();
-            QCoro::waitFor(promptsList->upsertPrompt(entry, false, false, false));
+            QCoro::waitFor(promptsList->upsertPrompt(entry, false, false));
             committed = clock.nsecsElapsed() / 1e6;
             if (!QTest::qWaitFor(
                     [&] {

@@ -23,9 +23,9 @@ inline QCoro::Task<void> insertSampleLibrary(CategoriesProvider *categories, Pro
         for (const SampleItem &item : sample.items)
             promptRecords.append({newUuid(), item.id, item.title, item.prompt, categoryId, now, std::nullopt});
     }
-    auto writingCategories = categories->upsertCategories(categoryRecords, false, true);
+    auto writingCategories = categories->upsertCategories(categoryRecords, false);
     co_await std::move(writingCategories);
-    auto writingPrompts = prompts->upsertPrompts(promptRecords, false, expandByDefault, true);
+    auto writingPrompts = prompts->upsertPrompts(promptRecords, false, expandByDefault);
     co_await std::move(writingPrompts);
 }
 
@@ -54,9 +54,9 @@ inline QCoro::Task<void> insertLargeLibrary(CategoriesProvider *categories, Prom
         promptRecords.append({id, id, QStringLiteral("Prompt %1 %2").arg(i).arg(kWords.at(i % kWords.size())), body,
                               categoryRecords.at(i % kCategories).id, now, std::nullopt});
     }
-    auto writingCategories = categories->upsertCategories(categoryRecords, false, true);
+    auto writingCategories = categories->upsertCategories(categoryRecords, false);
     co_await std::move(writingCategories);
-    auto writingPrompts = prompts->upsertPrompts(promptRecords, false, false, true);
+    auto writingPrompts = prompts->upsertPrompts(promptRecords, false, false);
     co_await std::move(writingPrompts);
 }
 

@@ -156,7 +156,7 @@ static int benchMain(int argc, char **argv)
             edited.title = QStringLiteral("Edited %1").arg(edit++);
             publishedAt = 0;
             committedAt = 0;
-            runTask(prompts.upsertPrompt(edited, true, true, false));
+            runTask(prompts.upsertPrompt(edited, true, true));
             waitFor([&] { return publishedAt != 0; });
             latencies << (publishedAt - committedAt) / 1e6;
         }
@@ -188,7 +188,7 @@ static int benchMain(int argc, char **argv)
             }
             QElapsedTimer timer;
             timer.start();
-            runTask(prompts.upsertPrompts(records, false, false, true));
+            runTask(prompts.upsertPrompts(records, false, false));
             waitFor([&] { return prompts.state().prompts.size() == n; });
             return timer.nsecsElapsed() / 1e9;
         };

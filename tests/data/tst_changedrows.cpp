@@ -157,7 +157,7 @@ private slots:
         QSignalSpy changed(watch, &WatchQuery::rowsChanged);
         model::PromptEntry edited = f.prompts->state().prompts.at(3);
         edited.title = QStringLiteral("Edited");
-        runTask(f.prompts->upsertPrompt(edited, true, true, false));
+        runTask(f.prompts->upsertPrompt(edited, true, true));
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.at(3).title == "Edited"; }));
         QCOMPARE(changed.count(), 1);
         const Statement s = watchStatement<PromptEntriesTable>(StoreFixture::kUserA);

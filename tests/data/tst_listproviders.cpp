@@ -184,7 +184,7 @@ private slots:
 
         // A new prompt at the top is shown first.
         const model::PromptEntry fresh{"new", "new", "New", "Body", "c1", DateTime::nowUtc(), std::nullopt};
-        runTask(f.prompts->upsertPrompt(fresh, true, true, false));
+        runTask(f.prompts->upsertPrompt(fresh, true, true));
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return promptIds(s).value(0) == QLatin1String("new"); }));
     }
 

@@ -83,17 +83,17 @@ private slots:
             f.seedCategory(true, f.deviceId(), QStringLiteral("k%1").arg(i), known[i]);
         f.startProviders();
 
-        runTask(f.categories->upsertCategory(category("n1"), atTop, false));
+        runTask(f.categories->upsertCategory(category("n1"), atTop));
         QCOMPARE(f.categories->knownSortOrderFor("n1"), std::optional<double>(first));
         // The second save comes before the list has caught up with the first.
-        runTask(f.categories->upsertCategory(category("n2"), atTop, false));
+        runTask(f.categories->upsertCategory(category("n2"), atTop));
         QCOMPARE(sortOrderOf(kCategories, "n1"), first);
         QCOMPARE(sortOrderOf(kCategories, "n2"), second);
 
         // A known item keeps its place, whatever atTop says.
         QVERIFY(f.waitCategories([](const CategoryListState &s) { return categoryIds(s).contains("n2"); }));
         QVERIFY(f.categories->pendingSortOrders().isEmpty());
-        runTask(f.categories->upsertCategory(category("n1", "Renamed"), !atTop, false));
+        runTask(f.categories->upsertCategory(category("n1", "Renamed"), !atTop));
         QCOMPARE(sortOrderOf(kCategories, "n1"), first);
         QCOMPARE(textOf(kCategories, "n1", "name"), QStringLiteral("Renamed"));
     }
@@ -116,7 +116,7 @@ private slots:
         f.startProviders();
         runTask(f.prompts->setPromptCollapsed("high", true));
 
-        runTask(f.prompts->upsertPrompts({prompt("a"), prompt("b"), prompt("c")}, atTop, expand, true));
+        runTask(f.prompts->upsertPrompts({prompt("a"), prompt("b"), prompt("c")}, atTop, expand));
         QCOMPARE(sortOrderOf(kPrompts, "a"), expected[0]);
         QCOMPARE(sortOrderOf(kPrompts, "b"), expected[1]);
         QCOMPARE(sortOrderOf(kPrompts, "c"), expected[2]);
@@ -127,7 +127,7 @@ private slots:
         // An item that already had a place gets a new one in a batch, and
         // keeps its collapsed state.
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == 5; }));
-        runTask(f.prompts->upsertPrompts({prompt("high")}, atTop, !expand, true));
+        runTask(f.prompts->upsertPrompts({prompt("high")}, atTop, !expand));
         QCOMPARE(sortOrderOf(kPrompts, "high"), atTop ? expected[2] - 1 : expected[2] + 1);
         QCOMPARE(f.prompts->collapsedPromptIds().toList(), collapsed);
     }
@@ -135,8 +135,8 @@ private slots:
     void aNewSinglePromptTakesTheExpandSetting()
     {
         f.startProviders();
-        runTask(f.prompts->upsertPrompt(prompt("folded"), true, false, false));
-        runTask(f.prompts->upsertPrompt(prompt("open"), true, true, false));
+        runTask(f.prompts->upsertPrompt(prompt("folded"), true, false));
+        runTask(f.prompts->upsertPrompt(prompt("open"), true, true));
         QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value(), QStringList{"folded"});
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == 2; }));
         QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"folded"}));
@@ -149,14 +149,14 @@ private slots:
         const model::PromptCategory shownSample = f.categories->state().categories.front();
         QCOMPARE(shownSample.name, sampleCategoryById("sample:writing")->name);
 
-        runTask(f.categories->upsertCategory(shownSample, true, false));
+        runTask(f.categories->upsertCategory(shownSample, true));
         QCOMPARE(textOf(kCategories, "s", "origin_id"), QStringLiteral("sample:writing"));
         QCOMPARE(textOf(kCategories, "s", "name"), QString());
         QCOMPARE(f.rowOf(kCategories, "s").value(u"color").toInteger(), 0);
 
         model::PromptCategory edited = shownSample;
         edited.name = QStringLiteral("Mine");
-        runTask(f.categories->upsertCategory(edited, true, false));
+        runTask(f.categories->upsertCategory(edited, true));
         const QString origin = textOf(kCategories, "s", "origin_id");
         QCOMPARE(origin.size(), 36);
         QVERIFY(!isSampleId(origin));
@@ -192,7 +192,7 @@ private slots:
         if (!title.isEmpty())
             saved.title = title;
         saved.categoryId = categoryId;
-        runTask(f.prompts->upsertPrompt(saved, true, true, false));
+        runTask(f.prompts->upsertPrompt(saved, true, true));
         QCOMPARE(textOf(kPrompts, "sp", "origin_id") == sampleId, staysSample);
         QCOMPARE(textOf(kPrompts, "sp", "title").isEmpty(), staysSample);
         QCOMPARE(textOf(kPrompts, "sp", "category_id"), categoryId);
@@ -203,7 +203,7 @@ private slots:
         f.startProviders();
         model::PromptEntry p = prompt("own");
         p.originId = QStringLiteral("sample:not.in_catalogue");
-        runTask(f.prompts->upsertPrompt(p, true, true, false));
+        runTask(f.prompts->upsertPrompt(p, true, true));
         QCOMPARE(textOf(kPrompts, "own", "title"), p.title);
     }
 
@@ -217,18 +217,18 @@ private slots:
         model::PromptEntry edit = shown("old");
         edit.whenDeleted.reset();
         edit.title = QStringLiteral("Edited in the trash");
-        runTask(f.prompts->upsertPrompt(edit, true, true, false));
+        runTask(f.prompts->upsertPrompt(edit, true, true));
         QVERIFY(trashed(kPrompts, "old"));
         QCOMPARE(textOf(kPrompts, "old", "title"), edit.title);
 
         runTask(f.prompts->setPromptsDeletedAt(promptIn({"copy"}), nowUtc()));
-        runTask(f.prompts->upsertPrompt(edit, true, true, false));
+        runTask(f.prompts->upsertPrompt(edit, true, true));
         QVERIFY(!trashed(kPrompts, "old"));
 
         // A category's time of deletion is stored as the same instant in UTC.
         model::PromptCategory c = category("k");
         c.whenDeleted = DateTime::fromMillis(1738330496789, false);
-        runTask(f.categories->upsertCategory(c, true, false));
+        runTask(f.categories->upsertCategory(c, true));
         QCOMPARE(textOf(kCategories, "k", "deleted_at"), QStringLiteral("2025-01-31T13:34:56.789Z"));
     }
 
@@ -241,7 +241,7 @@ private slots:
         }));
         LogCapture logs;
         const QString message = thrownMessage([&] {
-            runTask(f.prompts->upsertPrompts({prompt("a"), prompt("b"), prompt("c")}, true, true, true));
+            runTask(f.prompts->upsertPrompts({prompt("a"), prompt("b"), prompt("c")}, true, true));
         });
         QVERIFY2(message.contains("refused"), qPrintable(message));
         QCOMPARE(
@@ -251,8 +251,7 @@ private slots:
         QVERIFY(f.prompts->pendingSortOrders().isEmpty());
         QVERIFY(!f.exists(kPrompts, "a"));
 
-        const QString single
-            = thrownMessage([&] { runTask(f.prompts->upsertPrompt(prompt("d"), true, false, false)); });
+        const QString single = thrownMessage([&] { runTask(f.prompts->upsertPrompt(prompt("d"), true, false)); });
         QVERIFY(!single.isEmpty());
         QVERIFY(f.prompts->pendingSortOrders().isEmpty());
         QVERIFY(f.prompts->collapsedPromptIds().isEmpty());

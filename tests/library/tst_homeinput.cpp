@@ -114,10 +114,10 @@ private slots:
         runTask(prompts().purgePrompts([](const model::PromptEntry &) { return true; }));
         runTask(categories().purgeCategories([](const model::PromptCategory &) { return true; }));
         QTRY_COMPARE(m_state->lists().prompts().size(), 0);
-        runTask(categories().upsertCategories({{"w", "w", "Writing", 0x2196F3, 983627, std::nullopt}}, false, true));
+        runTask(categories().upsertCategories({{"w", "w", "Writing", 0x2196F3, 983627, std::nullopt}}, false));
         runTask(prompts().upsertPrompts({promptRecord("p1", "w"), promptRecord("p2", "w"), promptRecord("p3", "w"),
                                          promptRecord("t1", "w", DateTime::nowUtc().addDays(-2))},
-                                        false, false, true));
+                                        false, false));
         QTRY_COMPARE(m_state->visiblePromptIds(), (QStringList{"p1", "p2", "p3"}));
         runTask(prompts().setPromptsCollapsed({"p1", "p2", "p3", "t1"}, false));
         QTRY_VERIFY(!collapsed("p1") && !collapsed("p2") && !collapsed("p3"));

@@ -79,11 +79,11 @@ private slots:
         QVERIFY(waitForHomeLists());
         runTask(categories().upsertCategories({{"w", "w", "Writing", 0x2196F3, 983627, std::nullopt},
                                                {"e", "e", "Email", 0xFF9800, 983627, std::nullopt}},
-                                              false, true));
+                                              false));
         runTask(prompts().upsertPrompts({promptRecord("p1", "w", "Proofread", "Fix the grammar"),
                                          promptRecord("p2", "e", "Quick reply", "Answer politely"),
                                          promptRecord("p3", "w", "", "A body without title about tone")},
-                                        false, false, true));
+                                        false, false));
         QTRY_COMPARE(m_state->promptModel()->rowCount(), 3);
         ensureWindow();
     }
@@ -120,7 +120,7 @@ private slots:
         QTRY_COMPARE(shownIds(), (QStringList{"p1", "p3", "p2"}));
         runTask(categories().upsertCategories({{"w", "w", "Writing", 0x2196F3, 983627, std::nullopt},
                                                {"e", "e", "Email", 0xFF9800, 983627, std::nullopt}},
-                                              true, true));
+                                              true));
         // Reordering the categories moves the rows; renaming changes their data.
         runTask(categories().reorderCategories({"e", "w"}));
         QTRY_COMPARE(shownIds(), (QStringList{"p2", "p1", "p3"}));
@@ -474,10 +474,10 @@ private slots:
         QList<model::PromptEntry> many;
         for (int i = 0; i < 60; ++i)
             many << promptRecord(QString("bulk%1").arg(i), i % 2 ? "e" : "w", QString("Bulk %1").arg(i), "text");
-        runTask(prompts().upsertPrompts(many, false, false, true));
+        runTask(prompts().upsertPrompts(many, false, false));
         QTRY_COMPARE(m_state->promptModel()->rowCount(), 63);
         // Lands at the end of the Writing group, in the middle of the list and far below the viewport.
-        runTask(prompts().upsertPrompt(promptRecord("fresh", "w", "Fresh one", "new"), false, false, false));
+        runTask(prompts().upsertPrompt(promptRecord("fresh", "w", "Fresh one", "new"), false, false));
         // Let the earlier scrolls of the list end first.
         QTest::qWait(600);
         QSignalSpy pending(m_state->bars(), &HomeBars::pendingChanged);
@@ -495,7 +495,7 @@ private slots:
     void noRevealOutsideTheFilter()
     {
         m_state->filter()->chooseFilter(2); // Email
-        runTask(prompts().upsertPrompt(promptRecord("other", "w", "Other", "x"), false, false, false));
+        runTask(prompts().upsertPrompt(promptRecord("other", "w", "Other", "x"), false, false));
         QVERIFY(!runTask(m_state->bars()->revealNewPrompt("other")));
         QVERIFY(m_state->bars()->pendingPromptId().isEmpty());
         m_state->filter()->chooseFilter(0);
@@ -521,7 +521,7 @@ private slots:
         const DateTime now = DateTime::nowUtc();
         runTask(prompts().upsertPrompts({promptRecord("expired", "w", "Old", "x", now.addDays(-31)),
                                          promptRecord("recent", "w", "New", "x", now.addDays(-29))},
-                                        false, false, true));
+                                        false, false));
         QTRY_COMPARE(m_state->trashTotal(), 2);
         runTask(m_state->startup()->runFirstFrameTasks());
         QTRY_COMPARE(m_state->trashTotal(), 1);

@@ -55,7 +55,7 @@ class TestLargeHome final : public QObject, AppFixture {
         }
         return ids;
     }
-    void edit(model::PromptEntry entry) { runTask(prompts().upsertPrompt(std::move(entry), false, false, false)); }
+    void edit(model::PromptEntry entry) { runTask(prompts().upsertPrompt(std::move(entry), false, false)); }
 
 private slots:
     void initTestCase()
@@ -70,14 +70,14 @@ private slots:
         for (int c = 0; c < kCategories; ++c)
             cats.append(
                 {categoryId(c), categoryId(c), QStringLiteral("Group %1").arg(c), 0x2196F3, 983627, std::nullopt});
-        runTask(categories().upsertCategories(cats, false, true));
+        runTask(categories().upsertCategories(cats, false));
         QList<model::PromptEntry> records;
         const DateTime now = DateTime::nowUtc();
         for (int i = 0; i < kPrompts; ++i)
             records.append({promptId(i), promptId(i), QStringLiteral("Prompt %1 draft").arg(i),
                             QStringLiteral("Body of %1 with notes").arg(i), categoryId(i % kCategories), now,
                             std::nullopt});
-        runTask(prompts().upsertPrompts(records, false, false, true));
+        runTask(prompts().upsertPrompts(records, false, false));
         QTRY_COMPARE(m_state->promptModel()->rowCount(), kPrompts);
     }
     void cleanupTestCase()

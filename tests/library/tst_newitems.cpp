@@ -98,13 +98,12 @@ private slots:
         if (!categoryFirst) {
             // The new prompt lands at the end of the first category's group, with a
             // screenful of cards after it.
-            runTask(
-                categories().upsertCategory({"later", "later", "Later", 0xFF9800, 983627, std::nullopt}, false, false));
+            runTask(categories().upsertCategory({"later", "later", "Later", 0xFF9800, 983627, std::nullopt}, false));
             const QString first = categories().state().categories.first().id;
             QList<model::PromptEntry> many;
             for (int i = 0; i < 60; ++i)
                 many << promptRecord(QString("bulk%1").arg(i), i % 2 ? "later" : first);
-            runTask(prompts().upsertPrompts(many, false, false, true));
+            runTask(prompts().upsertPrompts(many, false, false));
             QTRY_COMPARE(m_state->promptModel()->rowCount(), 61);
         }
         QSignalSpy pending(m_state->bars(), &HomeBars::pendingChanged);

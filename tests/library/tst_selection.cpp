@@ -143,12 +143,11 @@ private slots:
         QTRY_COMPARE(m_state->lists().prompts().size(), 0);
         runTask(categories().upsertCategories({categoryRecord("w", "Writing"), categoryRecord("e", "Email"),
                                                categoryRecord("x", "Empty"), categoryRecord("o", "Old")},
-                                              false, true));
-        runTask(prompts().upsertPrompts({promptRecord("p1", "w", "Fix the grammar"),
-                                         promptRecord("p2", "e", "Answer politely"),
-                                         promptRecord("p3", "w", "Shorten it"),
-                                         promptRecord("t1", "o", "Old one", DateTime::nowUtc().addDays(-3))},
-                                        false, false, true));
+                                              false));
+        runTask(prompts().upsertPrompts(
+            {promptRecord("p1", "w", "Fix the grammar"), promptRecord("p2", "e", "Answer politely"),
+             promptRecord("p3", "w", "Shorten it"), promptRecord("t1", "o", "Old one", DateTime::nowUtc().addDays(-3))},
+            false, false));
         QTRY_COMPARE(shownIds(), (QStringList{"p1", "p3", "p2"}));
         QTRY_COMPARE(m_state->trashTotal(), 1);
         m_answer = false;
@@ -245,7 +244,7 @@ private slots:
                                               DateTime::nowUtc()));
         model::PromptCategory old = categoryRecord("o", "Old");
         old.whenDeleted = DateTime::nowUtc();
-        runTask(categories().upsertCategory(old, false, false));
+        runTask(categories().upsertCategory(old, false));
         QTRY_VERIFY(!m_state->lists().isActiveCategory("o"));
         m_state->filter()->openTrashView();
         QTRY_COMPARE(m_state->baseCount(), 2);
@@ -264,7 +263,7 @@ private slots:
     {
         model::PromptCategory old = categoryRecord("o", "Old");
         old.whenDeleted = DateTime::nowUtc();
-        runTask(categories().upsertCategory(old, false, false));
+        runTask(categories().upsertCategory(old, false));
         QTRY_VERIFY(!m_state->lists().isActiveCategory("o"));
         m_state->filter()->openTrashView();
         selection().startSelection("t1");

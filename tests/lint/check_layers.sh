@@ -14,7 +14,7 @@ root=${1:?source root}
 # everything.
 rules='
 *                            -account/screens/ -settings/settingsscreenstate.h -settings/librarytransfer.h -settings/colorpalettes.h -settings/aboutlinks.h
-account/                     +account/ +core/ +sync/ +i18n/ +data/storescope.h +data/promptpreferences.h
+account/                     +account/ +core/ +sync/ +i18n/ +data/storescope.h +data/promptpreferences.h +data/stagedrows.h
 account/screens/             +account/screens/ +shell/
 core/                        +core/
 data/                        +data/ +core/ +sync/ +samples/
@@ -64,7 +64,6 @@ account/remoterows.h         data/mergecontexts.h
 account/sortnormalization.h  data/mergecontexts.h
 account/stagingmerge.h       data/mergecontexts.h
 account/stagingmerge.cpp     data/records.h
-account/rowrekey.cpp         data/tables.h
 # The import checks sample ids against the catalogue; the settings README
 # does not list samples/.
 settings/libraryimport.cpp   samples/samplecatalogue.h

@@ -98,12 +98,12 @@ private slots:
         QVERIFY(showRoot({480, 800}));
         QVERIFY(waitForHomeLists());
         setDefaultPageTransition(PageTransition::fade());
-        runTask(categories().upsertCategories({{"c", "c", "Writing", 0x2196F3, 983627, std::nullopt}}, false, true));
+        runTask(categories().upsertCategories({{"c", "c", "Writing", 0x2196F3, 983627, std::nullopt}}, false));
         runTask(prompts().upsertPrompts(
             {promptRecord("notes", "Meeting notes", "Sum up these notes:\n[Notes|textarea]\nKeep it short."),
              promptRecord("plain", "Proofread", "Fix the grammar of the text below."),
              promptRecord("third", "Quick reply", "Answer politely and briefly.")},
-            false, true, true));
+            false, true));
         QTRY_COMPARE(homeState()->promptModel()->rowCount(), 3);
         QVERIFY(activateView());
     }

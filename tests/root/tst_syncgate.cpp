@@ -133,7 +133,7 @@ struct Device {
                                         prompts->state().prompts.first().categoryId,
                                         DateTime::nowUtc(),
                                         std::nullopt};
-        runTask(prompts->upsertPrompt(prompt, newOnTop, true, false));
+        runTask(prompts->upsertPrompt(prompt, newOnTop, true));
     }
 
     void settle()

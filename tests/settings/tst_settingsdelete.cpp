@@ -109,7 +109,7 @@ private slots:
         // Sync is off: the device's local library goes as well.
         PromptsProvider &prompts = *m_container->read(promptsProvider);
         runTask(prompts.upsertPrompts({{"local", "local", "L", "B", "c1", DateTime::nowUtc(), std::nullopt}}, false,
-                                      false, true));
+                                      false));
         QTRY_COMPARE(prompts.state().prompts.size(), 1);
         chooseAndConfirm("deleteDataOnly");
         QTRY_COMPARE_WITH_TIMEOUT(MessageBars::instance()->text(), currentTranslations().deleteData().allDataDeleted(),

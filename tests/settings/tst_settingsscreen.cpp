@@ -287,7 +287,7 @@ private slots:
     {
         PromptsProvider &prompts = *m_container->read(promptsProvider);
         runTask(prompts.upsertPrompts({{"p1", "p1", "Kept?", "Body", "c1", DateTime::nowUtc(), std::nullopt}}, false,
-                                      false, true));
+                                      false));
         QTRY_COMPARE(prompts.state().prompts.size(), 1);
         click("deleteAllData");
         QTRY_VERIFY(item("deleteDataOnly"));
@@ -302,7 +302,7 @@ private slots:
     {
         PromptsProvider &prompts = *m_container->read(promptsProvider);
         runTask(prompts.upsertPrompts({{"p2", "p2", "Kept", "Body", "c1", DateTime::nowUtc(), std::nullopt}}, false,
-                                      false, true));
+                                      false));
         QTRY_COMPARE(prompts.state().prompts.size(), 1);
         click("deleteAllData");
         QTRY_VERIFY(item("deleteDataOnly"));

@@ -126,7 +126,7 @@ QCoro::Task<bool> CategoryEditorModel::saveCategoryFromEditor()
     std::shared_ptr<CategoriesProvider> categories = m_categories;
     setSaving(true);
     try {
-        auto task = categories->upsertCategory(plan->category, atTop, false);
+        auto task = categories->upsertCategory(plan->category, atTop);
         co_await std::move(task);
     } catch (...) {
         // The list has logged the failure; the page stays as it is.

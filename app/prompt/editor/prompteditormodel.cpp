@@ -220,7 +220,7 @@ QCoro::Task<bool> PromptEditorModel::saveEditedPrompt()
     std::shared_ptr<PromptsProvider> prompts = m_prompts;
     setSaving(true);
     try {
-        auto task = prompts->upsertPrompt(plan->item, settings.newOnTop, settings.expandDef, false);
+        auto task = prompts->upsertPrompt(plan->item, settings.newOnTop, settings.expandDef);
         co_await std::move(task);
     } catch (...) {
         // The list has logged the failure; the user keeps the text and is told.

@@ -83,7 +83,7 @@ class TestEditors final : public QObject, AppFixture {
     void seedCategory(const QString &id, const QString &originId, std::optional<DateTime> deletedAt = {})
     {
         model::PromptCategory c{id, originId, "Name " + id, 0x2196F3, 983627, deletedAt};
-        runTask(m_categories->upsertCategory(c, false, false));
+        runTask(m_categories->upsertCategory(c, false));
         QTRY_VERIFY(std::any_of(m_categories->state().categories.begin(), m_categories->state().categories.end(),
                                 [&](const auto &x) { return x.id == id; }));
     }
