@@ -342,8 +342,13 @@ QCoro::Task<void> DesktopServices::showAtStart()
     co_await std::move(waiting);
     if (!self)
         co_return;
-    auto showing = m_panel->showOrFocusWindow();
-    co_await std::move(showing);
+    try {
+        auto showing = m_panel->showOrFocusWindow();
+        co_await std::move(showing);
+    } catch (const std::exception &e) {
+        watcherLog().warning(QStringLiteral("Failed to show window"), QString::fromUtf8(e.what()));
+        co_return;
+    }
     if (self)
         self->noteUndockedPlacement();
 }
@@ -379,7 +384,6 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
         std::shared_ptr<AsyncEvent> done;
         ~DoneOnExit() { done->set(); }
     } doneOnExit{m_startupDone};
-    QPointer<DesktopServices> self(this);
     applyThemeChrome();
     if (!m_settings)
         co_return;
@@ -395,8 +399,8 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
     QTimer::singleShot(kAutostartDelayMs, this, [this, autostart] { applyAutoStart(autostart); });
     if (showWindowAtStart) {
         // A desktop that never shows the window does not hold the start-up for good.
-        auto showing = awaitWithin(QStringLiteral("Failed to show window"), showAtStart(), kFirstShowLimit);
-        if (!co_await std::move(showing) && self)
+        auto showing = awaitWithin(QStringLiteral("Showing the panel at start"), showAtStart(), kFirstShowLimit);
+        if (!co_await std::move(showing))
             initLog().warning(QStringLiteral("Showing the panel at start did not finish within %1 ms; start-up goes "
                                              "on without it")
                                   .arg(kFirstShowLimit.count()));
