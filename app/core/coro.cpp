@@ -24,21 +24,26 @@ namespace {
 struct Race {
     AsyncEvent decided;
     bool ended = false;
+    std::exception_ptr failure;
 };
 
 QCoro::Task<void> runToEnd(QCoro::Task<void> task, std::shared_ptr<Race> race)
 {
-    // Decides the race however the task ends, a failure included.
-    struct EndOnExit {
-        std::shared_ptr<Race> race;
-        ~EndOnExit()
-        {
-            if (!race->decided.isSet())
-                race->ended = true;
-            race->decided.set();
-        }
-    } end{race};
-    co_await std::move(task);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (race->decided.isSet()) {
+        // Past the limit nobody waits: the failure goes to the log.
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    race->ended = true;
+    race->failure = failure;
+    race->decided.set();
 }
 
 } // namespace
@@ -47,10 +52,12 @@ QCoro::Task<bool> awaitWithin(QString taskName, QCoro::Task<void> task, std::chr
 {
     auto race = std::make_shared<Race>();
     detachTask(taskName, runToEnd(std::move(task), race));
-    if (race->decided.isSet())
-        co_return copyOf(race->ended);
-    QObject context;
-    QTimer::singleShot(limit, &context, [race] { race->decided.set(); });
-    co_await race->decided.wait();
+    if (!race->decided.isSet()) {
+        QObject context;
+        QTimer::singleShot(limit, &context, [race] { race->decided.set(); });
+        co_await race->decided.wait();
+    }
+    if (race->failure)
+        std::rethrow_exception(race->failure);
     co_return copyOf(race->ended);
 }

@@ -50,6 +50,7 @@ void detachTask(const QString &taskName, QCoro::Task<T> task)
     coro_detail::awaitLogged(taskName, std::move(task));
 }
 
-// Waits for the task at most limit: true when it ended in time (a failure is logged as detachTask logs it), false
-// when the limit passed first; the task then runs on unawaited. Main thread only.
+// Waits for the task at most limit: true when it ended in time (a failure in time is rethrown here), false when
+// the limit passed first; the task then runs on unawaited, and a later failure is logged as detachTask logs it.
+// Main thread only.
 QCoro::Task<bool> awaitWithin(QString taskName, QCoro::Task<void> task, std::chrono::milliseconds limit);

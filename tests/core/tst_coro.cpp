@@ -92,7 +92,7 @@ private slots:
         QTest::addColumn<bool>("inTime");
         QTest::newRow("ends at once") << 0 << false << true;
         QTest::newRow("ends soon") << 1 << false << true;
-        QTest::newRow("fails soon: logged, in time") << 1 << true << true;
+        QTest::newRow("fails soon: the caller hears of it") << 1 << true << true;
         QTest::newRow("never ends within the limit") << 2 << false << false;
         QTest::newRow("fails after the limit: logged") << 2 << true << false;
     }
@@ -110,10 +110,16 @@ private slots:
         if (ends == 1)
             QTimer::singleShot(10, [event] { event->set(); });
         std::optional<bool> result;
+        QString thrown;
         auto run = [&]() -> QCoro::Task<void> {
             auto waiting = ends == 0 ? awaitWithin(QStringLiteral("step"), endAtOnce(), limit)
                                      : awaitWithin(QStringLiteral("step"), endOn(event, fail, ended), limit);
-            result = co_await std::move(waiting);
+            try {
+                result = co_await std::move(waiting);
+            } catch (const std::exception &e) {
+                thrown = QString::fromUtf8(e.what());
+                result = true;
+            }
         };
         detachTask(QStringLiteral("run"), run());
         QTRY_VERIFY(result.has_value());
@@ -124,10 +130,13 @@ private slots:
             event->set();
             QTRY_VERIFY(ended);
         }
-        if (fail)
+        // A failure in time reaches the caller; a late one, which nobody waits for, the log.
+        const bool logged = fail && !inTime;
+        QCOMPARE(thrown, fail && inTime ? QStringLiteral("late failure") : QString());
+        if (logged)
             QTRY_COMPARE(records.size(), 1);
         logging::unsubscribe(id);
-        if (fail) {
+        if (logged) {
             QCOMPARE(records[0].message, QStringLiteral("Unhandled failure in task step"));
             QCOMPARE(records[0].error.value_or(QString()), QStringLiteral("late failure"));
         } else {
