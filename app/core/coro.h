@@ -10,12 +10,17 @@
 // A task that nobody awaits loses its exception: QCoro drops it with the
 // frame. Start such tasks with detachTask(), which logs whatever escapes as a
 // WARNING naming the task, so no failure goes unseen.
+//
+// A step that depends on the desktop may never end (a compositor that never
+// answers): awaitWithin() waits for it at most a given time.
 
 #include <QString>
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
 #endif
+
+#include <chrono>
 
 template <class T>
 T copyOf(const T &value)
@@ -44,3 +49,8 @@ void detachTask(const QString &taskName, QCoro::Task<T> task)
 {
     coro_detail::awaitLogged(taskName, std::move(task));
 }
+
+// Waits for the task at most limit: true when it ended in time (a failure in time is rethrown here), false when
+// the limit passed first; the task then runs on unawaited, and a later failure is logged as detachTask logs it.
+// Main thread only.
+QCoro::Task<bool> awaitWithin(QString taskName, QCoro::Task<void> task, std::chrono::milliseconds limit);

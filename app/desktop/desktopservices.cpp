@@ -24,6 +24,9 @@
 #include "shell/windowchannel.h"
 
 #include <QTimer>
+#include <QWindow>
+
+#include <cmath>
 
 namespace {
 
@@ -325,8 +328,62 @@ QCoro::Task<void> DesktopServices::waitForLibraryLoaded()
     co_await done->wait();
 }
 
+QCoro::Task<void> DesktopServices::startupTasksDone()
+{
+    // Held here so that the services may go while this waits.
+    const std::shared_ptr<AsyncEvent> done = m_startupDone;
+    co_await done->wait();
+}
+
+QCoro::Task<void> DesktopServices::showAtStart()
+{
+    QPointer<DesktopServices> self(this);
+    auto waiting = waitForLibraryLoaded();
+    co_await std::move(waiting);
+    if (!self)
+        co_return;
+    try {
+        auto showing = m_panel->showOrFocusWindow();
+        co_await std::move(showing);
+    } catch (const std::exception &e) {
+        watcherLog().warning(QStringLiteral("Failed to show window"), QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (self)
+        self->noteUndockedPlacement();
+}
+
+void DesktopServices::noteUndockedPlacement()
+{
+    QWindow *window = m_platform.window;
+    if (m_placementNoted || !window || !window->isVisible())
+        return;
+    try {
+        // The window's own geometry says only where the panel asked to be.
+        const std::optional<QPoint> asked = m_placedPosition ? m_placedPosition() : std::nullopt;
+        const QPoint placed = asked.value_or(window->position());
+        const panel::Rect docked = m_panel->computeDockedRect(onRightSetting(), m_window.bounds().width());
+        if (std::abs(placed.x() - docked.left) < 1 && std::abs(placed.y() - docked.top) < 1)
+            return;
+        m_placementNoted = true;
+        initLog().warning(QStringLiteral("The desktop placed the panel at %1,%2 itself: it does not let the panel dock "
+                                         "at the screen edge (at %3,%4) in this session")
+                              .arg(placed.x())
+                              .arg(placed.y())
+                              .arg(qRound(docked.left))
+                              .arg(qRound(docked.top)));
+    } catch (const std::exception &e) {
+        watcherLog().warning(QStringLiteral("Failed to read the panel's place"), QString::fromUtf8(e.what()));
+    }
+}
+
 QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
 {
+    // Whoever waits for the start-up goes on however it ends.
+    struct DoneOnExit {
+        std::shared_ptr<AsyncEvent> done;
+        ~DoneOnExit() { done->set(); }
+    } doneOnExit{m_startupDone};
     applyThemeChrome();
     if (!m_settings)
         co_return;
@@ -338,16 +395,14 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
     emit canHideByEscapeChanged();
     if (!m_pendingNotice.isEmpty())
         emit problemReported(std::exchange(m_pendingNotice, QString()));
-    if (showWindowAtStart) {
-        run(QStringLiteral("Failed to show window"), [](QPointer<DesktopServices> self) -> QCoro::Task<void> {
-            auto waiting = self->waitForLibraryLoaded();
-            co_await std::move(waiting);
-            if (!self)
-                co_return;
-            auto showing = self->m_panel->showOrFocusWindow();
-            co_await std::move(showing);
-        }(this));
-    }
     const bool autostart = settings.autostart;
     QTimer::singleShot(kAutostartDelayMs, this, [this, autostart] { applyAutoStart(autostart); });
+    if (showWindowAtStart) {
+        // A desktop that never shows the window does not hold the start-up for good.
+        auto showing = awaitWithin(QStringLiteral("Showing the panel at start"), showAtStart(), kFirstShowLimit);
+        if (!co_await std::move(showing))
+            initLog().warning(QStringLiteral("Showing the panel at start did not finish within %1 ms; start-up goes "
+                                             "on without it")
+                                  .arg(kFirstShowLimit.count()));
+    }
 }

@@ -8,6 +8,7 @@
 // services are the settings controller's effects: a change of a desktop
 // setting reaches the window system through the controller alone.
 
+#include "core/asyncevent.h"
 #include "desktop/hotkeyservice.h"
 #include "desktop/panelcontroller.h"
 #include "desktop/qwindowpanel.h"
@@ -20,8 +21,12 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <QPoint>
+
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class HotkeyFacility;
 class OutsidePressWatch;
@@ -36,6 +41,8 @@ class DesktopServices : public QObject {
 public:
     static constexpr int kAutostartDelayMs = 1000;
     static constexpr int kLibraryWaitMs = 2000;
+    // How long start-up waits for the first show (the lists, the slide) before it goes on without it.
+    static constexpr std::chrono::milliseconds kFirstShowLimit{4000};
     // The border colours of the dark and the light theme (0xRRGGBB).
     static constexpr int kDarkBorder = 6381921;
     static constexpr int kLightBorder = 11776947;
@@ -62,10 +69,19 @@ public:
     TrayService &tray() { return m_tray; }
     WindowWatcher *watcher() const { return m_watcher.get(); }
 
+    // Where the window system has the window's top left corner, which a compositor that places windows itself
+    // decides; without it, or when it answers none, where the window's own geometry says.
+    void setPlacedPosition(std::function<std::optional<QPoint>()> placedPosition)
+    {
+        m_placedPosition = std::move(placedPosition);
+    }
+
     // Reads settings and preferences from the container from now on.
     void attach(ServiceContainer &container);
     void detach();
     QCoro::Task<void> runStartupTasks(bool showWindowAtStart);
+    // Returns once the start-up tasks have ended (at once when they have), for the first start's pages.
+    QCoro::Task<void> startupTasksDone();
     // Makes start at login follow the setting; false when the entry could not be written.
     bool applyAutoStart(bool enabled);
     void applyKeepOnTop(bool keepOnTop);
@@ -99,6 +115,9 @@ private:
     bool onRightSetting() const;
     bool storedOnRight() const;
     QCoro::Task<void> waitForLibraryLoaded();
+    QCoro::Task<void> showAtStart();
+    // Tells once where the desktop placed the panel itself instead of at its screen edge.
+    void noteUndockedPlacement();
     // Until the panel has lost the focus to an outside window, at most limit.
     QCoro::Task<void> waitForHandOver(std::chrono::milliseconds limit);
 
@@ -112,4 +131,7 @@ private:
     QPointer<SettingsController> m_controller;
     ServiceContainer *m_container = nullptr;
     QString m_pendingNotice;
+    std::shared_ptr<AsyncEvent> m_startupDone = std::make_shared<AsyncEvent>();
+    std::function<std::optional<QPoint>()> m_placedPosition;
+    bool m_placementNoted = false;
 };

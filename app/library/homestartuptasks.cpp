@@ -42,6 +42,11 @@ void HomeStartupTasks::setStartupHooks(HomeStartupHooks hooks)
     startupHooks() = std::move(hooks);
 }
 
+void HomeStartupTasks::setPlatformStartupTasks(std::function<QCoro::Task<void>()> runStartupTasks)
+{
+    startupHooks().runStartupTasks = std::move(runStartupTasks);
+}
+
 void HomeStartupTasks::scheduleStartup()
 {
     if (m_startupScheduled)
@@ -77,9 +82,15 @@ QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
         startupFlags().preferencesReset = false;
         MessageBars::instance()->showAppMessage(currentTranslations().messages().preferencesReset());
     }
+    // A platform step that never ends (a desktop that never answers) does not keep the welcome away.
     if (startupHooks().runStartupTasks) {
-        auto platform = startupHooks().runStartupTasks();
-        co_await std::move(platform);
+        auto platform = awaitWithin(QStringLiteral("Platform start-up tasks"), startupHooks().runStartupTasks(),
+                                    kPlatformStartupLimit);
+        if (!co_await std::move(platform))
+            logging::logger(QStringLiteral("HomeScreen"))
+                .warning(QStringLiteral("The platform's start-up tasks did not finish within %1 ms; the first "
+                                        "start's pages go on without them")
+                             .arg(kPlatformStartupLimit.count()));
     }
     if (self && !self->m_welcomeShown && startupFlags().firstLaunch) {
         self->m_welcomeShown = true;
@@ -101,6 +112,7 @@ QCoro::Task<void> HomeStartupTasks::runOnboarding()
     } completeWhenDone;
     if (!m_home.shown() || !homepages::exists(homepages::kWelcome))
         co_return;
+    logging::logger(QStringLiteral("HomeScreen")).info(QStringLiteral("First start: showing the welcome pages"));
     auto welcome = Navigator::instance()->pushAndWait(homepages::kWelcome, {}, PageTransition::fade());
     const QVariant finished = co_await std::move(welcome);
     if (!finished.toBool())

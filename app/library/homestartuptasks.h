@@ -40,10 +40,14 @@ public:
     static constexpr int kTrashDays = 30;
     // How long after the first frame the bars show if the list has not moved.
     static constexpr std::chrono::milliseconds kBarsCheckDelay{500};
+    // How long the first frame's tasks wait for the platform's start-up before the welcome goes on without it.
+    static constexpr std::chrono::milliseconds kPlatformStartupLimit{5000};
 
     explicit HomeStartupTasks(HomeScreenState &home);
 
     static void setStartupHooks(HomeStartupHooks hooks);
+    // Sets the platform's start-up alone, for a host that starts it once the app is up.
+    static void setPlatformStartupTasks(std::function<QCoro::Task<void>()> runStartupTasks);
 
     bool startupScheduled() const { return m_startupScheduled; }
     bool welcomeShown() const { return m_welcomeShown; }

@@ -67,16 +67,22 @@ QCoro::Task<void> listenToAuth(QPointer<AuthListener> listener)
 
 QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<PreferencesService> preferences,
                                                             QString dataDirectory,
-                                                            AuthListener::TerminationHandler terminate)
+                                                            AuthListener::TerminationHandler terminate,
+                                                            CredentialStore *credentials)
 {
     // With a backend configured, the session kept in the credential store
     // comes back; without one the library stays local.
     const BackendConfig config = BackendConfig::load(preferences.get());
     if (config.isUsable()) {
-        static KeychainCredentialStore credentials(QStringLiteral("Brindlewick"));
-        initializeBackend(std::make_unique<AuthClient>(config, credentials));
-        auto restoring = backendAuth()->restoreSession();
-        co_await std::move(restoring);
+        static KeychainCredentialStore keychain(QStringLiteral("Brindlewick"));
+        initializeBackend(std::make_unique<AuthClient>(config, credentials ? *credentials : keychain));
+        // The kept session comes back when the store answers, however late.
+        auto restoring = awaitWithin(QStringLiteral("Restoring the kept session"), backendAuth()->restoreSession(),
+                                     kSessionRestoreLimit);
+        if (!co_await std::move(restoring))
+            initLog().warning(QStringLiteral("The credential store did not hand back the kept session within %1 ms; "
+                                             "start-up goes on without it")
+                                  .arg(kSessionRestoreLimit.count()));
         backendAuth()->setAutoRefreshEnabled(true);
         // The browser sign-in comes back as a brindlewick://login-callback link.
         setUrlOpener(openOutsideUrl);
@@ -335,7 +341,7 @@ QCoro::Task<std::unique_ptr<ServiceContainer>> runStartup(QStringList arguments,
     noteStartupThemeMode(preferences->getString(settingskeys::kThemeMode).value_or(QString()));
 
     step(StartupStep::services);
-    auto creating = initServices(preferences, platform.dataDirectory, platform.terminateApp);
+    auto creating = initServices(preferences, platform.dataDirectory, platform.terminateApp, platform.credentials);
     std::shared_ptr<PowerSyncService> service = co_await std::move(creating);
 
     // Every locale carries its own CLDR plural rule already; installing the

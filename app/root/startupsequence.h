@@ -19,9 +19,11 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
+class CredentialStore;
 class PreferencesService;
 class SyncDatabase;
 
@@ -51,6 +53,8 @@ struct StartupPlatform {
     // desktop's "terminate_app" power event.
     std::function<QCoro::Task<void>()> terminateApp;
     AccentSources accentSources;
+    // Where the session's tokens are kept; none: the desktop's credential store.
+    CredentialStore *credentials = nullptr;
     // Called as each step begins, for tests and diagnostics.
     std::function<void(StartupStep)> onStep;
 };
@@ -58,6 +62,9 @@ struct StartupPlatform {
 inline constexpr int kPreferencesVersion = 1;
 inline constexpr qint64 kFirstRunPrimaryColor = 0xFF0097A7;
 inline constexpr double kDefaultWindowWidth = 480;
+// How long start-up waits for the credential store to hand back the kept session (a store whose unlock prompt
+// nobody can answer never does) before it goes on without it.
+inline constexpr std::chrono::milliseconds kSessionRestoreLimit{10000};
 inline constexpr char kPreferencesFileName[] = "preferences.json";
 inline constexpr char kDatabaseFileName[] = "brindle_wick.db";
 

@@ -9,14 +9,15 @@
 #include "x11pointerwatch.h"
 #include "x11presswatch.h"
 
-#include "core/errors.h"
 #include "core/coro.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "desktop/autostartentry.h"
 #include "desktop/desktopservices.h"
 #include "desktop/desktoptermination.h"
-#include "root/appmain.h"
+#include "library/homestartuptasks.h"
 #include "root/applinks.h"
+#include "root/appmain.h"
 #include "root/startupfailure.h"
 #include "root/startupsequence.h"
 #include "shell/appcontext.h"
@@ -165,6 +166,22 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The window's top left corner on the root window, as the X server has it after the window manager placed it.
+std::optional<QPoint> x11RootPosition(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t *reply =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, screen->root, 0, 0), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint at(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    // Qt places in logical pixels.
+    return at / qGuiApp->devicePixelRatio();
+}
+
 // A failed start-up, whatever failed, ends the program. A command on the
 // command line decides whether the panel shows at start: "--hide" starts
 // the app as the login does, "--show" and "--toggle" show it even with "/startup".
@@ -175,6 +192,15 @@ QCoro::Task<void> startApp(Host *host, QStringList arguments, StartupPlatform pl
         auto starting = appMain(arguments, &host->view, std::move(platform));
         host->container = co_await std::move(starting);
         host->desktop->attach(*host->container);
+        // The first start's pages follow the platform's start-up (the hot key, the edge watch, the first show),
+        // each step of which has its time limit.
+        HomeStartupTasks::setPlatformStartupTasks(
+            [desktop = QPointer<DesktopServices>(host->desktop.get())]() -> QCoro::Task<void> {
+                if (desktop) {
+                    auto waiting = desktop->startupTasksDone();
+                    co_await std::move(waiting);
+                }
+            });
         // The panel shows itself once the lists are loaded, unless started with "/startup" or "--hide".
         detachTask(QStringLiteral("Start-up tasks"),
                    host->desktop->runStartupTasks(command ? *command != InstanceCommand::hide
@@ -271,6 +297,9 @@ int runLinuxHost(int argc, char **argv)
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
+    host->desktop->setPlacedPosition([window = &host->view]() -> std::optional<QPoint> {
+        return x11Connection() ? x11RootPosition(x11Connection(), xcb_window_t(window->winId())) : std::nullopt;
+    });
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
         if (h->failure) {
             raise(h->failure);

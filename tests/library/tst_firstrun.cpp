@@ -5,8 +5,11 @@
 // library that already holds samples.
 
 #include "appfixture.h"
+#include "core/asyncevent.h"
+#include "core/log.h"
 #include "i18n/translationregistry.h"
 #include "library/homescreenstate.h"
+#include "library/homestartuptasks.h"
 #include "library/samplelibrarymodel.h"
 #include "library/welcomepagemodel.h"
 #include "root/appmain.h"
@@ -44,12 +47,15 @@ class TestFirstRun final : public QObject {
     }
     PreferencesService &prefs() { return *m_container->read(persistenceProvider); }
 
-    void start(const QString &folder = {})
+    // The platform's start-up, when given, is the one a desktop host sets once the app is up.
+    void start(const QString &folder = {}, std::function<QCoro::Task<void>()> platformTasks = {})
     {
         StartupPlatform platform;
         platform.dataDirectory = folder.isEmpty() ? m_dir.path() : folder;
         m_view = std::make_unique<QQuickView>();
         m_container = runTask(appMain({}, m_view.get(), std::move(platform)));
+        if (platformTasks)
+            HomeStartupTasks::setPlatformStartupTasks(std::move(platformTasks));
         m_view->resize(460, 820);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -264,6 +270,37 @@ private slots:
         QTRY_VERIFY(find("sampleLibraryPage"));
         QVERIFY(Navigator::instance()->maybePop());
         QTRY_VERIFY(!find("sampleLibraryPage"));
+        stop();
+    }
+
+    // A platform start-up step that never ends (a compositor that never answers) keeps the welcome away only
+    // for the time limit, and the log says once what did not finish.
+    void aPlatformStartupThatNeverEndsKeepsNoWelcomeAway()
+    {
+        stop();
+        QTemporaryDir fresh;
+        QStringList warnings;
+        const int id = logging::onRecord([&warnings](const logging::LogRecord &r) {
+            if (r.level == logging::kWarning)
+                warnings << r.message;
+        });
+        auto never = std::make_shared<AsyncEvent>();
+        start(fresh.path(), [never]() -> QCoro::Task<void> { co_await never->wait(); });
+        QVERIFY(startupFlags().firstLaunch);
+        QTRY_VERIFY_WITH_TIMEOUT(find("welcomePage"), 4 * int(HomeStartupTasks::kPlatformStartupLimit.count()));
+        QVERIFY(isPendingStartupWorkOpen());
+        const QString note = QString("The platform's start-up tasks did not finish within %1 ms; the first start's "
+                                     "pages go on without them")
+                                 .arg(HomeStartupTasks::kPlatformStartupLimit.count());
+        QCOMPARE(warnings.count(note), 1);
+        // The step ending late changes nothing.
+        never->set();
+        QTest::qWait(100);
+        logging::unsubscribe(id);
+        QCOMPARE(warnings.count(note), 1);
+        QVERIFY(find("welcomePage"));
+        click(find("welcomeClose"));
+        QTRY_VERIFY(!find("welcomePage"));
         stop();
     }
 

@@ -1,4 +1,7 @@
+#include "account/backend.h"
+#include "account/credentialstore.h"
 #include "account/powersyncservice.h"
+#include "core/asyncevent.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
 #include "core/preferencesservice.h"
@@ -30,6 +33,21 @@ void setMode(const QString &path, int mode)
 {
     QVERIFY2(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0, qPrintable(path));
 }
+
+// The desktop's credential store when its unlock prompt cannot be answered: a read waits until the test lets it.
+class UnansweringStore final : public CredentialStore {
+public:
+    AsyncEvent answer;
+    int reads = 0;
+    QCoro::Task<std::optional<QByteArray>> read(QString) override
+    {
+        ++reads;
+        co_await answer.wait();
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> write(QString, QByteArray) override { co_return false; }
+    QCoro::Task<void> remove(QString) override { co_return; }
+};
 
 struct Run {
     std::unique_ptr<ServiceContainer> container;
@@ -428,6 +446,28 @@ private slots:
         QCOMPARE(thrownMessage([&] { runTask(runStartup({}, p)); }), QString("no display"));
         QCOMPARE(steps.last(), StartupStep::desktop);
         QCOMPARE(defaultPageTransition(), PageTransition::platform());
+    }
+
+    // A credential store that never hands back the kept session holds the start-up only for the time limit, and
+    // the log says so once; the session's restore ends whenever the store answers.
+    void anUnansweringCredentialStoreDoesNotHoldTheStart()
+    {
+        UnansweringStore store;
+        qputenv("BRINDLEWICK_BACKEND_URL", "http://127.0.0.1:9");
+        qputenv("BRINDLEWICK_PUBLISHABLE_KEY", "test-publishable-key");
+        const Run run = start({}, freshFolder(), [&store](StartupPlatform &p) { p.credentials = &store; });
+        qunsetenv("BRINDLEWICK_BACKEND_URL");
+        qunsetenv("BRINDLEWICK_PUBLISHABLE_KEY");
+        QVERIFY(run.container);
+        QCOMPARE(store.reads, 1);
+        const QString note = QString("Init: The credential store did not hand back the kept session within %1 ms; "
+                                     "start-up goes on without it")
+                                 .arg(kSessionRestoreLimit.count());
+        QCOMPARE(run.lines.count(note), 1);
+        // The backend client waits on the store; it goes only once the store has answered.
+        store.answer.set();
+        QTest::qWait(50);
+        resetBackend();
     }
 
     void accentChain_data()
