@@ -162,6 +162,8 @@ bool SettingsScreenState::isDesktop() const
     return isDesktopPlatform();
 }
 
+SessionSummoning *SettingsScreenState::summoning() const { return SessionSummoning::current(); }
+
 bool SettingsScreenState::samplesAvailable() const
 {
     return pageExists(kSamplePage);

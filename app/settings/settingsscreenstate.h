@@ -7,6 +7,7 @@
 // datadeletion.h. The sync icon's spin and the failed avatar addresses are
 // kept here for the account section.
 
+#include "desktop/sessionsummoning.h"
 #include "settings/settingsstate.h"
 
 #include <QColor>
@@ -55,6 +56,8 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(QStringList hotkeyCaps READ hotkeyCaps NOTIFY settingsChanged)
     Q_PROPERTY(QString hotkeyJson READ hotkeyJson NOTIFY settingsChanged)
     Q_PROPERTY(bool isDesktop READ isDesktop CONSTANT)
+    // Which ways to summon the panel work in this session (the hot-key and edge rows follow it).
+    Q_PROPERTY(SessionSummoning *summoning READ summoning CONSTANT)
     Q_PROPERTY(bool samplesAvailable READ samplesAvailable CONSTANT)
     // The account section's component; empty until the sign-in screens provide it.
     Q_PROPERTY(QUrl accountSection READ accountSection CONSTANT)
@@ -96,6 +99,7 @@ public:
     QStringList hotkeyCaps() const;
     QString hotkeyJson() const { return m_state.showHideHotkey; }
     bool isDesktop() const;
+    SessionSummoning *summoning() const;
     bool samplesAvailable() const;
     QUrl accountSection() const;
     QString versionText() const;

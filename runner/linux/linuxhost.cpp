@@ -4,6 +4,7 @@
 #include "common/windowmethodcall.h"
 #include "instancemessage.h"
 #include "linuxwindowmethods.h"
+#include "portalshortcuts.h"
 #include "singleinstance.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
@@ -264,13 +265,36 @@ int runLinuxHost(int argc, char **argv)
                                               QVariantMap{{QStringLiteral("onRight"), onRight}});
     });
 
+    // In a Wayland session the X11 grab would see the key only over X11 windows: the desktop's portal binds it
+    // where it offers GlobalShortcuts, else the user binds the toggle command in the desktop's settings.
+    const bool wayland = SessionSummoning::isWaylandSession();
+    std::unique_ptr<PortalShortcuts> portal;
+    if (wayland) {
+        portal = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
+        QString why;
+        if (!portal->probe(&why)) {
+            hostLog().info(QStringLiteral("The desktop portal offers no GlobalShortcuts: ") + why);
+            portal.reset();
+        }
+    }
+    const SessionSummoning::HotkeyWay hotkeyWay = portal                        ? SessionSummoning::DesktopPortal
+                                                  : !wayland && x11Connection() ? SessionSummoning::KeyGrab
+                                                                                : SessionSummoning::BindCommand;
+
     DesktopServices::Platform desktopPlatform;
     desktopPlatform.window = &host->view;
-    desktopPlatform.hotkeys = x11Connection() ? &hotkeys : nullptr;
+    desktopPlatform.hotkeys = portal                                   ? static_cast<HotkeyFacility *>(portal.get())
+                              : hotkeyWay == SessionSummoning::KeyGrab ? &hotkeys
+                                                                       : nullptr;
     desktopPlatform.outsidePresses = x11Connection() ? &pressWatch : nullptr;
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
+    SessionSummoning &summoning = host->desktop->summoning();
+    summoning.setWays(hotkeyWay, wayland);
+    if (portal)
+        portal->reportTo(summoning);
+    hostLog().info(summoning.summary());
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
         if (h->failure) {
             raise(h->failure);

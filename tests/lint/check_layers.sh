@@ -29,7 +29,7 @@ prompt/                      +prompt/ +core/ +data/ +templates/ +i18n/ +settings
 root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
-settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h +desktop/sessionsummoning.h
 settings/librarytransfer. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/colorpalettes. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/aboutlinks. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h

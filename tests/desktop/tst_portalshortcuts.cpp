@@ -1,0 +1,189 @@
+// The hot key through the real xdg-desktop-portal on a session bus of the
+// test's own (tests/settings/with-portal.sh), with the tests' GlobalShortcuts
+// backend behind it (portalshortcutsbackend.cpp): the stored key reaches the
+// desktop as the preferred trigger, the desktop's presses toggle, the trigger
+// the desktop reports (at the binding and after the user changed it) is what
+// the settings read, another key binds anew, and a refusal leaves the command
+// to bind. Run without the backend, the portal offers no GlobalShortcuts and
+// the probe says so.
+#include "desktop/hotkeyservice.h"
+#include "desktop/sessionsummoning.h"
+#include "portalshortcuts.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+constexpr int kPortalMs = 20000;
+const QString kBackendName = QStringLiteral("org.freedesktop.impl.portal.desktop.brindlewicktest");
+
+QString preferredOf(const Hotkey &hotkey) { return PortalShortcuts::preferredTrigger(hotkey); }
+
+} // namespace
+
+class TestPortalShortcuts final : public QObject {
+    Q_OBJECT
+
+    QProcess m_backend;
+    const bool m_withBackend = !qEnvironmentVariableIsEmpty("BW_PORTAL_BACKEND");
+
+    QVariant ask(const QString &method, const QList<QVariant> &arguments = {})
+    {
+        QDBusInterface control(kBackendName, QStringLiteral("/test"),
+                               QStringLiteral("org.brindlewick.test.PortalBackend"));
+        QDBusMessage reply = control.callWithArgumentList(QDBus::Block, method, arguments);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qWarning() << "backend:" << method << reply.errorMessage();
+            return {};
+        }
+        return reply.arguments().value(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test runs inside a session bus of its own");
+        const QString backend = qEnvironmentVariable("BW_PORTAL_BACKEND");
+        if (!m_withBackend)
+            return;
+        // The desktop's backend runs before the portal starts, as a desktop session's would.
+        m_backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_backend.start(backend);
+        QVERIFY(m_backend.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_backend.peek(64).contains("ready"), kPortalMs);
+    }
+    void cleanupTestCase()
+    {
+        if (m_backend.state() != QProcess::NotRunning) {
+            m_backend.terminate();
+            m_backend.waitForFinished(5000);
+        }
+    }
+
+    void theTriggerIsWrittenAsTheShortcutsFormatWantsIt_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("Ctrl+Shift+P") << R"({"usageCode":458771,"modifiers":["control","shift"]})"
+                                      << "CTRL+SHIFT+p";
+        QTest::newRow("Alt+Space") << R"({"usageCode":458796,"modifiers":["alt"]})"
+                                   << "ALT+space";
+        QTest::newRow("Win+F12") << R"({"usageCode":458821,"modifiers":["meta"]})"
+                                 << "LOGO+F12";
+        QTest::newRow("modifiers in any order")
+            << R"({"usageCode":458778,"modifiers":["shift","meta","alt","control"]})"
+            << "CTRL+ALT+SHIFT+LOGO+w";
+        QTest::newRow("Ctrl+1") << R"({"usageCode":458782,"modifiers":["control"]})"
+                                << "CTRL+1";
+        // Fn is no modifier of the shortcuts format: the desktop picks a key.
+        QTest::newRow("Fn+F1") << R"({"usageCode":458810,"modifiers":["fn"]})"
+                               << "";
+    }
+    void theTriggerIsWrittenAsTheShortcutsFormatWantsIt()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, trigger);
+        QCOMPARE(preferredOf(parseHotkeyJson(stored, makeHotkey(0, {}))), trigger);
+    }
+
+    void theDesktopBindsTheStoredKeyAndItsPressesToggle()
+    {
+        if (!m_withBackend)
+            QSKIP("needs the tests' backend behind the portal");
+        PortalShortcuts portal(QDBusConnection::sessionBus());
+        QVERIFY(portal.probe());
+        SessionSummoning summoning;
+        summoning.setWays(SessionSummoning::DesktopPortal, true);
+        portal.reportTo(summoning);
+        HotkeyService hotkeys(&portal);
+        int toggles = 0;
+        hotkeys.setKeyDownHandler([&toggles] { ++toggles; });
+
+        QVERIFY(hotkeys.initHotkeys(QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
+        QCOMPARE(ask("LastPreferredTrigger").toString(), QStringLiteral("CTRL+SHIFT+p"));
+        QCOMPARE(ask("LastDescription").toString(), QStringLiteral("Show Brindlewick"));
+        QVERIFY(summoning.hotkeyWorks());
+
+        ask("Press", {QStringLiteral("toggle")});
+        QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, kPortalMs);
+        ask("Press", {QStringLiteral("toggle")});
+        QTRY_COMPARE_WITH_TIMEOUT(toggles, 2, kPortalMs);
+        // Another shortcut of the session is none of the panel's.
+        ask("Press", {QStringLiteral("other")});
+        ask("Press", {QStringLiteral("toggle")});
+        QTRY_COMPARE_WITH_TIMEOUT(toggles, 3, kPortalMs);
+        QTest::qWait(200);
+        QCOMPARE(toggles, 3);
+
+        // The user picks another key in the desktop's dialog: the settings show the desktop's.
+        ask("Change", {QStringLiteral("toggle"), QStringLiteral("Super+Z")});
+        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Super+Z"), kPortalMs);
+    }
+
+    void anotherKeyIsBoundInASessionOfItsOwn()
+    {
+        if (!m_withBackend)
+            QSKIP("needs the tests' backend behind the portal");
+        PortalShortcuts portal(QDBusConnection::sessionBus());
+        QVERIFY(portal.probe());
+        SessionSummoning summoning;
+        summoning.setWays(SessionSummoning::DesktopPortal, true);
+        portal.reportTo(summoning);
+        HotkeyService hotkeys(&portal);
+        int toggles = 0;
+        hotkeys.setKeyDownHandler([&toggles] { ++toggles; });
+
+        const int sessionsBefore = ask("Sessions").toInt();
+        const int closedBefore = ask("ClosedSessions").toInt();
+        QVERIFY(hotkeys.initHotkeys(QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
+        const QString first = ask("LastSession").toString();
+
+        QVERIFY(hotkeys.replaceHotkey(parseHotkeyJson(R"({"usageCode":458796,"modifiers":["alt"]})", {})));
+        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
+        QCOMPARE(ask("Sessions").toInt(), sessionsBefore + 2);
+        QVERIFY(ask("LastSession").toString() != first);
+        // The first key's session is closed: the desktop forgets that key.
+        QTRY_COMPARE_WITH_TIMEOUT(ask("ClosedSessions").toInt(), closedBefore + 1, kPortalMs);
+        ask("Press", {QStringLiteral("toggle")});
+        QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, kPortalMs);
+    }
+
+    void aRefusalLeavesTheCommandToBind()
+    {
+        if (!m_withBackend)
+            QSKIP("needs the tests' backend behind the portal");
+        PortalShortcuts portal(QDBusConnection::sessionBus());
+        QVERIFY(portal.probe());
+        SessionSummoning summoning;
+        summoning.setWays(SessionSummoning::DesktopPortal, true);
+        portal.reportTo(summoning);
+        HotkeyService hotkeys(&portal);
+        QSignalSpy failed(&portal, &PortalShortcuts::bindingFailed);
+
+        ask("RefuseNext");
+        QVERIFY(hotkeys.initHotkeys(QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kPortalMs);
+        QCOMPARE(summoning.hotkeyWay(), SessionSummoning::BindCommand);
+        QVERIFY(!summoning.hotkeyWorks());
+        QCOMPARE(summoning.portalTrigger(), QString());
+    }
+
+    // Run on a portal that has no GlobalShortcuts backend.
+    void withoutABackendThePortalOffersNone()
+    {
+        if (m_withBackend)
+            QSKIP("needs a portal without a GlobalShortcuts backend");
+        PortalShortcuts portal(QDBusConnection::sessionBus());
+        QString why;
+        QVERIFY(!portal.probe(&why));
+        QVERIFY2(!why.isEmpty(), "the log says why");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortalShortcuts)
+#include "tst_portalshortcuts.moc"
