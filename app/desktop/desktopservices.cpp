@@ -334,7 +334,9 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
     if (!m_settings)
         co_return;
     const SettingsState settings = m_settings->current();
-    if (!m_hotkeys.initHotkeys(settings.showHideHotkey))
+    initLog().info(SessionSummoning::current()->summary());
+    // Without a facility (a Wayland session without the portal) there is no key to fail.
+    if (m_hotkeys.hasFacility() && !m_hotkeys.initHotkeys(settings.showHideHotkey))
         initLog().warning(QStringLiteral("Initializing hotkeys failed: ") +
                           hotkeyDisplayText(parseHotkeyJson(settings.showHideHotkey, defaultShowHideHotkey())));
     m_panel->setEdgeTriggerMonitor(settings.edgeTrigger, settings.windowOnRight);

@@ -69,8 +69,11 @@ QString SessionSummoning::summary() const
     }
     const QString edge =
         m_edgeOverX11Only ? QStringLiteral("the screen edge only over X11 windows") : QStringLiteral("the screen edge");
-    return QStringLiteral("Summoning in this session: %1; %2; \"%3\"; the tray where a tray host runs")
-        .arg(hotkey, edge, toggleCommand());
+    QString line = QStringLiteral("Summoning in this session: %1; %2; \"%3\"; the tray where a tray host runs")
+                       .arg(hotkey, edge, toggleCommand());
+    if (!m_portalProblem.isEmpty())
+        line += QStringLiteral(" (the portal answered: %1)").arg(m_portalProblem);
+    return line;
 }
 
 void SessionSummoning::copyToggleCommand()

@@ -46,6 +46,8 @@ public:
 
     void setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only);
     void setPortalTrigger(const QString &trigger);
+    // Why the portal offers no GlobalShortcuts, for the log.
+    void setPortalProblem(const QString &problem) { m_portalProblem = problem; }
     // The desktop would not bind the key: the command is the way left.
     void portalRefused();
 
@@ -62,4 +64,5 @@ private:
     HotkeyWay m_hotkeyWay = KeyGrab;
     bool m_edgeOverX11Only = false;
     QString m_portalTrigger;
+    QString m_portalProblem;
 };

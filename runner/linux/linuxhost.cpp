@@ -269,13 +269,11 @@ int runLinuxHost(int argc, char **argv)
     // where it offers GlobalShortcuts, else the user binds the toggle command in the desktop's settings.
     const bool wayland = SessionSummoning::isWaylandSession();
     std::unique_ptr<PortalShortcuts> portal;
+    QString portalProblem;
     if (wayland) {
         portal = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
-        QString why;
-        if (!portal->probe(&why)) {
-            hostLog().info(QStringLiteral("The desktop portal offers no GlobalShortcuts: ") + why);
+        if (!portal->probe(&portalProblem))
             portal.reset();
-        }
     }
     const SessionSummoning::HotkeyWay hotkeyWay = portal                        ? SessionSummoning::DesktopPortal
                                                   : !wayland && x11Connection() ? SessionSummoning::KeyGrab
@@ -292,9 +290,9 @@ int runLinuxHost(int argc, char **argv)
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
     SessionSummoning &summoning = host->desktop->summoning();
     summoning.setWays(hotkeyWay, wayland);
+    summoning.setPortalProblem(portalProblem);
     if (portal)
         portal->reportTo(summoning);
-    hostLog().info(summoning.summary());
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
         if (h->failure) {
             raise(h->failure);

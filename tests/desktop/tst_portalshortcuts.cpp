@@ -9,16 +9,12 @@
 #include "desktop/hotkeyservice.h"
 #include "desktop/sessionsummoning.h"
 #include "portalshortcuts.h"
-
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QProcess>
-#include <QtTest>
+#include "portaltestbackend.h"
 
 namespace {
 
 constexpr int kPortalMs = 20000;
-const QString kBackendName = QStringLiteral("org.freedesktop.impl.portal.desktop.brindlewicktest");
+using portaltest::ask;
 
 QString preferredOf(const Hotkey &hotkey) { return PortalShortcuts::preferredTrigger(hotkey); }
 
@@ -30,38 +26,14 @@ class TestPortalShortcuts final : public QObject {
     QProcess m_backend;
     const bool m_withBackend = !qEnvironmentVariableIsEmpty("BW_PORTAL_BACKEND");
 
-    QVariant ask(const QString &method, const QList<QVariant> &arguments = {})
-    {
-        QDBusInterface control(kBackendName, QStringLiteral("/test"),
-                               QStringLiteral("org.brindlewick.test.PortalBackend"));
-        QDBusMessage reply = control.callWithArgumentList(QDBus::Block, method, arguments);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            qWarning() << "backend:" << method << reply.errorMessage();
-            return {};
-        }
-        return reply.arguments().value(0);
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test runs inside a session bus of its own");
-        const QString backend = qEnvironmentVariable("BW_PORTAL_BACKEND");
-        if (!m_withBackend)
-            return;
-        // The desktop's backend runs before the portal starts, as a desktop session's would.
-        m_backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_backend.start(backend);
-        QVERIFY(m_backend.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_backend.peek(64).contains("ready"), kPortalMs);
+        if (m_withBackend)
+            QVERIFY(portaltest::startBackend(m_backend));
     }
-    void cleanupTestCase()
-    {
-        if (m_backend.state() != QProcess::NotRunning) {
-            m_backend.terminate();
-            m_backend.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { portaltest::stopBackend(m_backend); }
 
     void theTriggerIsWrittenAsTheShortcutsFormatWantsIt_data()
     {
