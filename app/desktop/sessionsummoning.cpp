@@ -26,12 +26,13 @@ bool SessionSummoning::isWaylandSession()
 
 QString SessionSummoning::toggleCommand() { return QStringLiteral("brindlewick --toggle"); }
 
-void SessionSummoning::setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only)
+void SessionSummoning::setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only, bool grabOverX11Windows)
 {
-    if (m_hotkeyWay == hotkeyWay && m_edgeOverX11Only == edgeOverX11Only)
+    if (m_hotkeyWay == hotkeyWay && m_edgeOverX11Only == edgeOverX11Only && m_grabOverX11Windows == grabOverX11Windows)
         return;
     m_hotkeyWay = hotkeyWay;
     m_edgeOverX11Only = edgeOverX11Only;
+    m_grabOverX11Windows = grabOverX11Windows;
     emit changed();
 }
 
@@ -62,9 +63,11 @@ QString SessionSummoning::summary() const
         break;
     case BindCommand:
         hotkey =
-            QStringLiteral("no hot key of the app's own (the desktop offers no GlobalShortcuts portal: bind \"%1\" "
-                           "in the system's keyboard settings)")
-                .arg(toggleCommand());
+            QStringLiteral("%1 (the desktop offers no GlobalShortcuts portal: bind \"%2\" in the system's keyboard "
+                           "settings)")
+                .arg(m_grabOverX11Windows ? QStringLiteral("the hot key only over X11 windows")
+                                          : QStringLiteral("no hot key of the app's own"),
+                     toggleCommand());
         break;
     }
     const QString edge =

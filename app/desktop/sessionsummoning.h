@@ -5,8 +5,8 @@
 // whose desktop offers it), or not at all (a Wayland session without it: the
 // user binds the toggle command in the desktop's own keyboard settings); and
 // whether the screen-edge trigger sees every window or, through XWayland, only
-// X11 ones. With the portal, the trigger the desktop reports is what the
-// settings show, since the user may change it in the desktop's dialog.
+// X11 ones (as is the X11 grab that stays where the portal is missing). With the portal, the trigger the desktop
+// reports is what the settings show, since the user may change it in the desktop's dialog.
 //
 // A session counts as Wayland when XDG_SESSION_TYPE says "wayland" or
 // WAYLAND_DISPLAY is set; tests set XDG_SESSION_TYPE=wayland to get one.
@@ -44,7 +44,8 @@ public:
     // A way the hot key comes back by: the grab, or a trigger the desktop bound or is asked for.
     bool hotkeyWorks() const { return m_hotkeyWay != BindCommand; }
 
-    void setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only);
+    // grabOverX11Windows: without the portal, the X11 grab still answers while an X11 window has the focus.
+    void setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only, bool grabOverX11Windows = false);
     void setPortalTrigger(const QString &trigger);
     // Why the portal offers no GlobalShortcuts, for the log.
     void setPortalProblem(const QString &problem) { m_portalProblem = problem; }
@@ -63,6 +64,7 @@ signals:
 private:
     HotkeyWay m_hotkeyWay = KeyGrab;
     bool m_edgeOverX11Only = false;
+    bool m_grabOverX11Windows = false;
     QString m_portalTrigger;
     QString m_portalProblem;
 };

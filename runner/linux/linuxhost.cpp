@@ -265,8 +265,8 @@ int runLinuxHost(int argc, char **argv)
                                               QVariantMap{{QStringLiteral("onRight"), onRight}});
     });
 
-    // In a Wayland session the X11 grab would see the key only over X11 windows: the desktop's portal binds it
-    // where it offers GlobalShortcuts, else the user binds the toggle command in the desktop's settings.
+    // In a Wayland session the X11 grab sees the key only over X11 windows: the desktop's portal binds it where it
+    // offers GlobalShortcuts, else the user binds the toggle command in the desktop's settings.
     const bool wayland = SessionSummoning::isWaylandSession();
     std::unique_ptr<PortalShortcuts> portal;
     QString portalProblem;
@@ -281,15 +281,16 @@ int runLinuxHost(int argc, char **argv)
 
     DesktopServices::Platform desktopPlatform;
     desktopPlatform.window = &host->view;
-    desktopPlatform.hotkeys = portal                                   ? static_cast<HotkeyFacility *>(portal.get())
-                              : hotkeyWay == SessionSummoning::KeyGrab ? &hotkeys
-                                                                       : nullptr;
+    // Without the portal the grab stays: it answers while an X11 window (the panel, say) has the focus.
+    desktopPlatform.hotkeys = portal            ? static_cast<HotkeyFacility *>(portal.get())
+                              : x11Connection() ? &hotkeys
+                                                : nullptr;
     desktopPlatform.outsidePresses = x11Connection() ? &pressWatch : nullptr;
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
     SessionSummoning &summoning = host->desktop->summoning();
-    summoning.setWays(hotkeyWay, wayland);
+    summoning.setWays(hotkeyWay, wayland, wayland && !portal && x11Connection());
     summoning.setPortalProblem(portalProblem);
     if (portal)
         portal->reportTo(summoning);

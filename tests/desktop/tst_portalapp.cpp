@@ -2,8 +2,9 @@
 // server as XWayland would serve it) with Debian's real xdg-desktop-portal on
 // a session bus of the test's own: with the tests' GlobalShortcuts backend
 // behind the portal, the desktop binds the stored key and its presses show and
-// hide the panel; without it, the log says at start that no key is the app's
-// own and names the command to bind. An X11 session keeps the key grab.
+// hide the panel; without it, the log says at start that the key works only
+// over X11 windows and names the command to bind. An X11 session keeps the key
+// grab.
 #include "portaltestbackend.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.peek(1 << 22).contains(kStarted), kStartMs);
         const QByteArray log = app.peek(1 << 22);
         QVERIFY2(
-            log.contains("Summoning in this session: no hot key of the app's own (the desktop offers no "
+            log.contains("Summoning in this session: the hot key only over X11 windows (the desktop offers no "
                          "GlobalShortcuts portal: bind \"brindlewick --toggle\" in the system's keyboard settings)"),
             log.right(4000).constData());
         // Said once.

@@ -93,15 +93,21 @@ private slots:
     {
         QTest::addColumn<int>("way");
         QTest::addColumn<bool>("x11Only");
+        QTest::addColumn<bool>("grab");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("X11") << int(SessionSummoning::KeyGrab) << false
+        QTest::newRow("X11") << int(SessionSummoning::KeyGrab) << false << false
                              << "Summoning in this session: the hot key through an X11 key grab; the screen edge; "
                                 "\"brindlewick --toggle\"; the tray where a tray host runs";
-        QTest::newRow("portal") << int(SessionSummoning::DesktopPortal) << true
+        QTest::newRow("portal") << int(SessionSummoning::DesktopPortal) << true << false
                                 << "Summoning in this session: the hot key through the desktop portal's "
                                    "GlobalShortcuts; the screen edge only over X11 windows; \"brindlewick --toggle\"; "
                                    "the tray where a tray host runs";
-        QTest::newRow("no portal") << int(SessionSummoning::BindCommand) << true
+        QTest::newRow("no portal, grab over X11 windows")
+            << int(SessionSummoning::BindCommand) << true << true
+            << "Summoning in this session: the hot key only over X11 windows (the desktop offers no GlobalShortcuts "
+               "portal: bind \"brindlewick --toggle\" in the system's keyboard settings); the screen edge only over "
+               "X11 windows; \"brindlewick --toggle\"; the tray where a tray host runs";
+        QTest::newRow("no portal") << int(SessionSummoning::BindCommand) << true << false
                                    << "Summoning in this session: no hot key of the app's own (the desktop offers no "
                                       "GlobalShortcuts portal: bind \"brindlewick --toggle\" in the system's keyboard "
                                       "settings); the screen edge only over X11 windows; \"brindlewick --toggle\"; "
@@ -111,9 +117,10 @@ private slots:
     {
         QFETCH(int, way);
         QFETCH(bool, x11Only);
+        QFETCH(bool, grab);
         QFETCH(QString, summary);
         SessionSummoning summoning;
-        summoning.setWays(SessionSummoning::HotkeyWay(way), x11Only);
+        summoning.setWays(SessionSummoning::HotkeyWay(way), x11Only, grab);
         QCOMPARE(summoning.summary(), summary);
     }
 
@@ -135,8 +142,9 @@ private slots:
                                       << true << false << QStringLiteral("Set by your desktop: Super+Z") << x11Only;
         QTest::newRow("no portal") << int(SessionSummoning::BindCommand) << true << QString() << false << false
                                    << QStringLiteral(
-                                          "This desktop does not let apps take a key. Bind this command "
-                                          "to a key in your system's keyboard settings: brindlewick --toggle")
+                                          "This desktop does not let apps take a key everywhere: here the key works "
+                                          "only over X11 windows. To show Brindlewick from anywhere, bind this "
+                                          "command to a key in your system's keyboard settings: brindlewick --toggle")
                                    << x11Only;
     }
     void theRowsSayWhatTheSessionAllows()
