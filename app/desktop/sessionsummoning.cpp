@@ -38,9 +38,12 @@ void SessionSummoning::setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only, bool g
 
 void SessionSummoning::setPortalTrigger(const QString &trigger)
 {
-    if (m_portalTrigger == trigger)
+    // A trigger comes only from the portal: a key bound after a refusal is the portal's again.
+    const HotkeyWay way = trigger.isEmpty() ? m_hotkeyWay : DesktopPortal;
+    if (m_portalTrigger == trigger && m_hotkeyWay == way)
         return;
     m_portalTrigger = trigger;
+    m_hotkeyWay = way;
     emit changed();
 }
 

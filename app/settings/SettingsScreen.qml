@@ -249,7 +249,7 @@ Flickable {
                     caps: state.hotkeyCaps
                 }
             }
-            // A desktop that lets no app take a key: the user binds the toggle command there.
+            // A desktop that lets no app take a key everywhere: the user binds the toggle command there.
             SettingsTile {
                 objectName: "hotkeyCommand"
                 visible: state.summoning.hotkeyWay === SessionSummoning.BindCommand

@@ -271,7 +271,7 @@ int runLinuxHost(int argc, char **argv)
     std::unique_ptr<PortalShortcuts> portal;
     QString portalProblem;
     if (wayland) {
-        portal = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
+        portal = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus(), x11Connection() ? &hotkeys : nullptr);
         if (!portal->probe(&portalProblem))
             portal.reset();
     }
@@ -290,7 +290,8 @@ int runLinuxHost(int argc, char **argv)
     desktopPlatform.autostartFolder = defaultAutostartFolder();
     host->desktop = std::make_unique<DesktopServices>(desktopPlatform);
     SessionSummoning &summoning = host->desktop->summoning();
-    summoning.setWays(hotkeyWay, wayland, wayland && !portal && x11Connection());
+    // A refused binding goes to the grab as well (PortalShortcuts' fallback).
+    summoning.setWays(hotkeyWay, wayland, wayland && x11Connection());
     summoning.setPortalProblem(portalProblem);
     if (portal)
         portal->reportTo(summoning);

@@ -45,7 +45,8 @@ PortalShortcutList shortcutsOf(const QVariant &value)
 
 } // namespace
 
-PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(std::move(bus))
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, HotkeyFacility *fallback, QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_fallback(fallback)
 {
     registerPortalShortcutTypes();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
@@ -147,6 +148,7 @@ std::optional<QString> PortalShortcuts::registerHotkey(const Hotkey &hotkey, std
     if (!m_bus.isConnected())
         return QStringLiteral("no session bus");
     closeSession();
+    releaseFallback();
     m_hotkey = hotkey;
     m_onKeyDown = std::move(onKeyDown);
     m_step = Step::creatingSession;
@@ -261,7 +263,20 @@ void PortalShortcuts::fail(const QString &why)
 {
     portalLog().warning(QStringLiteral("The desktop did not bind the hot key"), why);
     closeSession();
+    if (m_fallback && m_hotkey) {
+        if (const std::optional<QString> error = m_fallback->registerHotkey(*m_hotkey, m_onKeyDown))
+            portalLog().warning(QStringLiteral("Failed to register hotkey: ") + hotkeyDisplayText(*m_hotkey), *error);
+        else
+            m_onFallback = true;
+    }
     emit bindingFailed(why);
+}
+
+void PortalShortcuts::releaseFallback()
+{
+    if (m_onFallback && m_fallback && m_hotkey)
+        m_fallback->unregisterHotkey(*m_hotkey);
+    m_onFallback = false;
 }
 
 void PortalShortcuts::setTrigger(const QString &trigger)
@@ -276,6 +291,7 @@ void PortalShortcuts::unregisterHotkey(const Hotkey &hotkey)
 {
     if (m_hotkey && sameCombination(*m_hotkey, hotkey)) {
         closeSession();
+        releaseFallback();
         m_hotkey.reset();
         m_onKeyDown = {};
     }
@@ -284,6 +300,7 @@ void PortalShortcuts::unregisterHotkey(const Hotkey &hotkey)
 void PortalShortcuts::unregisterAll()
 {
     closeSession();
+    releaseFallback();
     m_hotkey.reset();
     m_onKeyDown = {};
 }

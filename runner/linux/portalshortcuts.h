@@ -9,7 +9,8 @@
 // is told through triggerChanged; Activated of that shortcut runs the key-down
 // handler. Another combination closes the session and opens a new one.
 // Every step answers later, through the portal's Request objects: a
-// registration is accepted at once and a refusal is told through bindingFailed.
+// registration is accepted at once and a refusal is told through bindingFailed,
+// the combination then going to the fallback facility where there is one.
 
 #include "desktop/hotkeyfacility.h"
 
@@ -65,7 +66,8 @@ public:
     static constexpr int kProbeTimeoutMs = 3000;
     static constexpr char kShortcutId[] = "toggle";
 
-    explicit PortalShortcuts(QDBusConnection bus, QObject *parent = nullptr);
+    // fallback: where the desktop refuses, the combination goes to it (the X11 grab, for X11 windows).
+    explicit PortalShortcuts(QDBusConnection bus, HotkeyFacility *fallback = nullptr, QObject *parent = nullptr);
     ~PortalShortcuts() override;
 
     // Whether the session's portal offers GlobalShortcuts; asks it, waiting at most kProbeTimeoutMs.
@@ -100,11 +102,14 @@ private:
     QString requestPath(const QString &token) const;
     void bind();
     void closeSession();
+    void releaseFallback();
     void fail(const QString &why);
     void setTrigger(const QString &trigger);
     void readShortcuts(const PortalShortcutList &shortcuts);
 
     QDBusConnection m_bus;
+    HotkeyFacility *m_fallback;
+    bool m_onFallback = false;
     Step m_step = Step::idle;
     std::optional<Hotkey> m_hotkey;
     std::function<void()> m_onKeyDown;

@@ -4,8 +4,8 @@
 // desktop as the preferred trigger, the desktop's presses toggle, the trigger
 // the desktop reports (at the binding and after the user changed it) is what
 // the settings read, another key binds anew, and a refusal leaves the command
-// to bind. Run without the backend, the portal offers no GlobalShortcuts and
-// the probe says so.
+// to bind with the key on the X11 grab. Run without the backend, the portal
+// offers no GlobalShortcuts and the probe says so.
 #include "desktop/hotkeyservice.h"
 #include "desktop/sessionsummoning.h"
 #include "portalshortcuts.h"
@@ -17,6 +17,21 @@ constexpr int kPortalMs = 20000;
 using portaltest::ask;
 
 QString preferredOf(const Hotkey &hotkey) { return PortalShortcuts::preferredTrigger(hotkey); }
+
+// The X11 grab as the portal's fallback sees it.
+class RecordingGrab final : public HotkeyFacility {
+public:
+    QStringList registered;
+    std::function<void()> onKeyDown;
+    std::optional<QString> registerHotkey(const Hotkey &hotkey, std::function<void()> handler) override
+    {
+        registered << hotkeyDisplayText(hotkey);
+        onKeyDown = std::move(handler);
+        return std::nullopt;
+    }
+    void unregisterHotkey(const Hotkey &hotkey) override { registered.removeAll(hotkeyDisplayText(hotkey)); }
+    void unregisterAll() override { registered.clear(); }
+};
 
 } // namespace
 
@@ -125,16 +140,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, kPortalMs);
     }
 
-    void aRefusalLeavesTheCommandToBind()
+    // The command is what the settings show; the grab keeps the key over X11 windows.
+    void aRefusalLeavesTheCommandAndTheGrab()
     {
         if (!m_withBackend)
             QSKIP("needs the tests' backend behind the portal");
-        PortalShortcuts portal(QDBusConnection::sessionBus());
+        RecordingGrab grab;
+        PortalShortcuts portal(QDBusConnection::sessionBus(), &grab);
         QVERIFY(portal.probe());
         SessionSummoning summoning;
-        summoning.setWays(SessionSummoning::DesktopPortal, true);
+        summoning.setWays(SessionSummoning::DesktopPortal, true, true);
         portal.reportTo(summoning);
         HotkeyService hotkeys(&portal);
+        int toggles = 0;
+        hotkeys.setKeyDownHandler([&toggles] { ++toggles; });
         QSignalSpy failed(&portal, &PortalShortcuts::bindingFailed);
 
         ask("RefuseNext");
@@ -143,6 +162,15 @@ private slots:
         QCOMPARE(summoning.hotkeyWay(), SessionSummoning::BindCommand);
         QVERIFY(!summoning.hotkeyWorks());
         QCOMPARE(summoning.portalTrigger(), QString());
+        QCOMPARE(grab.registered, QStringList{QStringLiteral("Ctrl+Shift+P")});
+        grab.onKeyDown();
+        QCOMPARE(toggles, 1);
+
+        // Another key asks the desktop again, and the grab lets the old one go.
+        QVERIFY(hotkeys.replaceHotkey(parseHotkeyJson(R"({"usageCode":458796,"modifiers":["alt"]})", {})));
+        QCOMPARE(grab.registered, QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
+        QCOMPARE(summoning.hotkeyWay(), SessionSummoning::DesktopPortal);
     }
 
     // Run on a portal that has no GlobalShortcuts backend.
