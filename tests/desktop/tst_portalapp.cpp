@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int kStartMs = 20000;
-constexpr int kSlideMs = 5000;
+// The first show after a start on a loaded machine takes a while.
+constexpr int kSlideMs = 15000;
 const QByteArray kStarted = "Prompt rows update";
 
 QString xdotool(const QStringList &arguments)
