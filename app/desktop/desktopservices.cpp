@@ -105,6 +105,7 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
     m_panel = std::make_unique<PanelController>(m_window, WindowChannel::instance(), std::move(settings));
     m_hotkeys.setKeyDownHandler([this] { toggleWindow(); });
     connect(&m_hotkeys, &HotkeyService::currentHotkeyChanged, this, &DesktopServices::canHideByEscapeChanged);
+    connect(SessionSummoning::current(), &SessionSummoning::changed, this, &DesktopServices::canHideByEscapeChanged);
     connect(&m_hotkeys, &HotkeyService::problemReported, this, &DesktopServices::problemReported);
     connect(&m_tray, &TrayService::shownChanged, this, &DesktopServices::canHideByEscapeChanged);
     // The tray is built before the app root exists: its absence is told once the screen can show it.
@@ -232,7 +233,9 @@ void DesktopServices::resizeFromInnerEdge(double globalX)
 
 bool DesktopServices::canHideByEscape() const
 {
-    return panel::escapeMayHide(m_tray.isShown(), m_hotkeys.currentHotkey().has_value(), m_panel->edgeMonitorActive());
+    // A key the desktop would not bind brings nothing back.
+    const bool hotkey = m_hotkeys.currentHotkey().has_value() && SessionSummoning::current()->hotkeyWorks();
+    return panel::escapeMayHide(m_tray.isShown(), hotkey, m_panel->edgeMonitorActive());
 }
 
 void DesktopServices::applyKeepOnTop(bool keepOnTop)
@@ -388,7 +391,9 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
     if (!m_settings)
         co_return;
     const SettingsState settings = m_settings->current();
-    if (!m_hotkeys.initHotkeys(settings.showHideHotkey))
+    initLog().info(SessionSummoning::current()->summary());
+    // Without a facility (a Wayland session without the portal) there is no key to fail.
+    if (m_hotkeys.hasFacility() && !m_hotkeys.initHotkeys(settings.showHideHotkey))
         initLog().warning(QStringLiteral("Initializing hotkeys failed: ") +
                           hotkeyDisplayText(parseHotkeyJson(settings.showHideHotkey, defaultShowHideHotkey())));
     m_panel->setEdgeTriggerMonitor(settings.edgeTrigger, settings.windowOnRight);

@@ -12,6 +12,7 @@
 #include "desktop/hotkeyservice.h"
 #include "desktop/panelcontroller.h"
 #include "desktop/qwindowpanel.h"
+#include "desktop/sessionsummoning.h"
 #include "desktop/trayservice.h"
 
 #include <QObject>
@@ -67,6 +68,8 @@ public:
     PanelController &panel() { return *m_panel; }
     HotkeyService &hotkeys() { return m_hotkeys; }
     TrayService &tray() { return m_tray; }
+    // The ways to summon the panel in this session; the host sets them before start-up.
+    SessionSummoning &summoning() { return *SessionSummoning::current(); }
     WindowWatcher *watcher() const { return m_watcher.get(); }
 
     // Where the window system has the window's top left corner, which a compositor that places windows itself

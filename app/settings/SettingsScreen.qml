@@ -208,6 +208,8 @@ Flickable {
                 iconCode: Icons.mdiEdgeTrigger
                 mdiIcon: true
                 title: Texts.desktop.showAtScreenEdge
+                // Through XWayland the pointer is seen only over X11 windows.
+                subtitle: state.summoning.edgeOverX11Only ? Texts.desktop.edgeOnlyOverX11Windows : ""
                 isOn: state.switches.edgeTrigger
                 onFlipped: (value) => state.switches.edgeTrigger = value
             }
@@ -232,16 +234,39 @@ Flickable {
             Layout.fillWidth: true
             visible: state.isDesktop
             title: Texts.settings.hotkeysSection
+            // The key the app takes (an X11 grab), or asks the desktop's portal for: the portal's own
+            // trigger, once it reports one, is what works.
             SettingsTile {
                 id: hotkeyTile
                 objectName: "hotkeyTile"
+                readonly property bool byDesktop: state.summoning.hotkeyWay === SessionSummoning.DesktopPortal
+                                                  && state.summoning.portalTrigger.length > 0
+                visible: state.summoning.hotkeyWay !== SessionSummoning.BindCommand
                 iconCode: Icons.hotkey
                 minimumHeight: 60
                 title: Texts.tray.showApp
+                subtitle: byDesktop ? Texts.format(Texts.desktop.hotkeySetByDesktop,
+                                                   { trigger: state.summoning.portalTrigger }) : ""
                 onClicked: state.desktop.editHotkey(hotkeyTile.title)
                 KeyCaps {
                     objectName: "hotkeyCaps"
+                    visible: !hotkeyTile.byDesktop
                     caps: state.desktop.hotkeyCaps
+                }
+            }
+            // A desktop that lets no app take a key everywhere: the user binds the toggle command there.
+            SettingsTile {
+                objectName: "hotkeyCommand"
+                visible: state.summoning.hotkeyWay === SessionSummoning.BindCommand
+                iconCode: Icons.hotkey
+                minimumHeight: 60
+                title: Texts.tray.showApp
+                subtitle: Texts.format(Texts.desktop.hotkeyBindCommand, { command: state.summoning.toggleCommand })
+                onClicked: state.summoning.copyToggleCommand()
+                Button {
+                    objectName: "copyToggleCommand"
+                    text: Texts.common.copyAction
+                    onClicked: state.summoning.copyToggleCommand()
                 }
             }
         }

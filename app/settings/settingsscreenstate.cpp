@@ -68,6 +68,8 @@ bool SettingsScreenState::isDesktop() const
     return isDesktopPlatform();
 }
 
+SessionSummoning *SettingsScreenState::summoning() const { return SessionSummoning::current(); }
+
 bool SettingsScreenState::samplesAvailable() const
 {
     return QFile::exists(QStringLiteral(":/Brindlewick/") + kSamplePage);

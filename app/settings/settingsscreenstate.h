@@ -10,6 +10,7 @@
 // (`desktop`), backup, restore and deletion with the file dialog
 // (`libraryData`) and the account section's bits (`account`).
 
+#include "desktop/sessionsummoning.h"
 #include "settings/settingsaccountstate.h"
 #include "settings/settingsappearance.h"
 #include "settings/settingsdesktopoptions.h"
@@ -41,6 +42,8 @@ class SettingsScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isDesktop READ isDesktop CONSTANT)
+    // Which ways to summon the panel work in this session (the hot-key and edge rows follow it).
+    Q_PROPERTY(SessionSummoning *summoning READ summoning CONSTANT)
     Q_PROPERTY(bool samplesAvailable READ samplesAvailable CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QUrl storePageUrl READ storePageUrl CONSTANT)
@@ -62,6 +65,7 @@ public:
     ~SettingsScreenState() override;
 
     bool isDesktop() const;
+    SessionSummoning *summoning() const;
     bool samplesAvailable() const;
     QString versionText() const;
     // The app store of the platform: Apple's on iOS and macOS, else Google Play.

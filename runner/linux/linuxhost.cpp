@@ -4,6 +4,7 @@
 #include "common/windowmethodcall.h"
 #include "instancemessage.h"
 #include "linuxwindowmethods.h"
+#include "portalshortcuts.h"
 #include "singleinstance.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
@@ -290,9 +291,26 @@ int runLinuxHost(int argc, char **argv)
                                               QVariantMap{{QStringLiteral("onRight"), onRight}});
     });
 
+    // In a Wayland session the X11 grab sees the key only over X11 windows: the desktop's portal binds it where it
+    // offers GlobalShortcuts, else the user binds the toggle command in the desktop's settings.
+    const bool wayland = SessionSummoning::isWaylandSession();
+    std::unique_ptr<PortalShortcuts> portal;
+    QString portalProblem;
+    if (wayland) {
+        portal = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus(), x11Connection() ? &hotkeys : nullptr);
+        if (!portal->probe(&portalProblem))
+            portal.reset();
+    }
+    const SessionSummoning::HotkeyWay hotkeyWay = portal                        ? SessionSummoning::DesktopPortal
+                                                  : !wayland && x11Connection() ? SessionSummoning::KeyGrab
+                                                                                : SessionSummoning::BindCommand;
+
     DesktopServices::Platform desktopPlatform;
     desktopPlatform.window = &host->view;
-    desktopPlatform.hotkeys = x11Connection() ? &hotkeys : nullptr;
+    // Without the portal the grab stays: it answers while an X11 window (the panel, say) has the focus.
+    desktopPlatform.hotkeys = portal            ? static_cast<HotkeyFacility *>(portal.get())
+                              : x11Connection() ? &hotkeys
+                                                : nullptr;
     desktopPlatform.outsidePresses = x11Connection() ? &pressWatch : nullptr;
     desktopPlatform.programPath = QCoreApplication::applicationFilePath();
     desktopPlatform.autostartFolder = defaultAutostartFolder();
@@ -300,6 +318,12 @@ int runLinuxHost(int argc, char **argv)
     host->desktop->setPlacedPosition([window = &host->view]() -> std::optional<QPoint> {
         return x11Connection() ? x11RootPosition(x11Connection(), xcb_window_t(window->winId())) : std::nullopt;
     });
+    SessionSummoning &summoning = host->desktop->summoning();
+    // A refused binding goes to the grab as well (PortalShortcuts' fallback).
+    summoning.setWays(hotkeyWay, wayland, wayland && x11Connection());
+    summoning.setPortalProblem(portalProblem);
+    if (portal)
+        portal->reportTo(summoning);
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [h = host.get()](const QString &link) {
         if (h->failure) {
             raise(h->failure);

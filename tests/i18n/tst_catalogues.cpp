@@ -233,6 +233,10 @@ private slots:
             u"data.importProblem.fieldTooLong"_qs};
         for (const QString &path : paths + importPaths)
             QTest::newRow(qPrintable(path)) << path;
+        // How the settings say what the session allows for summoning the panel.
+        for (const char *path :
+             {"desktop.hotkeyBindCommand", "desktop.hotkeySetByDesktop", "desktop.edgeOnlyOverX11Windows"})
+            QTest::newRow(path) << QString::fromLatin1(path);
     }
     void everyLocaleTranslatesItsShare()
     {

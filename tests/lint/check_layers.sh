@@ -29,7 +29,7 @@ prompt/                      +prompt/ +core/ +data/ +templates/ +i18n/ +settings
 root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
-settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h +desktop/sessionsummoning.h
 settings/settingsswitches. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/settingsappearance. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
 settings/settingslanguage. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test inside its own D-Bus session of a GNOME-like desktop: the XDG
 # desktop portal starts on the first request and answers file chooser
-# requests with GTK's chooser. Qt is told to use the portal's platform theme,
+# requests with GTK's chooser (BW_PORTAL_DESKTOP names another desktop, whose
+# backends XDG_DESKTOP_PORTAL_DIR may hold). Qt is told to use the portal's platform theme,
 # as the app's runner tells it; the portal's own files go to a throw-away
 # HOME.
 set -eu
@@ -15,6 +16,6 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$home/run"
-HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=xdgdesktopportal \
+HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CURRENT_DESKTOP=${BW_PORTAL_DESKTOP:-GNOME} QT_QPA_PLATFORMTHEME=xdgdesktopportal \
   BW_PORTAL_CHOOSER=1 dbus-run-session -- "$@" && status=0 || status=$?
 exit "$status"
