@@ -98,6 +98,7 @@ private slots:
     }
     void cleanup()
     {
+        m_state->reorder()->cancelReorder();
         m_state->filter()->exitSearchMode();
         QCOMPARE(shownIds(), expectedShown(QString()));
     }
