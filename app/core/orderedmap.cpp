@@ -63,11 +63,48 @@ QByteArray OrderedMap::toJson(bool indented) const { return orderedJson(QVariant
 
 namespace {
 
-QByteArray quote(const QString &s)
+QByteArray quoteThroughQt(const QString &s)
 {
     // QJsonDocument escapes strings correctly; take the text between the brackets.
     QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
     return a.mid(1, a.size() - 2);
+}
+
+// Printable ASCII text with line breaks and tabs (ids, times, most titles
+// and bodies) is quoted here, as QJsonDocument quotes it: a document per
+// string made a large export several times slower. Anything else goes
+// through QJsonDocument.
+QByteArray quote(const QString &s)
+{
+    QByteArray out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            if (u < 0x20 || u >= 0x7f)
+                return quoteThroughQt(s);
+            out += char(u);
+        }
+    }
+    out += '"';
+    return out;
 }
 
 void write(QByteArray &out, const QVariant &v, bool indented, int depth)

@@ -11,6 +11,8 @@ ToolButton {
     readonly property var current: root.homeState.filter.currentEntry
     // The menu's width less its end padding, the icon, the gaps and the count.
     readonly property real nameWidth: Math.max(0, root.width - 92)
+    // Made on the first press, not with the screen.
+    property Menu menu: null
 
     objectName: "categoryFilterMenu"
     padding: 0
@@ -30,45 +32,53 @@ ToolButton {
             color: Theme.onSurfaceVariant
         }
     }
-    onClicked: menu.open()
+    onClicked: {
+        if (!root.menu)
+            root.menu = filterMenu.createObject(root)
+        root.menu.open()
+    }
 
-    Menu {
-        id: menu
-        objectName: "categoryFilterPopup"
-        y: root.height
+    Component {
+        id: filterMenu
+        Menu {
+            id: menu
+            objectName: "categoryFilterPopup"
+            parent: root
+            y: root.height
 
-        // The entries are made each time the menu opens, in the list's order: a menu puts an entry that a
-        // repeater adds later at its end, so a category made meanwhile would come after the others.
-        Repeater {
-            model: menu.visible ? root.homeState.filter.entries : null
-            delegate: MenuItem {
-                id: item
-                required property int value
-                required property string kind
-                required property string name
-                required property int iconCode
-                required property int rgb
-                required property int count
-                objectName: "filterEntry_" + item.value
-                implicitHeight: 48
-                topInset: 0
-                contentItem: Column {
-                    spacing: 0
-                    Rectangle {
-                        visible: item.kind === "trash"
-                        width: parent.width
-                        height: 1
-                        color: Theme.outlineVariant
+            // The entries are made each time the menu opens, in the list's order: a menu puts an entry that a
+            // repeater adds later at its end, so a category made meanwhile would come after the others.
+            Repeater {
+                model: menu.visible ? root.homeState.filter.entries : null
+                delegate: MenuItem {
+                    id: item
+                    required property int value
+                    required property string kind
+                    required property string name
+                    required property int iconCode
+                    required property int rgb
+                    required property int count
+                    objectName: "filterEntry_" + item.value
+                    implicitHeight: 48
+                    topInset: 0
+                    contentItem: Column {
+                        spacing: 0
+                        Rectangle {
+                            visible: item.kind === "trash"
+                            width: parent.width
+                            height: 1
+                            color: Theme.outlineVariant
+                        }
+                        FilterEntryRow {
+                            height: 46
+                            entry: ({ value: item.value, kind: item.kind, name: item.name, icon: item.iconCode,
+                                      color: item.rgb, count: item.count })
+                            nameWidth: Math.max(0, menu.width - 92)
+                            countVisible: root.homeState.promptsLoaded
+                        }
                     }
-                    FilterEntryRow {
-                        height: 46
-                        entry: ({ value: item.value, kind: item.kind, name: item.name, icon: item.iconCode,
-                                  color: item.rgb, count: item.count })
-                        nameWidth: Math.max(0, menu.width - 92)
-                        countVisible: root.homeState.promptsLoaded
-                    }
+                    onTriggered: root.homeState.filter.chooseFilter(item.value)
                 }
-                onTriggered: root.homeState.filter.chooseFilter(item.value)
             }
         }
     }

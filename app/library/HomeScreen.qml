@@ -55,24 +55,29 @@ FocusScope {
             homeState: screenState
         }
     }
-    HomeList {
-        id: categoryList
-        objectName: "categoryList"
+    // The categories tab and reorder mode are made when first shown.
+    Loader {
         anchors.fill: parent
         visible: root.categoriesTab && !root.reordering
-        active: visible
-        homeState: screenState
-        model: screenState.categories
-        bottomSpace: root.listBottomSpace
-        delegate: CategoryTile {
+        active: visible || status === Loader.Ready
+        sourceComponent: HomeList {
+            objectName: "categoryList"
+            active: visible
             homeState: screenState
+            model: screenState.categories
+            bottomSpace: root.listBottomSpace
+            delegate: CategoryTile {
+                homeState: screenState
+            }
         }
     }
-    ReorderList {
-        id: reorderList
+    Loader {
         anchors.fill: parent
         visible: root.reordering
-        homeState: screenState
+        active: visible || status === Loader.Ready
+        sourceComponent: ReorderList {
+            homeState: screenState
+        }
     }
     // The settings list is a screen of its own; the tab keeps its place.
     Loader {
@@ -161,28 +166,35 @@ FocusScope {
             screenState.handleDrop(drop.hasUrls ? drop.urls : [], drop.hasText ? drop.text : "")
         }
     }
-    Rectangle {
-        objectName: "dropHint"
+    Loader {
         anchors.fill: parent
         visible: screenState.isFileDragOver
-        color: Theme.surface
-        Column {
-            anchors.centerIn: parent
-            width: parent.width - 48
-            spacing: 16
-            IconLabel {
-                anchors.horizontalCenter: parent.horizontalCenter
-                code: Icons.importData
-                size: 128
-                color: Theme.primary
-            }
-            Label {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: Texts.data.dropJsonToImport
-                color: Theme.primary
-                font.pixelSize: 18
+        active: visible || status === Loader.Ready
+        sourceComponent: dropHint
+    }
+    Component {
+        id: dropHint
+        Rectangle {
+            objectName: "dropHint"
+            color: Theme.surface
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 48
+                spacing: 16
+                IconLabel {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    code: Icons.importData
+                    size: 128
+                    color: Theme.primary
+                }
+                Label {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: Texts.data.dropJsonToImport
+                    color: Theme.primary
+                    font.pixelSize: 18
+                }
             }
         }
     }

@@ -23,16 +23,23 @@ Item {
         screenHeight: root.screenHeight
     }
 
-    SelectionTopBar {
+    // The select and reorder rows are made when their mode first starts.
+    Loader {
         anchors.fill: parent
         anchors.rightMargin: 4
         visible: root.homeState.mode === HomeScreenState.SelectMode
-        homeState: root.homeState
+        active: visible || status === Loader.Ready
+        sourceComponent: SelectionTopBar {
+            homeState: root.homeState
+        }
     }
-    ReorderTopBar {
+    Loader {
         anchors.fill: parent
         visible: root.homeState.reorder.active
-        homeState: root.homeState
+        active: visible || status === Loader.Ready
+        sourceComponent: ReorderTopBar {
+            homeState: root.homeState
+        }
     }
 
     RowLayout {

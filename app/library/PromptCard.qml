@@ -166,22 +166,32 @@ Item {
                         onClicked: root.homeState.actions.openSendPage(root.promptId)
                     }
                     ToolButton {
+                        id: menuButton
                         objectName: "promptCardMenuButton"
                         visible: !root.inTrash && !root.selectMode
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.menu
                         contentItem: IconLabel { code: Icons.menu; color: Theme.onSurfaceVariant }
-                        onClicked: menu.open()
+                        // Made on the first press: every card on screen would otherwise build a menu of its own.
+                        property PromptCardMenu menu: null
+                        onClicked: {
+                            if (!menuButton.menu)
+                                menuButton.menu = cardMenu.createObject(menuButton)
+                            menuButton.menu.open()
+                        }
 
-                        PromptCardMenu {
-                            id: menu
-                            y: parent.height
-                            onRunChosen: root.homeState.actions.openSendPage(root.promptId)
-                            onEditChosen: root.homeState.actions.openEditor(root.promptId)
-                            onSelectChosen: root.homeState.selection.startSelection(root.promptId)
-                            canReorder: root.homeState.filter.searchQuery.length === 0
-                            onReorderChosen: root.homeState.reorder.startReorder()
-                            onMoveToTrashChosen: root.homeState.actions.movePromptToTrash(root.promptId)
+                        Component {
+                            id: cardMenu
+                            PromptCardMenu {
+                                parent: menuButton
+                                y: menuButton.height
+                                onRunChosen: root.homeState.actions.openSendPage(root.promptId)
+                                onEditChosen: root.homeState.actions.openEditor(root.promptId)
+                                onSelectChosen: root.homeState.selection.startSelection(root.promptId)
+                                canReorder: root.homeState.filter.searchQuery.length === 0
+                                onReorderChosen: root.homeState.reorder.startReorder()
+                                onMoveToTrashChosen: root.homeState.actions.movePromptToTrash(root.promptId)
+                            }
                         }
                     }
                     ToolButton {

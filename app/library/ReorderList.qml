@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Brindlewick
 
-// Reorder mode's list: the category groups, dragged by their handles.
+// Reorder mode's list: one flat list of the category groups' rows and their
+// prompts' rows, so that only the rows on screen are made; groups and
+// prompts are dragged by their handles.
 ListView {
     id: root
 
@@ -20,9 +22,16 @@ ListView {
             root.contentY = Math.min(maxY, bottom - root.height + 8)
     }
 
-    // The group being dragged by the pointer and where it would land (-1: none).
+    // The group being dragged by the pointer and where it would land, as places of groups (-1: none).
     property int dragFrom: -1
     property int dragTo: -1
+    // The group whose rows follow the pointer (-1: none), and how far.
+    property int draggedGroup: -1
+    property real groupDragOffset: 0
+    // The prompt being dragged by the pointer and where it would land, as places in its group (-1: none).
+    property string promptDragGroup: ""
+    property int promptDragFrom: -1
+    property int promptDragTo: -1
 
     objectName: "reorderList"
     clip: true
@@ -34,7 +43,7 @@ ListView {
     highlightFollowsCurrentItem: false
     // A drag in progress moves the item, not the list.
     interactive: !root.homeState.reorder.dragging
-    model: root.homeState.reorder.groups
+    model: root.homeState.reorder.rows
     header: Item {
         width: root.width
         height: root.topSpace
@@ -43,7 +52,7 @@ ListView {
         width: root.width
         height: 16
     }
-    delegate: CategoryGroup {
+    delegate: ReorderRow {
         homeState: root.homeState
     }
     ScrollBar.vertical: ScrollBar {}

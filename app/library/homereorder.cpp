@@ -22,11 +22,7 @@ bool HomeReorder::dragging() const
 
 void HomeReorder::publish()
 {
-    QList<ReorderGroupRow> rows;
-    rows.reserve(m_groups.size());
-    for (const ReorderGroup &g : m_groups)
-        rows.append({g, !m_collapsed.contains(g.category.id)});
-    m_model.setRows(rows);
+    m_model.setGroups(m_groups, m_collapsed);
     emit reorderChanged();
 }
 

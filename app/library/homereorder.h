@@ -6,7 +6,7 @@
 // when more than one group was shown), and prompts the copy does not show
 // keep their places. Cancelling, Back and a tab switch drop the copy.
 
-#include "library/reordergroupmodel.h"
+#include "library/reorderrowsmodel.h"
 
 #include <QObject>
 #include <QSet>
@@ -25,7 +25,7 @@ class HomeReorder : public QObject {
     Q_PROPERTY(bool active READ active NOTIFY reorderChanged)
     Q_PROPERTY(bool settled READ settled NOTIFY reorderChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY reorderChanged)
-    Q_PROPERTY(ReorderGroupModel *groups READ groupModel CONSTANT)
+    Q_PROPERTY(ReorderRowsModel *rows READ rowsModel CONSTANT)
 
 public:
     explicit HomeReorder(HomeScreenState &home);
@@ -34,7 +34,7 @@ public:
     bool dragging() const;
     bool settled() const { return m_settled; }
     int epoch() const { return m_epoch; }
-    ReorderGroupModel *groupModel() { return &m_model; }
+    ReorderRowsModel *rowsModel() { return &m_model; }
     const QList<ReorderGroup> &groups() const { return m_groups; }
     const QSet<QString> &collapsedGroupIds() const { return m_collapsed; }
 
@@ -69,5 +69,5 @@ private:
     QSet<QString> m_collapsed;
     bool m_settled = false;
     int m_epoch = 0;
-    ReorderGroupModel m_model;
+    ReorderRowsModel m_model;
 };

@@ -11,7 +11,7 @@
 #include "keyedrowsmodel.h"
 #include "listscroller.h"
 #include "promptlistmodel.h"
-#include "reordergroupmodel.h"
+#include "reorderrowsmodel.h"
 
 #include <QtQml/qqml.h> // QML_FOREIGN needs more than qqmlregistration.h in Qt 6.4
 
@@ -49,9 +49,9 @@ struct FilterEntryListModelForeign {
     QML_UNCREATABLE("The screens' lists own their models.")
 };
 
-struct ReorderGroupModelForeign {
+struct ReorderRowsModelForeign {
     Q_GADGET
-    QML_FOREIGN(ReorderGroupModel)
-    QML_NAMED_ELEMENT(ReorderGroupModel)
+    QML_FOREIGN(ReorderRowsModel)
+    QML_NAMED_ELEMENT(ReorderRowsModel)
     QML_UNCREATABLE("The screens' lists own their models.")
 };

@@ -8,6 +8,13 @@
 #include <QSaveFile>
 #include <QVariantList>
 
+namespace {
+
+// How often building the file notes its progress, in prompts.
+constexpr qsizetype kExportProgressEvery = 2000;
+
+} // namespace
+
 OrderedMap categoryExportMap(const model::PromptCategory &category)
 {
     return ensurePromptCategoryMapper().toMap(category);
@@ -16,7 +23,7 @@ OrderedMap categoryExportMap(const model::PromptCategory &category)
 OrderedMap promptExportMap(const model::PromptEntry &prompt) { return ensurePromptEntryMapper().toMap(prompt); }
 
 QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const QList<model::PromptEntry> &prompts,
-                           const DateTime &instant)
+                           const DateTime &instant, const WorkerProgress &progress)
 {
     QVariantList categoryMaps;
     categoryMaps.reserve(categories.size());
@@ -24,8 +31,14 @@ QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const
         categoryMaps << QVariant::fromValue(categoryExportMap(c));
     QVariantList promptMaps;
     promptMaps.reserve(prompts.size());
-    for (const model::PromptEntry &p : prompts)
-        promptMaps << QVariant::fromValue(promptExportMap(p));
+    const qsizetype total = prompts.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (progress && i % kExportProgressEvery == 0)
+            progress(i, total);
+        promptMaps << QVariant::fromValue(promptExportMap(prompts.at(i)));
+    }
+    if (progress)
+        progress(total, total);
     const OrderedMap file{{QStringLiteral("type"), kExportFileType},
                           {QStringLiteral("version"), kExportFileVersion},
                           {QStringLiteral("exportedAt"), instant.toUtc().toIsoUtc()},
@@ -56,4 +69,17 @@ void writeExportFile(const QString &path, const QByteArray &bytes)
         fail(file.errorString());
     if (const auto why = writeAndCommit(file, path, bytes))
         fail(*why);
+}
+
+QCoro::Task<void> exportLibraryFile(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
+                                    DateTime instant, QString path, WorkerProgress progress)
+{
+    // The worker gets copies of its own: the lists share their rows with the caller's until either changes.
+    auto writing = runWorkerJob(
+        [categories = std::move(categories), prompts = std::move(prompts), instant,
+         path = std::move(path)](const WorkerProgress &report) {
+            writeExportFile(path, buildExportJson(categories, prompts, instant, report));
+        },
+        std::move(progress));
+    co_await std::move(writing);
 }

@@ -7,11 +7,13 @@
 //
 // Writing goes through a temporary file that replaces the target only once
 // every byte is on disk: a failed export (a full disk) leaves an existing
-// file as it was.
+// file as it was. A large library is built and written on a worker thread
+// (exportLibraryFile), so that the window goes on drawing meanwhile.
 
 #include "core/datetime.h"
 #include "core/orderedmap.h"
 #include "data/records.h"
+#include "settings/workerjob.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,9 +24,14 @@ inline constexpr int kExportFileVersion = 1;
 
 OrderedMap categoryExportMap(const model::PromptCategory &category);
 OrderedMap promptExportMap(const model::PromptEntry &prompt);
+// progress, when given, gets the number of prompts built so far now and then.
 QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const QList<model::PromptEntry> &prompts,
-                           const DateTime &instant);
+                           const DateTime &instant, const WorkerProgress &progress = {});
 // "<title>_YYYYMMDD_HHMMSS.json" of the instant in UTC.
 QString exportFileName(const QString &title, const DateTime &instant);
 // Replaces the file at path with the bytes, or throws and leaves it as it was.
 void writeExportFile(const QString &path, const QByteArray &bytes);
+// Builds the file and writes it to path on a worker thread; progress gets,
+// on the calling thread, the prompts built so far. Throws as writeExportFile.
+QCoro::Task<void> exportLibraryFile(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
+                                    DateTime instant, QString path, WorkerProgress progress = {});

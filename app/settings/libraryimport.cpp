@@ -8,6 +8,7 @@
 #include "data/tablewrites.h"
 #include "data/writeprimitives.h"
 #include "samples/samplecatalogue.h"
+#include "settings/workerjob.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,17 +17,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
 #include <QSet>
-#include <QThread>
-#include <QTimer>
-
-#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -37,10 +33,8 @@ const QString kNoText = QStringLiteral("");
 // The largest integer a JSON number (a double) holds exactly.
 constexpr double kMaxExactInteger = 9007199254740992.0;
 
-// How often the check notes its progress, in prompts, and how often the
-// calling thread looks at it.
+// How often the check notes its progress, in prompts.
 constexpr qsizetype kProgressEvery = 2000;
-constexpr int kProgressPollMs = 16;
 
 // Rows (or deleted ids) written per step of the import's transaction, and
 // the time after which a step ends early: between steps the event loop
@@ -435,23 +429,6 @@ private:
     qsizetype m_prompt = 0;
 };
 
-// A thread of this task's own, deleted once it has finished: at once when
-// it has, else when it ends (the task may end first when its caller goes).
-struct WorkerThread {
-    QThread *thread;
-    explicit WorkerThread(QThread *t) : thread(t) {}
-    WorkerThread(const WorkerThread &) = delete;
-    WorkerThread &operator=(const WorkerThread &) = delete;
-    ~WorkerThread()
-    {
-        // Both may come to pass when it ends in between: a second
-        // deleteLater does no harm.
-        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        if (!thread->isRunning())
-            thread->deleteLater();
-    }
-};
-
 template <class Tag>
 QCoro::Task<void> writeImportInSteps(db::AppDatabase &database, ImportedLibrary library, QString userId,
                                      QString deviceId, DateTime now, ImportProgressSink progress)
@@ -558,66 +535,13 @@ ImportedLibrary parseLibraryFile(const QByteArray &text, const ImportProgressSin
 
 QCoro::Task<ImportedLibrary> checkLibraryFile(QString path, ImportProgressSink progress)
 {
-    // The worker leaves its progress and then its outcome in a mailbox under
-    // a lock; this thread looks at it on a timer until the worker thread has
-    // finished. Nothing else is shared, and no event crosses the threads (a
-    // queued call or signal would hand the values over across a lock inside
-    // Qt that ThreadSanitizer cannot see).
-    struct Mailbox {
-        std::mutex lock;
-        qsizetype done = 0;
-        qsizetype total = 0;
-        std::optional<ImportedLibrary> library;
-        std::exception_ptr error;
-    };
-    auto mailbox = std::make_shared<Mailbox>();
-    const WorkerThread worker{QThread::create([path, mailbox] {
-        try {
-            ImportedLibrary library =
-                parseLibraryFile(readImportFile(path), [&mailbox](qsizetype done, qsizetype total) {
-                    const std::lock_guard<std::mutex> hold(mailbox->lock);
-                    mailbox->done = done;
-                    mailbox->total = total;
-                });
-            const std::lock_guard<std::mutex> hold(mailbox->lock);
-            mailbox->library = std::move(library);
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(mailbox->lock);
-            mailbox->error = std::current_exception();
-        }
-    })};
-    QPromise<void> finished;
-    QFuture<void> outcome = finished.future();
-    finished.start();
-    QTimer poll;
-    qsizetype reported = -1;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        const bool ended = worker.thread->isFinished();
-        qsizetype done = 0;
-        qsizetype total = 0;
-        {
-            const std::lock_guard<std::mutex> hold(mailbox->lock);
-            done = mailbox->done;
-            total = mailbox->total;
-        }
-        // Until the worker knows the number of prompts it is still reading.
-        if (progress && total > 0 && done != reported) {
-            reported = done;
-            progress(done, total);
-        }
-        if (ended) {
-            poll.stop();
-            finished.finish();
-        }
-    });
-    poll.start(kProgressPollMs);
-    worker.thread->start();
-    co_await outcome;
-
-    const std::lock_guard<std::mutex> hold(mailbox->lock);
-    if (mailbox->error)
-        std::rethrow_exception(mailbox->error);
-    co_return std::move(*mailbox->library);
+    // Shared with the worker, which may outlive this task when its caller goes.
+    auto library = std::make_shared<std::optional<ImportedLibrary>>();
+    auto checking = runWorkerJob(
+        [path, library](const WorkerProgress &report) { *library = parseLibraryFile(readImportFile(path), report); },
+        std::move(progress));
+    co_await std::move(checking);
+    co_return std::move(**library);
 }
 
 QCoro::Task<void> replaceLibraryWithImport(ImportedLibrary library, db::AppDatabase &database, StoreScope &scope,

@@ -6,6 +6,7 @@
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
+#include "settings/libraryexport.h"
 #include "settings/libraryimport.h"
 #include "shell/appcontext.h"
 #include "shell/categorystyle.h"
@@ -215,6 +216,19 @@ QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, c
             MessageBars::instance()->showAppMessage(currentTranslations().data().importFailed());
     }
     co_return false;
+}
+
+QCoro::Task<void> writeExportWithProgress(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
+                                          DateTime instant, QString path)
+{
+    const auto text = [](qsizetype done, qsizetype total) {
+        return currentTranslations().data().exportingPrompts(int(total), QString::number(done));
+    };
+    ProgressNotice progress(text(0, prompts.size()));
+    auto writing =
+        exportLibraryFile(std::move(categories), std::move(prompts), instant, std::move(path),
+                          [&progress, text](qsizetype done, qsizetype total) { progress.set(text(done, total)); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> handleDroppedFiles(QPointer<QObject> screen, QList<QUrl> files)

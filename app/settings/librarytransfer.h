@@ -9,7 +9,9 @@
 // finds its screen gone shows nothing more; an import that was started
 // completes all the same.
 
+#include "core/datetime.h"
 #include "core/log.h"
+#include "data/records.h"
 
 #include <QList>
 #include <QPointer>
@@ -52,6 +54,11 @@ QString importRefusalText(const ImportRefusal &refusal);
 // shows none); tests set 0.
 inline constexpr std::chrono::milliseconds kImportProgressDelay{400};
 void setImportProgressDelay(std::chrono::milliseconds delay);
+
+// Builds the export file and writes it to path on a worker thread, with a
+// progress notice while that takes long; throws as writeExportFile.
+QCoro::Task<void> writeExportWithProgress(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
+                                          DateTime instant, QString path);
 
 // The home screen's drop of files: exactly one JSON file is imported.
 QCoro::Task<void> handleDroppedFiles(QPointer<QObject> screen, QList<QUrl> files);

@@ -269,13 +269,14 @@ QCoro::Task<void> SettingsLibraryData::runExportData()
         const QList<model::PromptCategory> categories = container.read(categoriesProvider)->state().categories;
         const QList<model::PromptEntry> prompts = container.read(promptsProvider)->state().prompts;
         const DateTime instant = DateTime::nowUtc();
-        const QByteArray bytes = buildExportJson(categories, prompts, instant);
         const QString name = exportFileName(currentTranslations().data().exportFileTitle(), instant);
         auto asking = askForFile(true, name);
         const QUrl file = co_await std::move(asking);
         if (file.isEmpty())
             co_return;
-        writeExportFile(file.isLocalFile() ? file.toLocalFile() : file.toString(), bytes);
+        auto writing =
+            writeExportWithProgress(categories, prompts, instant, file.isLocalFile() ? file.toLocalFile() : file.toString());
+        co_await std::move(writing);
         if (self)
             MessageBars::instance()->showAppNotice(currentTranslations().data().exported(
                 promptCountText(int(prompts.size())), categoryCountText(int(categories.size()))));

@@ -221,16 +221,26 @@ private slots:
             u"about.version"_qs, u"signIn.noAccountCreateOne"_qs, u"common.more"_qs, u"account.signOut"_qs,
             u"library.emptyPromptsHint"_qs, u"trash.deleteCategoriesAndPrompts"_qs, u"deleteData.deleteDataFor"_qs,
             u"deleteData.deleteAccountFor"_qs, u"settings.closeSettings"_qs, u"trash.closeTrash"_qs};
-        // An import's progress, question and reasons for a refused file.
-        const QStringList importPaths = {
-            u"data.importFileHolds"_qs, u"data.readingImportFile"_qs, u"data.checkingPrompts"_qs,
-            u"data.importingPrompts"_qs, u"data.importProblem.notJson"_qs, u"data.importProblem.notAnExport"_qs,
-            u"data.importProblem.missingLists"_qs, u"data.importProblem.nestedTooDeeply"_qs,
-            u"data.importProblem.tooLarge"_qs, u"data.importProblem.folder"_qs, u"data.importProblem.unreadable"_qs,
-            u"data.importProblem.categoryRecord"_qs, u"data.importProblem.promptRecord"_qs,
-            u"data.importProblem.notAnObject"_qs, u"data.importProblem.missingOriginId"_qs,
-            u"data.importProblem.emptyId"_qs, u"data.importProblem.invalidField"_qs,
-            u"data.importProblem.fieldTooLong"_qs};
+        // An import's progress, question and reasons for a refused file, and an export's progress.
+        const QStringList importPaths = {u"data.exportingPrompts"_qs,
+                                         u"data.importFileHolds"_qs,
+                                         u"data.readingImportFile"_qs,
+                                         u"data.checkingPrompts"_qs,
+                                         u"data.importingPrompts"_qs,
+                                         u"data.importProblem.notJson"_qs,
+                                         u"data.importProblem.notAnExport"_qs,
+                                         u"data.importProblem.missingLists"_qs,
+                                         u"data.importProblem.nestedTooDeeply"_qs,
+                                         u"data.importProblem.tooLarge"_qs,
+                                         u"data.importProblem.folder"_qs,
+                                         u"data.importProblem.unreadable"_qs,
+                                         u"data.importProblem.categoryRecord"_qs,
+                                         u"data.importProblem.promptRecord"_qs,
+                                         u"data.importProblem.notAnObject"_qs,
+                                         u"data.importProblem.missingOriginId"_qs,
+                                         u"data.importProblem.emptyId"_qs,
+                                         u"data.importProblem.invalidField"_qs,
+                                         u"data.importProblem.fieldTooLong"_qs};
         for (const QString &path : paths + importPaths)
             QTest::newRow(qPrintable(path)) << path;
         // How the settings say what the session allows for summoning the panel.

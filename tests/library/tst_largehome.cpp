@@ -6,7 +6,9 @@
 #include "appfixture.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
+#include "library/homereorder.h"
 #include "library/homesearchfilter.h"
+#include "library/homeselection.h"
 
 #include <QSignalSpy>
 
@@ -56,6 +58,15 @@ class TestLargeHome final : public QObject, AppFixture {
         return ids;
     }
     void edit(model::PromptEntry entry) { runTask(prompts().upsertPrompt(std::move(entry), false, false)); }
+    QObject *named(const QString &name) { return testsupport::findNamed(m_view->rootObject(), name); }
+    // The items below root whose objectName starts with prefix.
+    static int countNamed(QQuickItem *root, const QString &prefix)
+    {
+        int n = root->objectName().startsWith(prefix) ? 1 : 0;
+        for (QQuickItem *child : root->childItems())
+            n += countNamed(child, prefix);
+        return n;
+    }
 
 private slots:
     void initTestCase()
@@ -87,8 +98,64 @@ private slots:
     }
     void cleanup()
     {
+        m_state->reorder()->cancelReorder();
         m_state->filter()->exitSearchMode();
         QCOMPARE(shownIds(), expectedShown(QString()));
+    }
+
+    // What the home screen does not show is made when it first opens, not with the screen: the
+    // categories tab, reorder and select mode's rows, a card's menu and the category filter menu.
+    void hiddenPartsAreMadeWhenFirstOpened()
+    {
+        for (const char *name : {"categoryList", "reorderList", "reorderCloseButton", "selectionMenuButton",
+                                 "promptMenuRun", "categoryFilterPopup", "dropHint"})
+            QVERIFY2(!named(QString::fromLatin1(name)), name);
+
+        m_state->selectHomeTab(HomeScreenState::CategoriesTab);
+        QTRY_VERIFY(named("categoryList"));
+        m_state->selectHomeTab(HomeScreenState::PromptsTab);
+        m_state->reorder()->startReorder();
+        QTRY_VERIFY(named("reorderList") && named("reorderCloseButton"));
+        m_state->reorder()->cancelReorder();
+        m_state->selection()->startSelection(m_state->promptModel()->idAt(0));
+        QTRY_VERIFY(named("selectionMenuButton"));
+        m_state->selection()->endSelection();
+        QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
+
+        QQuickItem *menuButton = nullptr;
+        QTRY_VERIFY((menuButton = testsupport::findVisibleItem(m_view->contentItem(), "promptCardMenuButton")));
+        QVERIFY(QMetaObject::invokeMethod(menuButton, "clicked"));
+        QTRY_VERIFY(named("promptMenuRun"));
+        QVERIFY(QMetaObject::invokeMethod(menuButton->property("menu").value<QObject *>(), "close"));
+        QQuickItem *filterButton = testsupport::findVisibleItem(m_view->contentItem(), "categoryFilterMenu");
+        QVERIFY(filterButton);
+        QVERIFY(QMetaObject::invokeMethod(filterButton, "clicked"));
+        QTRY_VERIFY(named("categoryFilterPopup"));
+        QVERIFY(QMetaObject::invokeMethod(filterButton->property("menu").value<QObject *>(), "close"));
+    }
+
+    // Reorder mode over thousands of prompts in expanded groups makes only the rows on screen, at
+    // its start and at its end.
+    void reorderModeMakesOnlyTheRowsOnScreen()
+    {
+        constexpr int kMostOnScreen = 100;
+        m_state->reorder()->startReorder();
+        QCOMPARE(m_state->mode(), int(HomeScreenState::ReorderMode));
+        QCOMPARE(m_state->reorder()->rowsModel()->rowCount(), kPrompts + kCategories);
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = testsupport::findVisibleItem(m_view->contentItem(), "reorderList")));
+        const QString first = m_state->reorder()->groups().first().prompts.first().id;
+        QTRY_VERIFY(testsupport::findVisibleItem(list, "reorderPromptCard_" + first));
+        int cards = countNamed(list, "reorderPromptCard_");
+        QVERIFY2(cards > 0 && cards < kMostOnScreen, qPrintable(QString::number(cards)));
+
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+        const QString last = m_state->reorder()->groups().last().prompts.last().id;
+        QTRY_VERIFY(testsupport::findVisibleItem(list, "reorderPromptCard_" + last));
+        cards = countNamed(list, "reorderPromptCard_");
+        QVERIFY2(cards > 0 && cards < kMostOnScreen, qPrintable(QString::number(cards)));
+        m_state->reorder()->cancelReorder();
+        QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
     }
 
     // A new title for a row deep in the list: the provider names its

@@ -30,7 +30,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         for (const char *name :
-             {"ListScroller", "PromptListModel", "CategoryListModel", "FilterEntryListModel", "ReorderGroupModel"})
+             {"ListScroller", "PromptListModel", "CategoryListModel", "FilterEntryListModel", "ReorderRowsModel"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void typesAreDeclaredAndUncreatable()

@@ -60,20 +60,29 @@ class TestSelection final : public QObject, AppFixture {
     SelectionActions &actions() { return *m_state->selectionActions(); }
     const Translations &t() { return currentTranslations(); }
 
-    // The reorder list's delegate of the group: delegates of an earlier reorder
+    // The reorder list's delegate of a row: delegates of an earlier reorder
     // session may linger under the same name until they are deleted.
+    QQuickItem *liveRow(int row)
+    {
+        QQuickItem *found = nullptr;
+        if (row >= 0)
+            QMetaObject::invokeMethod(item("reorderList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, found),
+                                      Q_ARG(int, row));
+        return found;
+    }
+    // The row of the group (its tile, handle and chevron).
     QQuickItem *liveGroup(const QString &categoryId)
     {
-        const QStringList order = reorderdraft::categoryOrder(m_state->reorder()->groups());
-        QQuickItem *group = nullptr;
-        QMetaObject::invokeMethod(item("reorderList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, group),
-                                  Q_ARG(int, int(order.indexOf(categoryId))));
-        return group;
+        return liveRow(m_state->reorder()->rowsModel()->rowOfGroup(categoryId));
     }
-    // A prompt card shown in the live group; cards a move replaced are no longer visible.
+    // A prompt card shown in the group; cards a move replaced are no longer visible.
     QQuickItem *liveReorderCard(const QString &categoryId, const QString &promptId)
     {
-        QQuickItem *group = liveGroup(categoryId);
+        const ReorderRowsModel *rows = m_state->reorder()->rowsModel();
+        const int row = rows->rowOfPrompt(promptId);
+        if (row < 0 || rows->rows().at(row).categoryId != categoryId)
+            return nullptr;
+        QQuickItem *group = liveRow(row);
         if (!group)
             return nullptr;
         QQuickItem *found = nullptr;

@@ -564,6 +564,43 @@ private slots:
         QCOMPARE(done.last(), qsizetype(kPrompts));
     }
 
+    // A library of 50,000 prompts (a quarter of it in the sanitizer builds)
+    // is built into its file and written on another thread: this thread's
+    // event loop keeps turning meanwhile, the progress reaches it here, in
+    // order, up to every prompt, and the file holds what buildExportJson
+    // makes of the same lists here.
+    void aLargeLibraryIsExportedOffTheCallingThread()
+    {
+        constexpr int kPrompts = testsupport::largeCount(50000);
+        const ImportedLibrary library = parseLibraryFile(largeLibraryFile(kPrompts, 12, LibraryFileForm::asExported));
+        QCOMPARE(library.prompts.size(), kPrompts);
+        const DateTime instant = utc("2026-03-01T09:05:07Z");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("export.json"));
+
+        LoopTurns turns;
+        QList<qsizetype> done;
+        bool everyReportHere = true;
+        QThread *here = QThread::currentThread();
+        auto exporting =
+            exportLibraryFile(library.categories, library.prompts, instant, path, [&](qsizetype n, qsizetype total) {
+                everyReportHere = everyReportHere && QThread::currentThread() == here && total == kPrompts;
+                done << n;
+            });
+        runTask([&]() -> QCoro::Task<void> {
+            co_await std::move(exporting);
+            turns.end();
+        }());
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), buildExportJson(library.categories, library.prompts, instant));
+        QVERIFY2(turns.turns() > 0, "the event loop stood still while the file was built and written");
+        QVERIFY(everyReportHere);
+        QVERIFY(!done.isEmpty());
+        QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
+        QCOMPARE(done.last(), qsizetype(kPrompts));
+    }
+
     // A refused file is refused the same way on the worker thread.
     void aRefusedFileIsRefusedOffTheCallingThread()
     {

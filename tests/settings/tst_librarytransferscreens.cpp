@@ -30,6 +30,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -588,6 +589,49 @@ private slots:
         const QList<model::PromptEntry> &now = m_container->read(promptsProvider)->state().prompts;
         QVERIFY(std::none_of(now.cbegin(), now.cend(),
                              [](const model::PromptEntry &p) { return p.originId.startsWith("old-"); }));
+    }
+
+    // The 20,000 prompts of the import above, exported as a user would: the
+    // file is built and written while the window keeps answering, a notice
+    // tells how far it has come, and the file holds every prompt.
+    void aLargeExportShowsItsProgress()
+    {
+        QCOMPARE(promptCount(), 20000);
+        setImportProgressDelay(std::chrono::milliseconds(0));
+        m_home->selectHomeTab(HomeScreenState::SettingsTab);
+        QTRY_VERIFY(item("exportData"));
+        QStringList progress;
+        const QMetaObject::Connection watching =
+            connect(MessageBars::instance(), &MessageBars::currentChanged, this, [&] {
+                if (!MessageBars::instance()->shown() || !MessageBars::instance()->inProgress())
+                    return;
+                if (progress.isEmpty() || progress.last() != MessageBars::instance()->text())
+                    progress << MessageBars::instance()->text();
+            });
+        QSignalSpy asked(m_settings->libraryData(), &SettingsLibraryData::fileDialogRequested);
+        QSignalSpy finished(m_settings->libraryData(), &SettingsLibraryData::exportFinished);
+        click("exportData");
+        QTRY_COMPARE(asked.size(), 1);
+        int turns = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] { turns += finished.isEmpty() ? 1 : 0; });
+        tick.start();
+        const QString path = m_dir.filePath("large-export.json");
+        answerDialog(QUrl::fromLocalFile(path));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        tick.stop();
+        disconnect(watching);
+        setImportProgressDelay(kImportProgressDelay);
+
+        QVERIFY2(turns > 0, "the window stood still while the file was built and written");
+        QVERIFY2(!progress.filter(QRegularExpression("^Exporting \\d+ of 20000 prompts…$")).isEmpty(),
+                 qPrintable(progress.join(" | ")));
+        QCOMPARE(MessageBars::instance()->text(), QString("Exported 20000 prompts and 12 categories"));
+        QVERIFY(!MessageBars::instance()->inProgress());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(out.readAll()).object().value("prompts").toArray().size(), 20000);
     }
 };
 
