@@ -246,7 +246,7 @@ Flickable {
                 minimumHeight: 60
                 title: Texts.tray.showApp
                 subtitle: byDesktop ? Texts.format(Texts.desktop.hotkeySetByDesktop,
-                                                   { trigger: state.summoning.portalTrigger }) : ""
+                                                   { trigger: "\u2066" + state.summoning.portalTrigger + "\u2069" }) : ""
                 onClicked: state.desktop.editHotkey(hotkeyTile.title)
                 KeyCaps {
                     objectName: "hotkeyCaps"
@@ -261,7 +261,7 @@ Flickable {
                 iconCode: Icons.hotkey
                 minimumHeight: 60
                 title: Texts.tray.showApp
-                subtitle: Texts.format(Texts.desktop.hotkeyBindCommand, { command: state.summoning.toggleCommand })
+                subtitle: Texts.format(Texts.desktop.hotkeyBindCommand, { command: "\u2066" + state.summoning.toggleCommand + "\u2069" })
                 onClicked: state.summoning.copyToggleCommand()
                 Button {
                     objectName: "copyToggleCommand"

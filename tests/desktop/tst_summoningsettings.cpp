@@ -134,17 +134,19 @@ private slots:
         QTest::addColumn<QString>("hotkeySubtitle");
         QTest::addColumn<QString>("edgeSubtitle");
         const QString x11Only = QStringLiteral("In this session it works only over X11 windows");
+        // The key and the command sit in isolates: in a right-to-left text
+        // they keep their own order ("brindlewick --toggle", not "toggle --").
         QTest::newRow("X11 session") << int(SessionSummoning::KeyGrab) << false << QString() << true << true
                                      << QString() << QString();
         QTest::newRow("portal binding") << int(SessionSummoning::DesktopPortal) << true << QString() << true << true
                                         << QString() << x11Only;
         QTest::newRow("portal bound") << int(SessionSummoning::DesktopPortal) << true << QStringLiteral("Super+Z")
-                                      << true << false << QStringLiteral("Set by your desktop: Super+Z") << x11Only;
+                                      << true << false << QStringLiteral("Set by your desktop: \u2066Super+Z\u2069") << x11Only;
         QTest::newRow("no portal") << int(SessionSummoning::BindCommand) << true << QString() << false << false
                                    << QStringLiteral(
                                           "This desktop does not let apps take a key everywhere: here the key works "
                                           "only over X11 windows. To show Brindlewick from anywhere, bind this "
-                                          "command to a key in your system's keyboard settings: brindlewick --toggle")
+                                          "command to a key in your system's keyboard settings: \u2066brindlewick --toggle\u2069")
                                    << x11Only;
     }
     void theRowsSayWhatTheSessionAllows()
