@@ -5,11 +5,15 @@
 // elsewhere, touches nothing of it, and ends with 1 when the window is closed.
 // Within one session a start still hands over to the running instance, and a
 // lock left by an instance killed outright does not keep the next one out.
+#include "programprocess.h"
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace testsupport;
 
 namespace {
 
@@ -19,14 +23,6 @@ constexpr int kEndMs = 10000;
 const QString kTitle = QStringLiteral("Brindlewick konnte nicht starten");
 const QByteArray kInUse = QStringLiteral("in einer anderen Anmeldesitzung geöffnet").toUtf8();
 const QByteArray kStarted = "Prompt rows update";
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QString failureWindow()
 {
@@ -74,12 +70,7 @@ class TestLibraryInUseApp final : public QObject {
 
     void start(QProcess &app, const QString &session, const QStringList &arguments = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_RUNTIME_DIR", m_home.filePath(session));
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DATA_HOME");
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcessEnvironment env = homeEnvironment(m_home.path(), session);
         env.insert("LANGUAGE", "en");
         env.insert("LANG", "en_US.UTF-8");
         app.setProcessEnvironment(env);
@@ -92,10 +83,8 @@ private slots:
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under an X server");
         QVERIFY2(QFileInfo::exists(qEnvironmentVariable("BW_APP_BINARY")), "BW_APP_BINARY names the program");
-        for (const QString session : {"run-1", "run-2"}) {
-            QVERIFY(QDir(m_home.path()).mkpath(session));
-            QFile::setPermissions(m_home.filePath(session), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        for (const QString session : {"run-1", "run-2"})
+            QVERIFY(makeRuntimeFolder(m_home.path(), session));
         QVERIFY(QDir().mkpath(library()));
         QFile preferences(QDir(library()).filePath(QStringLiteral("preferences.json")));
         QVERIFY(preferences.open(QIODevice::WriteOnly));

@@ -3,10 +3,14 @@
 // ends with 0 at once, saying nothing, and the running panel does what the
 // command said. Without a running instance "--toggle" starts the app shown,
 // "--hide" starts it hidden, as the login does.
+#include "programprocess.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace testsupport;
 
 namespace {
 
@@ -15,16 +19,6 @@ constexpr int kStartMs = 20000;
 constexpr int kHandOverMs = 15000;
 constexpr int kSlideMs = 5000;
 const QByteArray kStarted = "Prompt rows update";
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool panelShown() { return !xdotool({"search", "--onlyvisible", "--name", "^Brindlewick$"}).isEmpty(); }
 
 // The panel mapped (or not) for a while: a search can miss a window for a moment while others come and go.
 bool panelStays(bool shown, int ms = 1000)
@@ -66,29 +60,13 @@ class TestPanelCommandsApp final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(first.peek(1 << 22).count("A second start asked to ") > before, kHandOverMs);
     }
 
-    void quit(QProcess &app)
-    {
-        app.terminate();
-        if (!app.waitForFinished(10000)) {
-            app.kill();
-            app.waitForFinished(10000);
-        }
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under an X server");
         QVERIFY2(QFileInfo::exists(qEnvironmentVariable("BW_APP_BINARY")), "BW_APP_BINARY names the program");
-        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", m_home.path());
-        m_env.insert("XDG_RUNTIME_DIR", m_home.filePath(QStringLiteral("run")));
-        m_env.remove("XDG_CONFIG_HOME");
-        m_env.remove("XDG_DATA_HOME");
-        m_env.insert("QT_QPA_PLATFORM", "xcb");
+        QVERIFY(makeRuntimeFolder(m_home.path()));
+        m_env = homeEnvironment(m_home.path());
     }
 
     void commandsReachTheRunningPanel()
@@ -113,7 +91,7 @@ private slots:
         send(first, "--hide");
         QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), kSlideMs);
         QCOMPARE(first.state(), QProcess::Running);
-        quit(first);
+        quitProgram(first);
     }
 
     void withoutARunningInstance_data()
@@ -137,7 +115,7 @@ private slots:
         else
             QVERIFY(panelStays(false, 3000));
         QCOMPARE(app.state(), QProcess::Running);
-        quit(app);
+        quitProgram(app);
     }
 };
 

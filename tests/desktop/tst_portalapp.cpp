@@ -6,11 +6,14 @@
 // over X11 windows and names the command to bind. An X11 session keeps the key
 // grab.
 #include "portaltestbackend.h"
+#include "programprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+using namespace testsupport;
 
 namespace {
 
@@ -18,16 +21,6 @@ constexpr int kStartMs = 20000;
 // The first show after a start on a loaded machine takes a while.
 constexpr int kSlideMs = 15000;
 const QByteArray kStarted = "Prompt rows update";
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool panelShown() { return !xdotool({"search", "--onlyvisible", "--name", "^Brindlewick$"}).isEmpty(); }
 
 } // namespace
 
@@ -51,30 +44,14 @@ class TestPortalApp final : public QObject {
         QVERIFY(app.waitForStarted());
     }
 
-    void quit(QProcess &app)
-    {
-        app.terminate();
-        if (!app.waitForFinished(10000)) {
-            app.kill();
-            app.waitForFinished(10000);
-        }
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under an X server");
         QVERIFY2(QFileInfo::exists(qEnvironmentVariable("BW_APP_BINARY")), "BW_APP_BINARY names the program");
-        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", m_home.path());
-        m_env.insert("XDG_RUNTIME_DIR", m_home.filePath(QStringLiteral("run")));
-        m_env.remove("XDG_CONFIG_HOME");
-        m_env.remove("XDG_DATA_HOME");
+        QVERIFY(makeRuntimeFolder(m_home.path()));
+        m_env = homeEnvironment(m_home.path());
         m_env.remove("WAYLAND_DISPLAY");
-        m_env.insert("QT_QPA_PLATFORM", "xcb");
         if (m_withBackend)
             QVERIFY(portaltest::startBackend(m_backend));
     }
@@ -99,7 +76,7 @@ private slots:
         portaltest::ask("Press", {QStringLiteral("toggle")});
         QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), kSlideMs);
         QCOMPARE(app.state(), QProcess::Running);
-        quit(app);
+        quitProgram(app);
     }
 
     void withoutThePortalTheLogNamesTheCommand()
@@ -116,7 +93,7 @@ private slots:
             log.right(4000).constData());
         // Said once.
         QCOMPARE(log.count("Summoning in this session"), 1);
-        quit(app);
+        quitProgram(app);
     }
 
     void anX11SessionKeepsTheKeyGrab()
@@ -126,7 +103,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.peek(1 << 22).contains(kStarted), kStartMs);
         QVERIFY(app.peek(1 << 22).contains("Summoning in this session: the hot key through an X11 key grab; the "
                                            "screen edge;"));
-        quit(app);
+        quitProgram(app);
     }
 };
 

@@ -2,23 +2,19 @@
 // a library file it cannot open: a window says what is wrong, closing it
 // ends the program with code 1, the file stays as it was, and the next start
 // is not handed to a process that is gone.
+#include "programprocess.h"
+
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace testsupport;
+
 namespace {
 
 constexpr int kStartMs = 20000;
 const QString kTitle = QStringLiteral("Brindlewick could not start");
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QString failureWindow() { return xdotool({"search", "--onlyvisible", "--name", "^" + kTitle + "$"}).section(u'\n', 0, 0); }
 
@@ -36,12 +32,7 @@ class TestStartupFailureApp final : public QObject {
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_RUNTIME_DIR", m_home.filePath(QStringLiteral("run")));
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DATA_HOME");
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcessEnvironment env = homeEnvironment(m_home.path());
         env.insert("LANGUAGE", "en");
         env.insert("LANG", "en_US.UTF-8");
         return env;
@@ -60,8 +51,7 @@ private slots:
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under an X server");
         QVERIFY2(QFileInfo::exists(qEnvironmentVariable("BW_APP_BINARY")), "BW_APP_BINARY names the program");
-        QDir(m_home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(makeRuntimeFolder(m_home.path()));
     }
 
     void aDamagedLibraryIsShownAndTheNextStartIsNotSwallowed()
