@@ -369,6 +369,7 @@ void DesktopServices::noteUndockedPlacement()
         if (std::abs(placed.x() - docked.left) < 1 && std::abs(placed.y() - docked.top) < 1)
             return;
         m_placementNoted = true;
+        summoning().setPlacedByDesktop(true);
         initLog().warning(QStringLiteral("The desktop placed the panel at %1,%2 itself: it does not let the panel dock "
                                          "at the screen edge (at %3,%4) in this session")
                               .arg(placed.x())

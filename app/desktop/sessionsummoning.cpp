@@ -36,6 +36,14 @@ void SessionSummoning::setWays(HotkeyWay hotkeyWay, bool edgeOverX11Only, bool g
     emit changed();
 }
 
+void SessionSummoning::setPlacedByDesktop(bool placed)
+{
+    if (m_placedByDesktop == placed)
+        return;
+    m_placedByDesktop = placed;
+    emit changed();
+}
+
 void SessionSummoning::setPortalTrigger(const QString &trigger)
 {
     // A trigger comes only from the portal: a key bound after a refusal is the portal's again.

@@ -24,6 +24,9 @@ class SessionSummoning : public QObject {
     // What the desktop says triggers the hot key; empty until it has bound one.
     Q_PROPERTY(QString portalTrigger READ portalTrigger NOTIFY changed)
     Q_PROPERTY(QString toggleCommand READ toggleCommand CONSTANT)
+    // The desktop put the panel somewhere else than at its screen edge: it
+    // places windows itself in this session, so the side is only a wish.
+    Q_PROPERTY(bool placedByDesktop READ placedByDesktop NOTIFY changed)
 
 public:
     enum HotkeyWay { KeyGrab, DesktopPortal, BindCommand };
@@ -40,6 +43,8 @@ public:
     HotkeyWay hotkeyWay() const { return m_hotkeyWay; }
     bool edgeOverX11Only() const { return m_edgeOverX11Only; }
     QString portalTrigger() const { return m_portalTrigger; }
+    bool placedByDesktop() const { return m_placedByDesktop; }
+    void setPlacedByDesktop(bool placed);
     static QString toggleCommand();
     // A way the hot key comes back by: the grab, or a trigger the desktop bound or is asked for.
     bool hotkeyWorks() const { return m_hotkeyWay != BindCommand; }
@@ -67,4 +72,5 @@ private:
     bool m_grabOverX11Windows = false;
     QString m_portalTrigger;
     QString m_portalProblem;
+    bool m_placedByDesktop = false;
 };

@@ -11,7 +11,9 @@ SettingsTile {
     iconCode: root.screenState.switches.windowOnRight ? Icons.mdiDockRight : Icons.mdiDockLeft
     mdiIcon: true
     title: Texts.desktop.windowPosition
-    subtitle: root.screenState.switches.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
+    // Where the desktop places windows itself, the side is only a wish: say so.
+    subtitle: root.screenState.summoning.placedByDesktop ? Texts.desktop.windowPlacedByDesktop
+            : root.screenState.switches.windowOnRight ? Texts.desktop.windowSide.right : Texts.desktop.windowSide.left
     onClicked: root.screenState.switches.windowOnRight = !root.screenState.switches.windowOnRight
 
     Row {

@@ -168,6 +168,20 @@ private slots:
         QCOMPARE(subtitleOf("edgeTrigger"), edgeSubtitle);
     }
 
+    // Where the desktop put the panel elsewhere than at its edge, the side
+    // row says that the desktop places the window; the side stays chosen.
+    void aPanelTheDesktopPlacesSaysSo()
+    {
+        SessionSummoning &summoning = m_desktop->summoning();
+        QTRY_COMPARE(subtitleOf("panelSide"), QStringLiteral("Right"));
+        summoning.setPlacedByDesktop(true);
+        QTRY_COMPARE(subtitleOf("panelSide"), QStringLiteral("In this session the desktop places the window itself"));
+        QVERIFY(visibleItem("edgeRight"));
+        QVERIFY(visibleItem("edgeRight")->property("selected").toBool());
+        summoning.setPlacedByDesktop(false);
+        QTRY_COMPARE(subtitleOf("panelSide"), QStringLiteral("Right"));
+    }
+
     void theCommandIsCopied()
     {
         m_desktop->summoning().setWays(SessionSummoning::BindCommand, true);

@@ -245,7 +245,8 @@ private slots:
             QTest::newRow(qPrintable(path)) << path;
         // How the settings say what the session allows for summoning the panel.
         for (const char *path :
-             {"desktop.hotkeyBindCommand", "desktop.hotkeySetByDesktop", "desktop.edgeOnlyOverX11Windows"})
+             {"desktop.hotkeyBindCommand", "desktop.hotkeySetByDesktop", "desktop.edgeOnlyOverX11Windows",
+              "desktop.windowPlacedByDesktop"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
     void everyLocaleTranslatesItsShare()
