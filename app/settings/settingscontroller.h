@@ -51,6 +51,12 @@ public:
     // the desktop could not follow); the setting stays stored and shown.
     // Choosing the side already set does nothing at all.
     QCoro::Task<bool> setSwitch(bool SettingsState::*member, bool value);
+    // The same by the switch's name: setAutostart, setKeepOnTop, … (one per
+    // row of the table).
+#define BW_SWITCH_SETTER(field, Name, key, fallback, effect) \
+    QCoro::Task<bool> set##Name(bool value) { return setSwitch(&SettingsState::field, value); }
+    BW_SETTINGS_SWITCHES(BW_SWITCH_SETTER)
+#undef BW_SWITCH_SETTER
     // The hot key's stored JSON (the desktop's hot-key record writes it); it
     // is registered again only while the caller is still there.
     QCoro::Task<void> setShowHideHotkey(QString hotkeyJson, QPointer<QObject> caller = {});

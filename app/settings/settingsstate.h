@@ -28,26 +28,26 @@ std::optional<ThemeMode> themeModeFromName(const QString &name);
 // panel to the chosen side, or the screen-edge monitor.
 enum class SwitchEffect { none, startAtLogin, dockToSide, edgeMonitor };
 
-// field, preference key, default, effect. The panel's side (true: the right
-// edge) defaults to the left edge for right-to-left languages instead
-// (readWindowOnRight).
-#define BW_SETTINGS_SWITCHES(X)                                  \
-    X(autostart, "autostart", true, startAtLogin)                \
-    X(keepOnTop, "keep_on_top", false, none)                     \
-    X(windowOnRight, "window_side", true, dockToSide)            \
-    X(edgeTrigger, "edge_trigger", false, edgeMonitor)           \
-    X(slideAnimation, "slide_animation", true, none)             \
-    X(newOnTop, "new_on_top", true, none)                        \
-    X(expandDef, "expand_def", true, none)                       \
-    X(rememberInputs, "remember_inputs", true, none)             \
-    X(hideTopBarOnScroll, "hide_top_bar_on_scroll", false, none) \
-    X(hideBottomBarOnScroll, "hide_bottom_bar_on_scroll", true, none)
+// field, its name in the controller's setter (set<Name>), preference key,
+// default, effect. The panel's side (true: the right edge) defaults to the
+// left edge for right-to-left languages instead (readWindowOnRight).
+#define BW_SETTINGS_SWITCHES(X)                                                      \
+    X(autostart, Autostart, "autostart", true, startAtLogin)                         \
+    X(keepOnTop, KeepOnTop, "keep_on_top", false, none)                              \
+    X(windowOnRight, WindowOnRight, "window_side", true, dockToSide)                 \
+    X(edgeTrigger, EdgeTrigger, "edge_trigger", false, edgeMonitor)                  \
+    X(slideAnimation, SlideAnimation, "slide_animation", true, none)                 \
+    X(newOnTop, NewOnTop, "new_on_top", true, none)                                  \
+    X(expandDef, ExpandDef, "expand_def", true, none)                                \
+    X(rememberInputs, RememberInputs, "remember_inputs", true, none)                 \
+    X(hideTopBarOnScroll, HideTopBarOnScroll, "hide_top_bar_on_scroll", false, none) \
+    X(hideBottomBarOnScroll, HideBottomBarOnScroll, "hide_bottom_bar_on_scroll", true, none)
 
 struct SettingsState {
     ThemeMode themeMode = ThemeMode::system;
     std::optional<quint32> primaryColor;
     std::optional<AppLocale> locale;
-#define BW_SWITCH_MEMBER(field, key, fallback, effect) bool field = fallback;
+#define BW_SWITCH_MEMBER(field, Name, key, fallback, effect) bool field = fallback;
     BW_SETTINGS_SWITCHES(BW_SWITCH_MEMBER)
 #undef BW_SWITCH_MEMBER
     QString showHideHotkey;
@@ -65,7 +65,7 @@ struct SwitchSetting {
 };
 
 inline constexpr SwitchSetting kSwitchSettings[] = {
-#define BW_SWITCH_ROW(field, key, fallback, effect) \
+#define BW_SWITCH_ROW(field, Name, key, fallback, effect) \
     {#field, QLatin1String(key), &SettingsState::field, fallback, SwitchEffect::effect},
     BW_SETTINGS_SWITCHES(BW_SWITCH_ROW)
 #undef BW_SWITCH_ROW

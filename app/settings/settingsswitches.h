@@ -17,7 +17,7 @@ class SettingsSwitches : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A part of SettingsScreenState")
-#define BW_SWITCH_PROPERTY(field, key, fallback, effect) \
+#define BW_SWITCH_PROPERTY(field, Name, key, fallback, effect) \
     Q_PROPERTY(bool field READ field WRITE write_##field NOTIFY settingsChanged)
     BW_SETTINGS_SWITCHES(BW_SWITCH_PROPERTY)
 #undef BW_SWITCH_PROPERTY
@@ -25,7 +25,7 @@ class SettingsSwitches : public QObject {
 public:
     explicit SettingsSwitches(SettingsScreenState &owner);
 
-#define BW_SWITCH_READ(field, key, fallback, effect) \
+#define BW_SWITCH_READ(field, Name, key, fallback, effect) \
     bool field() const { return m_state.field; }
     BW_SETTINGS_SWITCHES(BW_SWITCH_READ)
 #undef BW_SWITCH_READ
@@ -36,7 +36,7 @@ signals:
     void settingsChanged();
 
 private:
-#define BW_SWITCH_WRITE(field, key, fallback, effect) \
+#define BW_SWITCH_WRITE(field, Name, key, fallback, effect) \
     void write_##field(bool value) { setSwitch(&SettingsState::field, value); }
     BW_SETTINGS_SWITCHES(BW_SWITCH_WRITE)
 #undef BW_SWITCH_WRITE

@@ -97,7 +97,7 @@ private slots:
     void anUnwritableStartAtLoginSaysSo()
     {
         attachDesktop(blockedAutostartFolder());
-        runTask(m_container->read(settingsControllerProvider)->setSwitch(&SettingsState::autostart, false));
+        runTask(m_container->read(settingsControllerProvider)->setAutostart(false));
         QTRY_VERIFY(!item("autostartSwitch")->property("checked").toBool());
         MessageBars::instance()->hideCurrent();
         click("autostart");
@@ -111,15 +111,15 @@ private slots:
         QCOMPARE(MessageBars::instance()->text(), QStringLiteral("Failed to update startup setting"));
         // The controller hears of the failure itself: the desktop services are its effects.
         SettingsController &controller = *m_container->read(settingsControllerProvider);
-        QVERIFY(!runTask(controller.setSwitch(&SettingsState::autostart, true)));
-        runTask(controller.setSwitch(&SettingsState::autostart, false));
+        QVERIFY(!runTask(controller.setAutostart(true)));
+        runTask(controller.setAutostart(false));
     }
 
     void startAtLoginWritesTheEntry()
     {
         const QString folder = m_dir.filePath("autostart");
         attachDesktop(folder);
-        runTask(m_container->read(settingsControllerProvider)->setSwitch(&SettingsState::autostart, false));
+        runTask(m_container->read(settingsControllerProvider)->setAutostart(false));
         QTRY_VERIFY(!item("autostartSwitch")->property("checked").toBool());
         click("autostart");
         const QString entry = QDir(folder).filePath(QLatin1String(kAutostartFileName));

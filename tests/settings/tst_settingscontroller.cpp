@@ -121,12 +121,12 @@ private slots:
         Fixture f;
         SettingsController &c = *f.controller;
         const QHash<QString, std::function<QCoro::Task<bool>(bool)>> setters{
-            {"hideBottomBarOnScroll", [&](bool v) { return c.setSwitch(&SettingsState::hideBottomBarOnScroll, v); }},
-            {"hideTopBarOnScroll", [&](bool v) { return c.setSwitch(&SettingsState::hideTopBarOnScroll, v); }},
-            {"slideAnimation", [&](bool v) { return c.setSwitch(&SettingsState::slideAnimation, v); }},
-            {"expandDef", [&](bool v) { return c.setSwitch(&SettingsState::expandDef, v); }},
-            {"newOnTop", [&](bool v) { return c.setSwitch(&SettingsState::newOnTop, v); }},
-            {"rememberInputs", [&](bool v) { return c.setSwitch(&SettingsState::rememberInputs, v); }},
+            {"hideBottomBarOnScroll", [&](bool v) { return c.setHideBottomBarOnScroll(v); }},
+            {"hideTopBarOnScroll", [&](bool v) { return c.setHideTopBarOnScroll(v); }},
+            {"slideAnimation", [&](bool v) { return c.setSlideAnimation(v); }},
+            {"expandDef", [&](bool v) { return c.setExpandDef(v); }},
+            {"newOnTop", [&](bool v) { return c.setNewOnTop(v); }},
+            {"rememberInputs", [&](bool v) { return c.setRememberInputs(v); }},
         };
         runTask(setters.value(field)(value));
         QCOMPARE(f.prefs->getBool(key), std::optional<bool>(value));
@@ -146,7 +146,7 @@ private slots:
                 .arg(f.prefs->getBool("edge_trigger").value_or(false))
                 .arg(f.notifier->current().edgeTrigger);
         };
-        runTask(f.controller->setSwitch(&SettingsState::edgeTrigger, true));
+        runTask(f.controller->setEdgeTrigger(true));
         QCOMPARE(f.effects->calls, QStringList{"edge(1,1) stored=1 shown=1"});
 
         f.effects->calls.clear();
@@ -155,7 +155,7 @@ private slots:
                 .arg(f.prefs->getBool("window_side").value_or(true))
                 .arg(f.notifier->current().windowOnRight);
         };
-        runTask(f.controller->setSwitch(&SettingsState::windowOnRight, false));
+        runTask(f.controller->setWindowOnRight(false));
         QCOMPARE(f.effects->calls, QStringList({"dock(1) stored=0 shown=0", "edge(1,0) stored=0 shown=0"}));
     }
 
@@ -164,7 +164,7 @@ private slots:
         Fixture f;
         f.effects->snapshot = [] { return QString(); };
         QVERIFY(f.notifier->current().windowOnRight);
-        runTask(f.controller->setSwitch(&SettingsState::windowOnRight, true));
+        runTask(f.controller->setWindowOnRight(true));
         QVERIFY(!f.prefs->containsKey("window_side"));
         QVERIFY(f.published.isEmpty());
         QVERIFY(f.effects->calls.isEmpty());
@@ -175,12 +175,12 @@ private slots:
         Fixture f;
         f.effects->snapshot = [&f] { return QString::number(f.prefs->getBool("autostart").value_or(true)); };
         f.effects->autoStartWorks = false;
-        QVERIFY(!runTask(f.controller->setSwitch(&SettingsState::autostart, false)));
+        QVERIFY(!runTask(f.controller->setAutostart(false)));
         QCOMPARE(f.effects->calls, QStringList{"autostart(0) 0"});
         QCOMPARE(f.prefs->getBool("autostart"), std::optional<bool>(false));
         QVERIFY(!f.notifier->current().autostart);
         f.effects->autoStartWorks = true;
-        QVERIFY(runTask(f.controller->setSwitch(&SettingsState::autostart, true)));
+        QVERIFY(runTask(f.controller->setAutostart(true)));
     }
 
     void hotkeyIsStoredAndRegisteredWhileTheCallerLives()
@@ -305,17 +305,17 @@ private slots:
         const SettingsState before = f.notifier->current();
         const AppLocale localeBefore = f.registry->currentLocale();
         const QHash<QString, std::function<void()>> run{
-            {"autostart", [&] { runTask(c.setSwitch(&SettingsState::autostart, false)); }},
+            {"autostart", [&] { runTask(c.setAutostart(false)); }},
             {"hotkey", [&] { runTask(c.setShowHideHotkey(R"({"usageCode":458756,"modifiers":["alt"]})", &c)); }},
-            {"bottomBar", [&] { runTask(c.setSwitch(&SettingsState::hideBottomBarOnScroll, false)); }},
-            {"topBar", [&] { runTask(c.setSwitch(&SettingsState::hideTopBarOnScroll, true)); }},
-            {"edge", [&] { runTask(c.setSwitch(&SettingsState::edgeTrigger, true)); }},
-            {"slide", [&] { runTask(c.setSwitch(&SettingsState::slideAnimation, false)); }},
-            {"side", [&] { runTask(c.setSwitch(&SettingsState::windowOnRight, false)); }},
+            {"bottomBar", [&] { runTask(c.setHideBottomBarOnScroll(false)); }},
+            {"topBar", [&] { runTask(c.setHideTopBarOnScroll(true)); }},
+            {"edge", [&] { runTask(c.setEdgeTrigger(true)); }},
+            {"slide", [&] { runTask(c.setSlideAnimation(false)); }},
+            {"side", [&] { runTask(c.setWindowOnRight(false)); }},
             {"theme", [&] { runTask(c.setThemeMode(ThemeMode::dark)); }},
-            {"expand", [&] { runTask(c.setSwitch(&SettingsState::expandDef, false)); }},
-            {"newOnTop", [&] { runTask(c.setSwitch(&SettingsState::newOnTop, false)); }},
-            {"inputs", [&] { runTask(c.setSwitch(&SettingsState::rememberInputs, false)); }},
+            {"expand", [&] { runTask(c.setExpandDef(false)); }},
+            {"newOnTop", [&] { runTask(c.setNewOnTop(false)); }},
+            {"inputs", [&] { runTask(c.setRememberInputs(false)); }},
             {"color", [&] { runTask(c.setPrimaryColor(0xFFE91E63)); }},
             {"resetColor", [&] { runTask(c.resetPrimaryColor()); }},
             {"locale", [&] { runTask(c.chooseLanguage(AppLocale::ko)); }},
