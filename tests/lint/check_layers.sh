@@ -30,7 +30,7 @@ root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
 settings/librarytransfer.    +shell/ +settings/librarytransfer.h
-settings/screens/            +settings/screens/ +settings/librarytransfer.h +shell/ +desktop/hotkey.h +desktop/sessionsummoning.h
+settings/screens/            +settings/screens/ +settings/librarytransfer.h +shell/ +desktop/sessionsummoning.h
 shell/                       +shell/ +core/ +data/ +settings/ +i18n/ +sync/ +account/
 sync/                        +sync/ +core/
 templates/                   +templates/ +core/

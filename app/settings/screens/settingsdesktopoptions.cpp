@@ -1,7 +1,7 @@
 #include "settings/screens/settingsdesktopoptions.h"
 
 #include "core/coro.h"
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 #include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
 #include "shell/dialogs.h"
