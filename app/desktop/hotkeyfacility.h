@@ -3,7 +3,7 @@
 // combination with its key-down handler, release one, release all of the
 // app's. The Linux host serves it with X11 key grabs.
 
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 // that the app would refuse as a global hot key (a printable key without
 // Ctrl, Alt or Win) is not taken; the recorder says why instead.
 
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

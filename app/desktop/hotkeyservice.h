@@ -5,7 +5,7 @@
 // that fails leaves none registered and tells the user on the current
 // screen; the stored text stays, so the next start tries again.
 
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 
 #include <QObject>
 

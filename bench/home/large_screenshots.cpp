@@ -12,7 +12,7 @@
 #include "library/homescreenstate.h"
 #include "library/homesearchfilter.h"
 #include "root/appmain.h"
-#include "settings/settingsscreenstate.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "shell/navigator.h"
 #include "shell/providers.h"
 

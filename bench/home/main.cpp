@@ -14,8 +14,8 @@
 // Run under an X display: xvfb-run -a -s "-screen 0 1280x900x24" bench_home
 // BW_BENCH_HOME_PROMPTS=N measures one size only.
 
-#include "../quickitems.h"
 #include "../benchmain.h"
+#include "../quickitems.h"
 #include "../rounds.h"
 #include "seedlibrary.h"
 
@@ -23,7 +23,7 @@
 #include "library/homescreenstate.h"
 #include "library/homesearchfilter.h"
 #include "root/appmain.h"
-#include "settings/settingsscreenstate.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "shell/providers.h"
 
 #include <QCoro/QCoroTask>

@@ -11,7 +11,7 @@
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
 #include "settings/librarytransfer.h"
-#include "settings/settingsscreenstate.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "shell/messagebars.h"
 
 #include "../../tests/settings/libraryfiles.h"

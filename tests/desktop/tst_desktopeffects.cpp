@@ -10,8 +10,8 @@
 #include "desktop/desktopservices.h"
 #include "desktop/hotkeyfacility.h"
 #include "desktop/windowwatcher.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
-#include "settings/settingsscreenstate.h"
 #include "shell/messagebars.h"
 #include "shell/windowchannel.h"
 

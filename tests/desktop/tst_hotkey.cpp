@@ -1,4 +1,4 @@
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 
 #include <QTest>
 

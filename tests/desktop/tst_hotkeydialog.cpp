@@ -2,7 +2,7 @@
 // the pressed combination, OK hands back its stored form, Cancel nothing, and
 // a printable key without Ctrl, Alt or Win is not taken.
 #include "appfixture.h"
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 #include "shell/dialogs.h"
 #include "shell/pagerequest.h"
 

@@ -21,7 +21,7 @@
 #include "linuxwindowmethods.h"
 #include "prompt/send/aiengine.h"
 #include "prompt/send/aiengineopener.h"
-#include "settings/settingslinks.h"
+#include "settings/screens/settingslinks.h"
 #include "settings/settingsstore.h"
 #include "shell/outsideurl.h"
 #include "shell/providers.h"

@@ -13,7 +13,7 @@ root=${1:?source root}
 # matching prefix of an include decides (+ on a tie), and +* allows
 # everything.
 rules='
-*                            -account/screens/ -settings/settingsscreenstate.h -settings/librarytransfer.h -settings/colorpalettes.h -settings/aboutlinks.h
+*                            -account/screens/ -settings/screens/ -settings/librarytransfer.h
 account/                     +account/ +core/ +sync/ +i18n/ +data/storescope.h +data/promptpreferences.h +data/stagedrows.h
 account/screens/             +account/screens/ +shell/
 core/                        +core/
@@ -29,16 +29,8 @@ prompt/                      +prompt/ +core/ +data/ +templates/ +i18n/ +settings
 root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
-settings/settingsscreenstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h +desktop/sessionsummoning.h
-settings/settingsswitches. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/settingsappearance. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/settingslanguage. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/settingsdesktopoptions. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/settingslibrarydata. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/settingsaccountstate. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/librarytransfer. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/colorpalettes. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
-settings/aboutlinks. +shell/ +desktop/hotkey.h +settings/settingsscreenstate.h +settings/librarytransfer.h +settings/colorpalettes.h +settings/aboutlinks.h
+settings/librarytransfer.    +shell/ +settings/librarytransfer.h
+settings/screens/            +settings/screens/ +settings/librarytransfer.h +shell/ +desktop/sessionsummoning.h
 shell/                       +shell/ +core/ +data/ +settings/ +i18n/ +sync/ +account/
 sync/                        +sync/ +core/
 templates/                   +templates/ +core/
@@ -55,7 +47,7 @@ library/cardpreview.cpp      templates/templateparser.h
 # A screen reaching other screens by their classes.
 library/homescreenstate.cpp  account/screens/accountflows.h
 library/homescreenstate.cpp  settings/librarytransfer.h
-settings/settingslibrarydata.cpp account/screens/accountflows.h
+settings/screens/settingslibrarydata.cpp account/screens/accountflows.h
 # The account merge and the re-key read data/ beyond its scope interface
 # and preference keys.
 account/localstaging.h       data/mergecontexts.h

@@ -6,7 +6,7 @@
 #include "core/busycounter.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
-#include "settings/settingsscreenstate.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"

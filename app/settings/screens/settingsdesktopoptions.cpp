@@ -1,9 +1,9 @@
-#include "settings/settingsdesktopoptions.h"
+#include "settings/screens/settingsdesktopoptions.h"
 
 #include "core/coro.h"
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
-#include "settings/settingsscreenstate.h"
 #include "shell/dialogs.h"
 
 #include <QPointer>

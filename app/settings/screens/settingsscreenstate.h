@@ -11,13 +11,13 @@
 // (`libraryData`) and the account section's bits (`account`).
 
 #include "desktop/sessionsummoning.h"
-#include "settings/settingsaccountstate.h"
-#include "settings/settingsappearance.h"
-#include "settings/settingsdesktopoptions.h"
-#include "settings/settingslanguage.h"
-#include "settings/settingslibrarydata.h"
+#include "settings/screens/settingsaccountstate.h"
+#include "settings/screens/settingsappearance.h"
+#include "settings/screens/settingsdesktopoptions.h"
+#include "settings/screens/settingslanguage.h"
+#include "settings/screens/settingslibrarydata.h"
+#include "settings/screens/settingsswitches.h"
 #include "settings/settingsstate.h"
-#include "settings/settingsswitches.h"
 
 #include <QColor>
 #include <QObject>

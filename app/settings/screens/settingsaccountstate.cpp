@@ -1,6 +1,6 @@
-#include "settings/settingsaccountstate.h"
+#include "settings/screens/settingsaccountstate.h"
 
-#include "settings/settingsscreenstate.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "shell/navigator.h"
 
 #include <QFile>

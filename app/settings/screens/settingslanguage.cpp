@@ -1,11 +1,11 @@
-#include "settings/settingslanguage.h"
+#include "settings/screens/settingslanguage.h"
 
 #include "core/coro.h"
 #include "core/log.h"
 #include "i18n/translationregistry.h"
 #include "settings/localefile.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
-#include "settings/settingsscreenstate.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 

@@ -1,4 +1,4 @@
-#include "settings/settingslibrarydata.h"
+#include "settings/screens/settingslibrarydata.h"
 
 #include "account/authclient.h"
 #include "account/backend.h"
@@ -16,7 +16,7 @@
 #include "settings/datadeletion.h"
 #include "settings/libraryexport.h"
 #include "settings/librarytransfer.h"
-#include "settings/settingsscreenstate.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "shell/appcontext.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"

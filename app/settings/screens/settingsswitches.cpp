@@ -1,8 +1,8 @@
-#include "settings/settingsswitches.h"
+#include "settings/screens/settingsswitches.h"
 
 #include "i18n/translationregistry.h"
+#include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
-#include "settings/settingsscreenstate.h"
 #include "shell/messagebars.h"
 
 #include <QPointer>

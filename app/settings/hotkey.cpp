@@ -1,9 +1,9 @@
-#include "desktop/hotkey.h"
+#include "settings/hotkey.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHash>
 #include <QUuid>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "settings/settingsappearance.h"
+#include "settings/screens/settingsappearance.h"
 
+#include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
-#include "settings/settingsscreenstate.h"
 #include "shell/apptheme.h"
 #include "shell/dialogs.h"
 

@@ -2,7 +2,7 @@
 // The about page's maker line and links (`AboutLinks`), from the build's
 // configuration in settingslinks.h.
 
-#include "settings/settingslinks.h"
+#include "settings/screens/settingslinks.h"
 
 #include <QObject>
 #include <QUrl>
