@@ -9,7 +9,7 @@
 #include "data/promptsprovider.h"
 #include "library/homekeys.h"
 #include "library/textmatches.h"
-#include "settings/librarytransfer.h"
+#include "settings/screens/librarytransfer.h"
 #include "settings/settingsnotifier.h"
 #include "settings/settingsstore.h"
 #include "shell/appcontext.h"

@@ -10,7 +10,7 @@
 
 #include "core/preferencesservice.h"
 #include "data/appdatabase.h"
-#include "settings/librarytransfer.h"
+#include "settings/screens/librarytransfer.h"
 #include "settings/screens/settingsscreenstate.h"
 #include "shell/messagebars.h"
 

@@ -13,7 +13,7 @@ root=${1:?source root}
 # matching prefix of an include decides (+ on a tie), and +* allows
 # everything.
 rules='
-*                            -account/screens/ -settings/screens/ -settings/librarytransfer.h
+*                            -account/screens/ -settings/screens/
 account/                     +account/ +core/ +sync/ +i18n/ +data/storescope.h +data/promptpreferences.h +data/stagedrows.h
 account/screens/             +account/screens/ +shell/
 core/                        +core/
@@ -29,8 +29,7 @@ prompt/                      +prompt/ +core/ +data/ +templates/ +i18n/ +settings
 root/                        +*
 samples/                     +samples/ +i18n/ +core/
 settings/                    +settings/ +core/ +data/ +i18n/ +sync/ +account/
-settings/librarytransfer.    +shell/ +settings/librarytransfer.h
-settings/screens/            +settings/screens/ +settings/librarytransfer.h +shell/ +desktop/sessionsummoning.h
+settings/screens/            +settings/screens/ +shell/ +desktop/sessionsummoning.h
 shell/                       +shell/ +core/ +data/ +settings/ +i18n/ +sync/ +account/
 sync/                        +sync/ +core/
 templates/                   +templates/ +core/
@@ -46,7 +45,7 @@ library/cardpreview.h        templates/templatefield.h
 library/cardpreview.cpp      templates/templateparser.h
 # A screen reaching other screens by their classes.
 library/homescreenstate.cpp  account/screens/accountflows.h
-library/homescreenstate.cpp  settings/librarytransfer.h
+library/homescreenstate.cpp  settings/screens/librarytransfer.h
 settings/screens/settingslibrarydata.cpp account/screens/accountflows.h
 # The account merge and the re-key read data/ beyond its scope interface
 # and preference keys.

@@ -19,7 +19,7 @@
 #include "libraryfiles.h"
 #include "root/appmain.h"
 #include "settings/libraryimport.h"
-#include "settings/librarytransfer.h"
+#include "settings/screens/librarytransfer.h"
 #include "settings/screens/settingsscreenstate.h"
 #include "settings/settingscontroller.h"
 #include "shell/dialogs.h"

@@ -15,7 +15,7 @@
 #include "i18n/translationregistry.h"
 #include "settings/datadeletion.h"
 #include "settings/libraryexport.h"
-#include "settings/librarytransfer.h"
+#include "settings/screens/librarytransfer.h"
 #include "settings/screens/settingsscreenstate.h"
 #include "shell/appcontext.h"
 #include "shell/dialogs.h"
