@@ -87,17 +87,25 @@ FocusScope {
 
     Component {
         id: groupTile
-        CategoryGroup {
-            homeState: root.homeState
-            row: root
-            view: root.view
-            categoryId: root.categoryId
-            name: root.name
-            rgb: root.color
-            icon: root.icon
-            groupIndex: root.groupIndex
-            promptCount: root.promptCount
-            expanded: root.expanded
+        // The Loader sizes what it loads to its own width: the tile keeps
+        // its inset from both edges inside this scope.
+        FocusScope {
+            width: root.width
+            height: tile.height
+            CategoryGroup {
+                id: tile
+                focus: true
+                homeState: root.homeState
+                row: root
+                view: root.view
+                categoryId: root.categoryId
+                name: root.name
+                rgb: root.color
+                icon: root.icon
+                groupIndex: root.groupIndex
+                promptCount: root.promptCount
+                expanded: root.expanded
+            }
         }
     }
     Component {

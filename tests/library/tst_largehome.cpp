@@ -148,6 +148,15 @@ private slots:
         QTRY_VERIFY(testsupport::findVisibleItem(list, "reorderPromptCard_" + first));
         int cards = countNamed(list, "reorderPromptCard_");
         QVERIFY2(cards > 0 && cards < kMostOnScreen, qPrintable(QString::number(cards)));
+        // A group's tile sits inset from both edges of the list, as the cards do.
+        const QString firstGroup = m_state->reorder()->groups().first().category.id;
+        QQuickItem *groupRow = testsupport::findVisibleItem(list, "categoryGroup_" + firstGroup);
+        QVERIFY(groupRow);
+        QQuickItem *tile = testsupport::findVisibleItem(groupRow, "categoryGroupTile");
+        QVERIFY(tile);
+        const QRectF inRow = tile->mapRectToItem(groupRow, QRectF(0, 0, tile->width(), tile->height()));
+        QCOMPARE(inRow.left(), 8.0);
+        QCOMPARE(inRow.right(), groupRow->width() - 8.0);
 
         QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
         const QString last = m_state->reorder()->groups().last().prompts.last().id;
