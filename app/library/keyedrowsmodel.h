@@ -49,9 +49,14 @@ template <class Row>
 void KeyedRowsModel::insertRun(QList<Row> &current, const QList<Row> &next, int from, int end)
 {
     beginInsertRows(QModelIndex(), from, end - 1);
-    current.insert(from, end - from, Row());
-    for (int k = from; k < end; ++k)
-        current[k] = next.at(k);
+    if (current.isEmpty() && from == 0 && end == next.size()) {
+        // The whole list into an empty one (a view shown anew): its rows are shared, not copied one by one.
+        current = next;
+    } else {
+        current.insert(from, end - from, Row());
+        for (int k = from; k < end; ++k)
+            current[k] = next.at(k);
+    }
     endInsertRows();
     ++m_lastUpdate.insertedRanges;
 }
