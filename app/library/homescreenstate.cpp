@@ -32,10 +32,10 @@ constexpr qint64 kMissingCategoryIcon = 61585;
 } // namespace
 
 HomeScreenState::HomeScreenState(QObject *parent)
-    : QObject(parent), m_filterPart(new HomeSearchFilter(*this)), m_bars(new HomeBars(*this)),
+    : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)), m_bars(new HomeBars(*this)),
       m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this)),
-      m_selection(new HomeSelection(*this)), m_selectionActions(new SelectionActions(*this)),
-      m_reorder(new HomeReorder(*this))
+      m_selection(new HomeSelection(m_lists, m_promptModel, m_view, m_afterPromptsLoaded, this)),
+      m_selectionActions(new SelectionActions(*this)), m_reorder(new HomeReorder(*this))
 {
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new prompt"), m_bars->revealNewPrompt(id));
@@ -43,14 +43,41 @@ HomeScreenState::HomeScreenState(QObject *parent)
     connect(m_newItems, &NewItemFlow::categoryReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new category"), m_bars->revealNewCategory(id));
     });
+    connectFilter();
+    connectSelection();
     connectProviders();
 }
 
 HomeScreenState::~HomeScreenState() = default;
 
+void HomeScreenState::connectFilter()
+{
+    connect(m_filterPart, &HomeSearchFilter::shownListChanged, this, &HomeScreenState::refreshView);
+    connect(m_filterPart, &HomeSearchFilter::queryChanged, this, &HomeScreenState::refreshSearch);
+    connect(m_filterPart, &HomeSearchFilter::promptsTabRequested, this, &HomeScreenState::showPromptsTab);
+    connect(m_filterPart, &HomeSearchFilter::previousTabChosen, this, &HomeScreenState::setPreviousTab);
+    connect(m_filterPart, &HomeSearchFilter::scrollToStartRequested, this, [this](bool animated) {
+        if (animated)
+            scroller()->animateToStart();
+        else
+            scroller()->jumpToStart();
+    });
+    connect(m_filterPart, &HomeSearchFilter::barsRequested, m_bars, &HomeBars::showBars);
+    connect(m_filterPart, &HomeSearchFilter::searchFocusRequested, this, &HomeScreenState::searchFocusRequested);
+    connect(m_filterPart, &HomeSearchFilter::screenFocusRequested, this, &HomeScreenState::screenFocusRequested);
+}
+
 ListScroller *HomeScreenState::scroller() const
 {
     return m_bars->scroller();
+}
+
+void HomeScreenState::connectSelection()
+{
+    connect(m_selection, &HomeSelection::marksChanged, this, &HomeScreenState::refreshSelection);
+    connect(m_selection, &HomeSelection::modeRequested, this, &HomeScreenState::enterMode);
+    connect(m_selection, &HomeSelection::searchExitRequested, m_filterPart, &HomeSearchFilter::exitSearchMode);
+    connect(m_selection, &HomeSelection::scrollToStartRequested, this, [this] { scroller()->jumpToStart(); });
 }
 
 void HomeScreenState::connectProviders()
@@ -107,7 +134,7 @@ void HomeScreenState::connectSettings()
 
 void HomeScreenState::onCategories(const CategoryListState &state)
 {
-    m_categoriesLoaded = state.loaded;
+    m_view.categoriesLoaded = state.loaded;
     m_lists.setCategories(state.categories);
     refreshCategories();
     refreshPrompts();
@@ -117,8 +144,8 @@ void HomeScreenState::onCategories(const CategoryListState &state)
 
 void HomeScreenState::onPrompts(const PromptListState &state)
 {
-    const bool wasLoaded = m_promptsLoaded;
-    m_promptsLoaded = state.loaded;
+    const bool wasLoaded = m_view.promptsLoaded;
+    m_view.promptsLoaded = state.loaded;
     // An edit in place touches only the rows it names: counts, groups and order stay as they were.
     if (wasLoaded && state.loaded && !state.changedInPlace.isEmpty()
         && m_lists.updatePromptsInPlace(state.prompts, state.changedInPlace)) {
@@ -133,18 +160,10 @@ void HomeScreenState::onPrompts(const PromptListState &state)
     refreshCategories();
     refreshPrompts();
     m_bars->refresh();
-    if (m_promptsLoaded && !m_afterPromptsLoaded.empty())
-        for (const auto &step : std::exchange(m_afterPromptsLoaded, {}))
-            step();
+    m_afterPromptsLoaded.flush();
 }
 
-void HomeScreenState::whenPromptsLoaded(std::function<void()> step)
-{
-    if (m_promptsLoaded)
-        step();
-    else
-        m_afterPromptsLoaded.push_back(std::move(step));
-}
+void HomeScreenState::whenPromptsLoaded(std::function<void()> step) { m_afterPromptsLoaded.run(std::move(step)); }
 
 void HomeScreenState::refreshCategories()
 {
@@ -153,7 +172,7 @@ void HomeScreenState::refreshCategories()
     rows.reserve(active.size());
     for (const model::PromptCategory &c : active)
         rows.append({c, m_lists.activeCount(c.id), m_lists.trashCount(c.id),
-                     m_mode == SelectMode && m_selection->contains(c.id)});
+                     m_view.mode == SelectMode && m_selection->contains(c.id)});
     m_categoryModel.setRows(rows);
     m_filterPart->refreshEntries();
 }
@@ -171,10 +190,10 @@ PromptRow HomeScreenState::promptRow(int i) const
         row.categoryMissing = true;
         row.categoryIcon = kMissingCategoryIcon;
     }
-    row.collapsed = m_mode == SelectMode || isCollapsed(i);
+    row.collapsed = m_view.mode == SelectMode || isCollapsed(i);
     // Only select mode draws the selection: ids "Empty Now" left behind after
     // a refusal stay unmarked.
-    row.selected = m_mode == SelectMode && m_selection->contains(p.id);
+    row.selected = m_view.mode == SelectMode && m_selection->contains(p.id);
     row.searching = !m_filterPart->searchQuery().isEmpty();
     return row;
 }
@@ -264,11 +283,11 @@ void HomeScreenState::refreshView()
 
 void HomeScreenState::enterMode(int mode)
 {
-    if (mode == m_mode)
+    if (mode == m_view.mode)
         return;
     const bool reordering = mode == ReorderMode || mode == ReorderDragMode;
-    const bool wasReordering = m_mode == ReorderMode || m_mode == ReorderDragMode;
-    m_mode = mode;
+    const bool wasReordering = m_view.mode == ReorderMode || m_view.mode == ReorderDragMode;
+    m_view.mode = mode;
     if (mode != SelectMode)
         m_selection->clear();
     if (!reordering)
@@ -291,7 +310,8 @@ void HomeScreenState::refreshSelection()
 void HomeScreenState::checkFilterCategory()
 {
     const QString &categoryId = m_filterPart->selectedCategoryId();
-    if (categoryId.isEmpty() || m_filterCheckPending || !m_categoriesLoaded || m_lists.isActiveCategory(categoryId))
+    if (categoryId.isEmpty() || m_filterCheckPending || !m_view.categoriesLoaded
+        || m_lists.isActiveCategory(categoryId))
         return;
     m_filterCheckPending = true;
     runLater([this] {
@@ -311,9 +331,9 @@ void HomeScreenState::runLater(std::function<void()> step)
 
 void HomeScreenState::setShown(bool shown)
 {
-    if (m_shown == shown)
+    if (m_view.shown == shown)
         return;
-    m_shown = shown;
+    m_view.shown = shown;
     emit shownChanged();
 }
 
@@ -353,14 +373,14 @@ void HomeScreenState::handleDrop(const QList<QUrl> &urls, const QString &text)
 
 int HomeScreenState::emptyState() const
 {
-    if (m_currentTab == CategoriesTab) {
-        if (!m_categoriesLoaded)
+    if (m_view.currentTab == CategoriesTab) {
+        if (!m_view.categoriesLoaded)
             return Loading;
         return m_lists.activeCategories().isEmpty() ? NoCategories : NotEmpty;
     }
-    if (m_currentTab != PromptsTab)
+    if (m_view.currentTab != PromptsTab)
         return NotEmpty;
-    if (!m_promptsLoaded)
+    if (!m_view.promptsLoaded)
         return Loading;
     if (m_promptModel.rowCount() > 0)
         return NotEmpty;
@@ -371,18 +391,12 @@ int HomeScreenState::emptyState() const
     return NoPrompts;
 }
 
-QStringList HomeScreenState::visiblePromptIds() const
-{
-    QStringList ids;
-    for (const PromptRow &row : m_promptModel.rows())
-        ids.append(row.prompt.id);
-    return ids;
-}
+QStringList HomeScreenState::visiblePromptIds() const { return shownPromptIds(m_promptModel); }
 
 void HomeScreenState::showPromptsTab(int previousTab)
 {
-    m_previousTab = previousTab;
-    m_currentTab = PromptsTab;
+    m_view.previousTab = previousTab;
+    m_view.currentTab = PromptsTab;
     enterMode(ViewMode);
     m_selection->clear();
     emit viewChanged();
@@ -390,26 +404,24 @@ void HomeScreenState::showPromptsTab(int previousTab)
 
 void HomeScreenState::setPreviousTab(int tab)
 {
-    if (tab == m_previousTab)
+    if (tab == m_view.previousTab)
         return;
-    m_previousTab = tab;
+    m_view.previousTab = tab;
     emit viewChanged();
 }
 
 void HomeScreenState::selectHomeTab(int tab, bool keepPromptsAsPrevious, bool resetFilter)
 {
-    if (tab == m_currentTab || tab < PromptsTab || tab > SettingsTab)
+    if (tab == m_view.currentTab || tab < PromptsTab || tab > SettingsTab)
         return;
-    m_previousTab = keepPromptsAsPrevious ? int(PromptsTab) : m_currentTab;
+    m_view.previousTab = keepPromptsAsPrevious ? int(PromptsTab) : m_view.currentTab;
     if (tab != PromptsTab)
         m_filterPart->exitSearchMode();
-    m_currentTab = tab;
+    m_view.currentTab = tab;
     // A tab switch ends selection and reorder mode without writing.
     enterMode(ViewMode);
-    if (resetFilter) {
-        m_filterPart->reset();
-        emit m_filterPart->filterChanged();
-    }
+    if (resetFilter)
+        m_filterPart->clear();
     m_selection->clear();
     MessageBars::instance()->hideCurrent();
     emit viewChanged();
@@ -419,8 +431,8 @@ void HomeScreenState::selectHomeTab(int tab, bool keepPromptsAsPrevious, bool re
 
 void HomeScreenState::leaveSettingsOrTrash()
 {
-    if (m_currentTab == SettingsTab)
-        selectHomeTab(m_previousTab == SettingsTab ? int(PromptsTab) : m_previousTab, true);
+    if (m_view.currentTab == SettingsTab)
+        selectHomeTab(m_view.previousTab == SettingsTab ? int(PromptsTab) : m_view.previousTab, true);
     else if (m_filterPart->isTrashView())
         m_filterPart->exitTrashAndFilter();
 }
@@ -432,7 +444,7 @@ bool HomeScreenState::handleKey(int key, const QString &text, int modifiers, int
     event.text = text;
     event.commandModifier = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     event.phase = phase == 0 ? KeyPhase::down : phase == 1 ? KeyPhase::repeat : KeyPhase::up;
-    const HomeKeyContext context{m_currentTab == PromptsTab, m_mode == ViewMode, m_filterPart->isSearchOpen(),
+    const HomeKeyContext context{m_view.currentTab == PromptsTab, m_view.mode == ViewMode, m_filterPart->isSearchOpen(),
                                  m_filterPart->searchText().isEmpty()};
     switch (decideHomeKey(event, context)) {
     case HomeKeyAction::notHandled:
@@ -461,15 +473,15 @@ void HomeScreenState::leaveMode()
 bool HomeScreenState::handleBack()
 {
     const bool filtered = m_filterPart->isTrashView() || !m_filterPart->selectedCategoryId().isEmpty();
-    if (m_currentTab == PromptsTab && m_mode == ViewMode && !filtered && !m_filterPart->isSearchOpen())
+    if (m_view.currentTab == PromptsTab && m_view.mode == ViewMode && !filtered && !m_filterPart->isSearchOpen())
         return true;
-    if (m_mode == SelectMode) {
+    if (m_view.mode == SelectMode) {
         leaveMode();
-    } else if (m_mode == ReorderMode || m_mode == ReorderDragMode) {
+    } else if (m_view.mode == ReorderMode || m_view.mode == ReorderDragMode) {
         m_reorder->cancelReorder();
-    } else if (m_currentTab != m_previousTab) {
-        selectHomeTab(m_previousTab, true);
-    } else if (m_currentTab != PromptsTab) {
+    } else if (m_view.currentTab != m_view.previousTab) {
+        selectHomeTab(m_view.previousTab, true);
+    } else if (m_view.currentTab != PromptsTab) {
         selectHomeTab(PromptsTab);
     } else if (filtered) {
         m_filterPart->exitTrashAndFilter();

@@ -17,6 +17,7 @@
 #include "library/homesearchfilter.h"
 #include "library/homeselection.h"
 #include "library/homestartuptasks.h"
+#include "library/homeview.h"
 #include "library/newitemflow.h"
 #include "library/promptlistmodel.h"
 #include "library/selectionactions.h"
@@ -73,9 +74,18 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(HomeReorder *reorder READ reorder CONSTANT)
 
 public:
-    enum Tab { PromptsTab = 0, CategoriesTab = 1, SettingsTab = 2 };
+    enum Tab {
+        PromptsTab = HomeView::PromptsTab,
+        CategoriesTab = HomeView::CategoriesTab,
+        SettingsTab = HomeView::SettingsTab
+    };
     Q_ENUM(Tab)
-    enum Mode { ViewMode = 0, SelectMode = 1, ReorderMode = 2, ReorderDragMode = 3 };
+    enum Mode {
+        ViewMode = HomeView::ViewMode,
+        SelectMode = HomeView::SelectMode,
+        ReorderMode = HomeView::ReorderMode,
+        ReorderDragMode = HomeView::ReorderDragMode
+    };
     Q_ENUM(Mode)
     // What the end of the list shows.
     enum EmptyState { NotEmpty, Loading, EmptyTrash, NoMatchInCategory, NoMatch, NoPrompts, NoCategories };
@@ -86,11 +96,11 @@ public:
     explicit HomeScreenState(QObject *parent = nullptr);
     ~HomeScreenState() override;
 
-    int currentTab() const { return m_currentTab; }
-    int previousTab() const { return m_previousTab; }
-    int mode() const { return m_mode; }
-    bool promptsLoaded() const { return m_promptsLoaded; }
-    bool categoriesLoaded() const { return m_categoriesLoaded; }
+    int currentTab() const { return m_view.currentTab; }
+    int previousTab() const { return m_view.previousTab; }
+    int mode() const { return m_view.mode; }
+    bool promptsLoaded() const { return m_view.promptsLoaded; }
+    bool categoriesLoaded() const { return m_view.categoriesLoaded; }
     int activeTotal() const { return m_lists.activeTotal(); }
     int trashTotal() const { return m_lists.trashTotal(); }
     int activeCategoryCount() const { return int(m_lists.activeCategories().size()); }
@@ -104,7 +114,7 @@ public:
     bool signedIn() const { return m_signedIn; }
     // False once the screen is gone from view: work that finishes later leaves it
     // alone then.
-    bool shown() const { return m_shown; }
+    bool shown() const { return m_view.shown; }
     void setShown(bool shown);
     bool isFileDragOver() const { return m_fileDragOver; }
     void setFileDragOver(bool over);
@@ -121,6 +131,7 @@ public:
     ListScroller *scroller() const;
 
     // What the parts read and change.
+    const HomeView &view() const { return m_view; }
     const HomeLists &lists() const { return m_lists; }
     const QSet<QString> &collapsedIds() const { return m_collapsedIds; }
     // The prompts of the prompts tab before the search narrows them, and those it
@@ -178,6 +189,8 @@ signals:
     void hideWindowRequested();
 
 private:
+    void connectFilter();
+    void connectSelection();
     void connectProviders();
     void connectSettings();
     void onCategories(const CategoryListState &state);
@@ -200,15 +213,10 @@ private:
     SettingsNotifier *m_settingsNotifier = nullptr;
     PowerSyncService *m_sync = nullptr;
 
-    int m_currentTab = PromptsTab;
-    int m_previousTab = PromptsTab;
-    int m_mode = ViewMode;
+    HomeView m_view;
     bool m_filterCheckPending = false;
-    bool m_shown = true;
     bool m_fileDragOver = false;
     bool m_signedIn = false;
-    bool m_promptsLoaded = false;
-    bool m_categoriesLoaded = false;
 
     struct ScreenSettings {
         bool keepOnTop = false;
@@ -226,7 +234,7 @@ private:
     QList<int> m_shownIndexes;
     // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
     std::vector<bool> m_collapsedBits;
-    std::vector<std::function<void()>> m_afterPromptsLoaded;
+    PromptsLoadedSteps m_afterPromptsLoaded{m_view};
     bool m_allCollapsed = false;
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;

@@ -1,0 +1,52 @@
+#pragma once
+// What the home screen's parts read of its view (`HomeView`): the tab, the
+// mode, whether the screen is still shown and whether the provider lists
+// are whole yet. The home screen owns it and alone changes it; a part reads
+// it and asks for a change through its own signals, which the home screen
+// wires. `runWhileShown` is the parts' "on the next turn of the event loop,
+// while the screen is still shown".
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class PromptListModel;
+
+struct HomeView {
+    // The same values as HomeScreenState's enums, which QML reads.
+    enum Tab { PromptsTab = 0, CategoriesTab = 1, SettingsTab = 2 };
+    enum Mode { ViewMode = 0, SelectMode = 1, ReorderMode = 2, ReorderDragMode = 3 };
+
+    int currentTab = PromptsTab;
+    int previousTab = PromptsTab;
+    int mode = ViewMode;
+    bool shown = true;
+    bool promptsLoaded = false;
+    bool categoriesLoaded = false;
+
+    bool reordering() const { return mode == ReorderMode || mode == ReorderDragMode; }
+};
+
+// Steps that need the whole prompt list (while only its first rows are read,
+// whatever needs all of it waits): run now when it is loaded, else once it is.
+class PromptsLoadedSteps {
+public:
+    explicit PromptsLoadedSteps(const HomeView &view) : m_view(view) {}
+
+    void run(std::function<void()> step);
+    // The list is whole now: runs the waiting steps in the order they came.
+    void flush();
+
+private:
+    const HomeView &m_view;
+    std::vector<std::function<void()>> m_steps;
+};
+
+// The ids of the prompts the list shows now, in order.
+QStringList shownPromptIds(const PromptListModel &prompts);
+
+// Runs the step on the next turn of the event loop unless the context is gone
+// or the view is no longer shown by then.
+void runWhileShown(QObject *context, const HomeView &view, std::function<void()> step);
