@@ -35,7 +35,8 @@ HomeScreenState::HomeScreenState(QObject *parent)
     : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)), m_bars(new HomeBars(*this)),
       m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this)),
       m_selection(new HomeSelection(m_lists, m_promptModel, m_view, m_afterPromptsLoaded, this)),
-      m_selectionActions(new SelectionActions(*this)), m_reorder(new HomeReorder(*this))
+      m_selectionActions(new SelectionActions(*this)),
+      m_reorder(new HomeReorder(m_lists, *m_filterPart, m_view, m_stores, m_afterPromptsLoaded, this))
 {
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new prompt"), m_bars->revealNewPrompt(id));
@@ -45,6 +46,7 @@ HomeScreenState::HomeScreenState(QObject *parent)
     });
     connectFilter();
     connectSelection();
+    connectReorder();
     connectProviders();
 }
 
@@ -80,6 +82,18 @@ void HomeScreenState::connectSelection()
     connect(m_selection, &HomeSelection::scrollToStartRequested, this, [this] { scroller()->jumpToStart(); });
 }
 
+void HomeScreenState::connectReorder()
+{
+    connect(m_reorder, &HomeReorder::modeRequested, this, &HomeScreenState::enterMode);
+    connect(m_reorder, &HomeReorder::searchExitRequested, m_filterPart, &HomeSearchFilter::exitSearchMode);
+    connect(m_reorder, &HomeReorder::scrollToStartRequested, this, [this](bool animated) {
+        if (animated)
+            scroller()->animateToStart();
+        else
+            scroller()->jumpToStart();
+    });
+}
+
 void HomeScreenState::connectProviders()
 {
     if (!AppContext::hasContainer())
@@ -87,31 +101,31 @@ void HomeScreenState::connectProviders()
     ServiceContainer &container = AppContext::container();
     try {
         m_settingsNotifier = container.read(settingsProvider).get();
-        m_sync = container.read(powerSyncServiceProvider).get();
-        m_categoriesProvider = container.read(::categoriesProvider).get();
-        m_promptsProvider = container.read(::promptsProvider).get();
+        m_stores.sync = container.read(powerSyncServiceProvider).get();
+        m_stores.categories = container.read(::categoriesProvider).get();
+        m_stores.prompts = container.read(::promptsProvider).get();
     } catch (const std::exception &e) {
         // Without the store the screen stays in its loading state.
         log().warning(QStringLiteral("The library is not available"), QString::fromUtf8(e.what()));
     }
     connectSettings();
     m_bars->refresh();
-    if (m_sync) {
-        m_signedIn = m_sync->hasAuthSession();
-        connect(m_sync, &PowerSyncService::signedInChanges, this, [this](bool signedIn) {
+    if (m_stores.sync) {
+        m_signedIn = m_stores.sync->hasAuthSession();
+        connect(m_stores.sync, &PowerSyncService::signedInChanges, this, [this](bool signedIn) {
             if (signedIn == m_signedIn)
                 return;
             m_signedIn = signedIn;
             emit settingsChanged();
         });
     }
-    if (m_categoriesProvider) {
-        connect(m_categoriesProvider, &CategoriesProvider::stateChanged, this, &HomeScreenState::onCategories);
-        onCategories(m_categoriesProvider->state());
+    if (m_stores.categories) {
+        connect(m_stores.categories, &CategoriesProvider::stateChanged, this, &HomeScreenState::onCategories);
+        onCategories(m_stores.categories->state());
     }
-    if (m_promptsProvider) {
-        connect(m_promptsProvider, &PromptsProvider::stateChanged, this, &HomeScreenState::onPrompts);
-        onPrompts(m_promptsProvider->state());
+    if (m_stores.prompts) {
+        connect(m_stores.prompts, &PromptsProvider::stateChanged, this, &HomeScreenState::onPrompts);
+        onPrompts(m_stores.prompts->state());
     }
 }
 

@@ -138,9 +138,9 @@ public:
     // shows now, in order.
     const QStringList &baseIds() const { return m_baseIds; }
     QStringList visiblePromptIds() const;
-    PromptsProvider *promptsProvider() const { return m_promptsProvider; }
-    CategoriesProvider *categoriesProvider() const { return m_categoriesProvider; }
-    PowerSyncService *syncService() const { return m_sync; }
+    PromptsProvider *promptsProvider() const { return m_stores.prompts; }
+    CategoriesProvider *categoriesProvider() const { return m_stores.categories; }
+    PowerSyncService *syncService() const { return m_stores.sync; }
     // Shows the prompts tab in view mode, as the filter's choices do.
     void showPromptsTab(int previousTab);
     void setPreviousTab(int tab);
@@ -191,6 +191,7 @@ signals:
 private:
     void connectFilter();
     void connectSelection();
+    void connectReorder();
     void connectProviders();
     void connectSettings();
     void onCategories(const CategoryListState &state);
@@ -208,10 +209,8 @@ private:
     void checkFilterCategory();
     void leaveMode();
 
-    CategoriesProvider *m_categoriesProvider = nullptr;
-    PromptsProvider *m_promptsProvider = nullptr;
+    HomeStores m_stores;
     SettingsNotifier *m_settingsNotifier = nullptr;
-    PowerSyncService *m_sync = nullptr;
 
     HomeView m_view;
     bool m_filterCheckPending = false;

@@ -12,7 +12,10 @@
 #include <functional>
 #include <vector>
 
+class CategoriesProvider;
+class PowerSyncService;
 class PromptListModel;
+class PromptsProvider;
 
 struct HomeView {
     // The same values as HomeScreenState's enums, which QML reads.
@@ -27,6 +30,14 @@ struct HomeView {
     bool categoriesLoaded = false;
 
     bool reordering() const { return mode == ReorderMode || mode == ReorderDragMode; }
+};
+
+// The stores the home screen reads and writes through, once the app has them
+// (each stays null without them: the screen then stays in its loading state).
+struct HomeStores {
+    CategoriesProvider *categories = nullptr;
+    PromptsProvider *prompts = nullptr;
+    PowerSyncService *sync = nullptr;
 };
 
 // Steps that need the whole prompt list (while only its first rows are read,
