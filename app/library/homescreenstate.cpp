@@ -32,7 +32,8 @@ constexpr qint64 kMissingCategoryIcon = 61585;
 } // namespace
 
 HomeScreenState::HomeScreenState(QObject *parent)
-    : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)), m_bars(new HomeBars(*this)),
+    : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)),
+      m_bars(new HomeBars(m_lists, m_promptModel, m_categoryModel, *m_filterPart, m_view, this)),
       m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this)),
       m_selection(new HomeSelection(m_lists, m_promptModel, m_view, m_afterPromptsLoaded, this)),
       m_selectionActions(new SelectionActions(*this)),
@@ -47,6 +48,7 @@ HomeScreenState::HomeScreenState(QObject *parent)
     connectFilter();
     connectSelection();
     connectReorder();
+    connectBars();
     connectProviders();
 }
 
@@ -94,6 +96,12 @@ void HomeScreenState::connectReorder()
     });
 }
 
+void HomeScreenState::connectBars()
+{
+    // A reveal waits for the lists to hold the new item.
+    connect(this, &HomeScreenState::listsChanged, m_bars, &HomeBars::listsChanged);
+}
+
 void HomeScreenState::connectProviders()
 {
     if (!AppContext::hasContainer())
@@ -134,10 +142,10 @@ void HomeScreenState::connectSettings()
     if (!m_settingsNotifier)
         return;
     auto apply = [this](const SettingsState &s) {
-        const ScreenSettings next{s.keepOnTop, s.hideTopBarOnScroll, s.hideBottomBarOnScroll};
-        if (next == m_settings)
+        const HomeView::Settings next{s.keepOnTop, s.hideTopBarOnScroll, s.hideBottomBarOnScroll};
+        if (next == m_view.settings)
             return;
-        m_settings = next;
+        m_view.settings = next;
         emit settingsChanged();
         m_bars->refresh();
     };

@@ -90,7 +90,11 @@ public:
     // What the end of the list shows.
     enum EmptyState { NotEmpty, Loading, EmptyTrash, NoMatchInCategory, NoMatch, NoPrompts, NoCategories };
     Q_ENUM(EmptyState)
-    enum ScrollDirection { Idle = 0, TowardsEnd = 1, TowardsStart = -1 };
+    enum ScrollDirection {
+        Idle = HomeView::Idle,
+        TowardsEnd = HomeView::TowardsEnd,
+        TowardsStart = HomeView::TowardsStart
+    };
     Q_ENUM(ScrollDirection)
 
     explicit HomeScreenState(QObject *parent = nullptr);
@@ -108,9 +112,9 @@ public:
     bool allCollapsed() const { return m_allCollapsed; }
     QStringList orderIds() const { return m_orderIds; }
     int emptyState() const;
-    bool keepOnTop() const { return m_settings.keepOnTop; }
-    bool hideTopBarOnScroll() const { return m_settings.hideTopBarOnScroll; }
-    bool hideBottomBarOnScroll() const { return m_settings.hideBottomBarOnScroll; }
+    bool keepOnTop() const { return m_view.settings.keepOnTop; }
+    bool hideTopBarOnScroll() const { return m_view.settings.hideTopBarOnScroll; }
+    bool hideBottomBarOnScroll() const { return m_view.settings.hideBottomBarOnScroll; }
     bool signedIn() const { return m_signedIn; }
     // False once the screen is gone from view: work that finishes later leaves it
     // alone then.
@@ -192,6 +196,7 @@ private:
     void connectFilter();
     void connectSelection();
     void connectReorder();
+    void connectBars();
     void connectProviders();
     void connectSettings();
     void onCategories(const CategoryListState &state);
@@ -216,13 +221,6 @@ private:
     bool m_filterCheckPending = false;
     bool m_fileDragOver = false;
     bool m_signedIn = false;
-
-    struct ScreenSettings {
-        bool keepOnTop = false;
-        bool hideTopBarOnScroll = false;
-        bool hideBottomBarOnScroll = false;
-        friend bool operator==(const ScreenSettings &, const ScreenSettings &) = default;
-    } m_settings;
 
     HomeLists m_lists;
     QSet<QString> m_collapsedIds;

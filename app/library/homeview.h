@@ -1,7 +1,7 @@
 #pragma once
 // What the home screen's parts read of its view (`HomeView`): the tab, the
-// mode, whether the screen is still shown and whether the provider lists
-// are whole yet. The home screen owns it and alone changes it; a part reads
+// mode, the screen's settings, whether the screen is still shown and whether
+// the provider lists are whole yet. The home screen owns it and alone changes it; a part reads
 // it and asks for a change through its own signals, which the home screen
 // wires. `runWhileShown` is the parts' "on the next turn of the event loop,
 // while the screen is still shown".
@@ -21,6 +21,14 @@ struct HomeView {
     // The same values as HomeScreenState's enums, which QML reads.
     enum Tab { PromptsTab = 0, CategoriesTab = 1, SettingsTab = 2 };
     enum Mode { ViewMode = 0, SelectMode = 1, ReorderMode = 2, ReorderDragMode = 3 };
+    enum ScrollDirection { Idle = 0, TowardsEnd = 1, TowardsStart = -1 };
+
+    struct Settings {
+        bool keepOnTop = false;
+        bool hideTopBarOnScroll = false;
+        bool hideBottomBarOnScroll = false;
+        friend bool operator==(const Settings &, const Settings &) = default;
+    };
 
     int currentTab = PromptsTab;
     int previousTab = PromptsTab;
@@ -28,6 +36,7 @@ struct HomeView {
     bool shown = true;
     bool promptsLoaded = false;
     bool categoriesLoaded = false;
+    Settings settings;
 
     bool reordering() const { return mode == ReorderMode || mode == ReorderDragMode; }
 };
