@@ -34,7 +34,8 @@ constexpr qint64 kMissingCategoryIcon = 61585;
 HomeScreenState::HomeScreenState(QObject *parent)
     : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)),
       m_bars(new HomeBars(m_lists, m_promptModel, m_categoryModel, *m_filterPart, m_view, this)),
-      m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this)),
+      m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(m_lists, m_view, m_stores, *m_bars, this)),
+      m_newItems(new NewItemFlow(this)),
       m_selection(new HomeSelection(m_lists, m_promptModel, m_view, m_afterPromptsLoaded, this)),
       m_selectionActions(new SelectionActions(*this)),
       m_reorder(new HomeReorder(m_lists, *m_filterPart, m_view, m_stores, m_afterPromptsLoaded, this))
@@ -100,6 +101,7 @@ void HomeScreenState::connectBars()
 {
     // A reveal waits for the lists to hold the new item.
     connect(this, &HomeScreenState::listsChanged, m_bars, &HomeBars::listsChanged);
+    connect(m_startup, &HomeStartupTasks::barsRequested, m_bars, &HomeBars::showBars);
 }
 
 void HomeScreenState::connectProviders()
