@@ -34,10 +34,10 @@ constexpr qint64 kMissingCategoryIcon = 61585;
 HomeScreenState::HomeScreenState(QObject *parent)
     : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)),
       m_bars(new HomeBars(m_lists, m_promptModel, m_categoryModel, *m_filterPart, m_view, this)),
-      m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(m_lists, m_view, m_stores, *m_bars, this)),
-      m_newItems(new NewItemFlow(this)),
+      m_actions(new HomeItemActions(m_lists, m_listing, m_view, m_stores, m_afterPromptsLoaded, this)),
+      m_startup(new HomeStartupTasks(m_lists, m_view, m_stores, *m_bars, this)), m_newItems(new NewItemFlow(this)),
       m_selection(new HomeSelection(m_lists, m_promptModel, m_view, m_afterPromptsLoaded, this)),
-      m_selectionActions(new SelectionActions(*this)),
+      m_selectionActions(new SelectionActions(m_lists, m_listing, *m_filterPart, m_view, m_stores, *m_selection, this)),
       m_reorder(new HomeReorder(m_lists, *m_filterPart, m_view, m_stores, m_afterPromptsLoaded, this))
 {
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
@@ -50,6 +50,7 @@ HomeScreenState::HomeScreenState(QObject *parent)
     connectSelection();
     connectReorder();
     connectBars();
+    connectActions();
     connectProviders();
 }
 
@@ -102,6 +103,14 @@ void HomeScreenState::connectBars()
     // A reveal waits for the lists to hold the new item.
     connect(this, &HomeScreenState::listsChanged, m_bars, &HomeBars::listsChanged);
     connect(m_startup, &HomeStartupTasks::barsRequested, m_bars, &HomeBars::showBars);
+}
+
+void HomeScreenState::connectActions()
+{
+    connect(m_actions, &HomeItemActions::scrollToStartRequested, this, [this] { scroller()->animateToStart(); });
+    connect(m_actions, &HomeItemActions::promptTrashed, m_reorder, &HomeReorder::removePrompt);
+    connect(m_actions, &HomeItemActions::trashViewRequested, m_filterPart, &HomeSearchFilter::openTrashView);
+    connect(m_selectionActions, &SelectionActions::trashViewRequested, m_filterPart, &HomeSearchFilter::openTrashView);
 }
 
 void HomeScreenState::connectProviders()
@@ -225,18 +234,18 @@ PromptRow HomeScreenState::promptRow(int i) const
 bool HomeScreenState::isCollapsed(int i) const
 {
     return i < qsizetype(m_collapsedBits.size()) ? bool(m_collapsedBits[i])
-                                                 : m_collapsedIds.contains(m_lists.prompts().at(i).id);
+                                                 : m_listing.collapsedIds.contains(m_lists.prompts().at(i).id);
 }
 
 void HomeScreenState::takeCollapsedIds(const QSet<QString> &ids)
 {
-    m_collapsedIds = ids;
+    m_listing.collapsedIds = ids;
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     m_collapsedBits.assign(prompts.size(), false);
-    if (m_collapsedIds.isEmpty())
+    if (m_listing.collapsedIds.isEmpty())
         return;
     for (qsizetype i = 0; i < prompts.size(); ++i)
-        m_collapsedBits[i] = m_collapsedIds.contains(prompts.at(i).id);
+        m_collapsedBits[i] = m_listing.collapsedIds.contains(prompts.at(i).id);
 }
 
 void HomeScreenState::refreshPrompts() { refreshShown(true); }
@@ -253,22 +262,22 @@ void HomeScreenState::refreshShown(bool baseChanged)
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     if (baseChanged) {
         m_baseIndexes = m_lists.baseList(m_filterPart->state());
-        m_baseIds.clear();
-        m_baseIds.reserve(m_baseIndexes.size());
+        m_listing.baseIds.clear();
+        m_listing.baseIds.reserve(m_baseIndexes.size());
         int collapsed = 0;
         for (int i : std::as_const(m_baseIndexes)) {
-            m_baseIds.append(prompts.at(i).id);
+            m_listing.baseIds.append(prompts.at(i).id);
             collapsed += isCollapsed(i) ? 1 : 0;
         }
-        m_allCollapsed = collapsed == m_baseIndexes.size();
+        m_listing.allCollapsed = collapsed == m_baseIndexes.size();
     }
     m_shownIndexes = m_lists.applySearch(m_baseIndexes, query);
-    m_orderIds.clear();
-    m_orderIds.reserve(m_shownIndexes.size());
+    m_listing.orderIds.clear();
+    m_listing.orderIds.reserve(m_shownIndexes.size());
     QList<PromptRow> rows;
     rows.reserve(m_shownIndexes.size());
     for (int i : std::as_const(m_shownIndexes)) {
-        m_orderIds.append(prompts.at(i).id);
+        m_listing.orderIds.append(prompts.at(i).id);
         rows.append(promptRow(i));
     }
     m_promptModel.setRows(rows, query);

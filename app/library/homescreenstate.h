@@ -108,9 +108,9 @@ public:
     int activeTotal() const { return m_lists.activeTotal(); }
     int trashTotal() const { return m_lists.trashTotal(); }
     int activeCategoryCount() const { return int(m_lists.activeCategories().size()); }
-    int baseCount() const { return int(m_baseIds.size()); }
-    bool allCollapsed() const { return m_allCollapsed; }
-    QStringList orderIds() const { return m_orderIds; }
+    int baseCount() const { return int(m_listing.baseIds.size()); }
+    bool allCollapsed() const { return m_listing.allCollapsed; }
+    QStringList orderIds() const { return m_listing.orderIds; }
     int emptyState() const;
     bool keepOnTop() const { return m_view.settings.keepOnTop; }
     bool hideTopBarOnScroll() const { return m_view.settings.hideTopBarOnScroll; }
@@ -137,10 +137,10 @@ public:
     // What the parts read and change.
     const HomeView &view() const { return m_view; }
     const HomeLists &lists() const { return m_lists; }
-    const QSet<QString> &collapsedIds() const { return m_collapsedIds; }
+    const QSet<QString> &collapsedIds() const { return m_listing.collapsedIds; }
     // The prompts of the prompts tab before the search narrows them, and those it
     // shows now, in order.
-    const QStringList &baseIds() const { return m_baseIds; }
+    const QStringList &baseIds() const { return m_listing.baseIds; }
     QStringList visiblePromptIds() const;
     PromptsProvider *promptsProvider() const { return m_stores.prompts; }
     CategoriesProvider *categoriesProvider() const { return m_stores.categories; }
@@ -197,6 +197,7 @@ private:
     void connectSelection();
     void connectReorder();
     void connectBars();
+    void connectActions();
     void connectProviders();
     void connectSettings();
     void onCategories(const CategoryListState &state);
@@ -223,16 +224,13 @@ private:
     bool m_signedIn = false;
 
     HomeLists m_lists;
-    QSet<QString> m_collapsedIds;
-    QStringList m_baseIds;
-    QStringList m_orderIds;
+    HomeListing m_listing;
     // The base and the shown list as indexes into m_lists.prompts(), in the model's order.
     QList<int> m_baseIndexes;
     QList<int> m_shownIndexes;
     // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
     std::vector<bool> m_collapsedBits;
     PromptsLoadedSteps m_afterPromptsLoaded{m_view};
-    bool m_allCollapsed = false;
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;
     HomeSearchFilter *m_filterPart = nullptr;

@@ -7,6 +7,7 @@
 // while the screen is still shown".
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -39,6 +40,16 @@ struct HomeView {
     Settings settings;
 
     bool reordering() const { return mode == ReorderMode || mode == ReorderDragMode; }
+};
+
+// The prompts tab's lists as ids: the collapsed cards, the base list (the
+// filter applied) and the shown list (the search applied too), in order.
+struct HomeListing {
+    QSet<QString> collapsedIds;
+    QStringList baseIds;
+    QStringList orderIds;
+    // Every card of the base list is collapsed.
+    bool allCollapsed = false;
 };
 
 // The stores the home screen reads and writes through, once the app has them
