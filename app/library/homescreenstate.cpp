@@ -17,7 +17,6 @@
 #include "shell/providers.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -196,8 +195,6 @@ void HomeScreenState::onPrompts(const PromptListState &state)
     m_afterPromptsLoaded.flush();
 }
 
-void HomeScreenState::whenPromptsLoaded(std::function<void()> step) { m_afterPromptsLoaded.run(std::move(step)); }
-
 void HomeScreenState::refreshCategories()
 {
     QList<CategoryRow> rows;
@@ -347,18 +344,9 @@ void HomeScreenState::checkFilterCategory()
         || m_lists.isActiveCategory(categoryId))
         return;
     m_filterCheckPending = true;
-    runLater([this] {
+    runWhileShown(this, m_view, [this] {
         m_filterCheckPending = false;
         m_filterPart->dropCategory();
-    });
-}
-
-void HomeScreenState::runLater(std::function<void()> step)
-{
-    QPointer<HomeScreenState> self(this);
-    QTimer::singleShot(0, this, [self, step = std::move(step)] {
-        if (self && self->shown())
-            step();
     });
 }
 

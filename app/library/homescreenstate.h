@@ -1,9 +1,12 @@
 #pragma once
 // The home screen's state (`HomeScreenState`), the root state of the app
 // and the object the screen creates. It follows the two provider lists into
-// the derived lists and their row-updated models, and keeps the tab, the
-// mode, the screen settings and the keyboard and back rules. The rest lives
-// in parts it owns and shows to QML as constant properties: the filter and
+// the derived lists and their row-updated models, and keeps the view state
+// (`HomeView`: tab, mode, screen settings) and the keyboard and back rules.
+// The rest lives in parts it owns and shows to QML as constant properties;
+// each part reads what it is given (the lists, the listing, the models, the
+// view, the stores) and asks for what the screen does by its own signals,
+// which the screen wires to its steps. The parts: the filter and
 // search (`filter`), the bars, scrolling and reveal (`bars`), the cards' and
 // tiles' actions (`actions`), the first frame's tasks (`startup`), the
 // new-prompt and new-category flow (`newItems`), the selection and its
@@ -28,7 +31,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <vector>
 
 class CategoriesProvider;
@@ -134,35 +136,11 @@ public:
     HomeReorder *reorder() const { return m_reorder; }
     ListScroller *scroller() const;
 
-    // What the parts read and change.
-    const HomeView &view() const { return m_view; }
     const HomeLists &lists() const { return m_lists; }
-    const QSet<QString> &collapsedIds() const { return m_listing.collapsedIds; }
     // The prompts of the prompts tab before the search narrows them, and those it
     // shows now, in order.
     const QStringList &baseIds() const { return m_listing.baseIds; }
     QStringList visiblePromptIds() const;
-    PromptsProvider *promptsProvider() const { return m_stores.prompts; }
-    CategoriesProvider *categoriesProvider() const { return m_stores.categories; }
-    PowerSyncService *syncService() const { return m_stores.sync; }
-    // Shows the prompts tab in view mode, as the filter's choices do.
-    void showPromptsTab(int previousTab);
-    void setPreviousTab(int tab);
-    // Rebuilds the prompt rows and the bars after the filter or the search changed.
-    void refreshView();
-    // The shown list after the search text changed (the base list as it was).
-    void refreshSearch();
-    // Changes the mode in one step; leaving select mode empties the selection
-    // and leaving the reorder modes drops reorder's working copy.
-    void enterMode(int mode);
-    // Redraws the cards' and tiles' selected state.
-    void refreshSelection();
-    // Runs the step on the next turn of the event loop, while the screen is still
-    // shown.
-    void runLater(std::function<void()> step);
-    // Runs the step now when the whole prompt list is loaded, else once it is
-    // (while only its first rows are read, whatever needs all of it waits).
-    void whenPromptsLoaded(std::function<void()> step);
 
     Q_INVOKABLE void selectHomeTab(int tab, bool keepPromptsAsPrevious = false, bool resetFilter = false);
     Q_INVOKABLE void leaveSettingsOrTrash();
@@ -193,6 +171,7 @@ signals:
     void hideWindowRequested();
 
 private:
+    // Each part's requests, wired to what the screen does for them.
     void connectFilter();
     void connectSelection();
     void connectReorder();
@@ -214,6 +193,18 @@ private:
     void takeCollapsedIds(const QSet<QString> &ids);
     void checkFilterCategory();
     void leaveMode();
+    // Shows the prompts tab in view mode, as the filter's choices do.
+    void showPromptsTab(int previousTab);
+    void setPreviousTab(int tab);
+    // Rebuilds the prompt rows and the bars after the filter or the search changed.
+    void refreshView();
+    // The shown list after the search text changed (the base list as it was).
+    void refreshSearch();
+    // Changes the mode in one step; leaving select mode empties the selection
+    // and leaving the reorder modes drops reorder's working copy.
+    void enterMode(int mode);
+    // Redraws the cards' and tiles' selected state.
+    void refreshSelection();
 
     HomeStores m_stores;
     SettingsNotifier *m_settingsNotifier = nullptr;
