@@ -55,18 +55,21 @@ HomeScreenState::HomeScreenState(QObject *parent)
 
 HomeScreenState::~HomeScreenState() = default;
 
+void HomeScreenState::scrollToStart(bool animated)
+{
+    if (animated)
+        scroller()->animateToStart();
+    else
+        scroller()->jumpToStart();
+}
+
 void HomeScreenState::connectFilter()
 {
     connect(m_filterPart, &HomeSearchFilter::shownListChanged, this, &HomeScreenState::refreshView);
     connect(m_filterPart, &HomeSearchFilter::queryChanged, this, &HomeScreenState::refreshSearch);
     connect(m_filterPart, &HomeSearchFilter::promptsTabRequested, this, &HomeScreenState::showPromptsTab);
     connect(m_filterPart, &HomeSearchFilter::previousTabChosen, this, &HomeScreenState::setPreviousTab);
-    connect(m_filterPart, &HomeSearchFilter::scrollToStartRequested, this, [this](bool animated) {
-        if (animated)
-            scroller()->animateToStart();
-        else
-            scroller()->jumpToStart();
-    });
+    connect(m_filterPart, &HomeSearchFilter::scrollToStartRequested, this, &HomeScreenState::scrollToStart);
     connect(m_filterPart, &HomeSearchFilter::barsRequested, m_bars, &HomeBars::showBars);
     connect(m_filterPart, &HomeSearchFilter::searchFocusRequested, this, &HomeScreenState::searchFocusRequested);
     connect(m_filterPart, &HomeSearchFilter::screenFocusRequested, this, &HomeScreenState::screenFocusRequested);
@@ -89,12 +92,7 @@ void HomeScreenState::connectReorder()
 {
     connect(m_reorder, &HomeReorder::modeRequested, this, &HomeScreenState::enterMode);
     connect(m_reorder, &HomeReorder::searchExitRequested, m_filterPart, &HomeSearchFilter::exitSearchMode);
-    connect(m_reorder, &HomeReorder::scrollToStartRequested, this, [this](bool animated) {
-        if (animated)
-            scroller()->animateToStart();
-        else
-            scroller()->jumpToStart();
-    });
+    connect(m_reorder, &HomeReorder::scrollToStartRequested, this, &HomeScreenState::scrollToStart);
 }
 
 void HomeScreenState::connectBars()

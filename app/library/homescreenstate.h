@@ -205,6 +205,7 @@ private:
     void enterMode(int mode);
     // Redraws the cards' and tiles' selected state.
     void refreshSelection();
+    void scrollToStart(bool animated);
 
     HomeStores m_stores;
     SettingsNotifier *m_settingsNotifier = nullptr;
