@@ -1,44 +1,46 @@
 #include "library/homebars.h"
 
-#include "library/homescreenstate.h"
+#include "library/categorylistmodel.h"
+#include "library/homelists.h"
+#include "library/homesearchfilter.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
 #include <QPointer>
 
-HomeBars::HomeBars(HomeScreenState &home) : QObject(&home), m_home(home) {}
+HomeBars::HomeBars(const HomeLists &lists, const PromptListModel &prompts, const CategoryListModel &categories,
+                   const HomeSearchFilter &filter, const HomeView &view, QObject *parent)
+    : QObject(parent), m_lists(lists), m_prompts(prompts), m_categories(categories), m_filter(filter), m_view(view)
+{}
 
-bool HomeBars::topBarFloats() const
-{
-    return m_home.hideTopBarOnScroll() && !m_home.filter()->isSearchOpen();
-}
+bool HomeBars::topBarFloats() const { return m_view.settings.hideTopBarOnScroll && !m_filter.isSearchOpen(); }
 
 bool HomeBars::bottomBarShown() const
 {
-    if (m_home.mode() != HomeScreenState::ViewMode || m_home.filter()->isSearchOpen() || !m_home.promptsLoaded()
-        || !m_home.categoriesLoaded())
+    if (m_view.mode != HomeView::ViewMode || m_filter.isSearchOpen() || !m_view.promptsLoaded
+        || !m_view.categoriesLoaded)
         return false;
-    return !m_home.hideBottomBarOnScroll() || m_barsVisible;
+    return !m_view.settings.hideBottomBarOnScroll || m_barsVisible;
 }
 
 bool HomeBars::backToTopShown() const
 {
-    return m_home.mode() == HomeScreenState::ViewMode && !m_home.filter()->isSearchOpen() && m_home.promptsLoaded()
-        && m_home.categoriesLoaded() && m_home.hideBottomBarOnScroll() && !m_barsVisible;
+    return m_view.mode == HomeView::ViewMode && !m_filter.isSearchOpen() && m_view.promptsLoaded
+           && m_view.categoriesLoaded && m_view.settings.hideBottomBarOnScroll && !m_barsVisible;
 }
 
 void HomeBars::onListScrolled(qreal offset, int userDirection)
 {
     bool visible = m_barsVisible;
     bool topHidden = m_topBarHidden;
-    if (m_home.hideBottomBarOnScroll())
+    if (m_view.settings.hideBottomBarOnScroll)
         visible = barsVisibleAt(offset, m_scroller.startExtent(), m_scroller.endExtent(), m_lastScrollOffset);
     if (topBarFloats()) {
         if (offset <= m_scroller.startExtent())
             topHidden = false;
-        else if (userDirection == HomeScreenState::TowardsEnd)
+        else if (userDirection == HomeView::TowardsEnd)
             topHidden = true;
-        else if (userDirection == HomeScreenState::TowardsStart)
+        else if (userDirection == HomeView::TowardsStart)
             topHidden = false;
     } else {
         topHidden = false;
@@ -54,7 +56,7 @@ void HomeBars::onListScrolled(qreal offset, int userDirection)
 void HomeBars::refresh()
 {
     // With hiding off the bars are always visible.
-    if (!m_home.hideBottomBarOnScroll())
+    if (!m_view.settings.hideBottomBarOnScroll)
         m_barsVisible = true;
     if (!topBarFloats())
         m_topBarHidden = false;
@@ -71,7 +73,7 @@ void HomeBars::showBars()
 
 qreal HomeBars::revealTopOffset() const
 {
-    return topRevealOffset(m_home.hideTopBarOnScroll(), m_home.filter()->isSearchOpen(), m_topBarHidden, 0);
+    return topRevealOffset(m_view.settings.hideTopBarOnScroll, m_filter.isSearchOpen(), m_topBarHidden, 0);
 }
 
 void HomeBars::setPending(QString &field, const QString &id)
@@ -84,16 +86,16 @@ void HomeBars::setPending(QString &field, const QString &id)
 
 QCoro::Task<bool> HomeBars::waitForLists(std::function<bool()> holds)
 {
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<HomeBars> self(this);
     const QDeadlineTimer deadline(kRevealWait);
-    while (home && home->shown() && !holds()) {
+    while (self && self->m_view.shown && !holds()) {
         const std::chrono::milliseconds remaining(deadline.remainingTime());
         if (remaining.count() <= 0)
             co_return false;
-        auto changed = qCoro(home.data(), &HomeScreenState::listsChanged, remaining);
+        auto changed = qCoro(self.data(), &HomeBars::listsChanged, remaining);
         co_await std::move(changed);
     }
-    co_return home && home->shown();
+    co_return self && self->m_view.shown;
 }
 
 QCoro::Task<bool> HomeBars::scrollPendingIntoView(QString *pending, QString id, int index, int count)
@@ -108,11 +110,10 @@ QCoro::Task<bool> HomeBars::scrollPendingIntoView(QString *pending, QString id, 
             self->showBars();
         }
     };
-    QPointer<HomeScreenState> home(&m_home);
     bool aligned = false;
     try {
-        auto scrolling
-            = scrollToListIndex(&m_scroller, index, count, revealTopOffset(), [home] { return home && home->shown(); });
+        auto scrolling = scrollToListIndex(&m_scroller, index, count, revealTopOffset(),
+                                           [self] { return self && self->m_view.shown; });
         aligned = co_await std::move(scrolling);
     } catch (...) {
         settle();
@@ -125,15 +126,15 @@ QCoro::Task<bool> HomeBars::scrollPendingIntoView(QString *pending, QString id, 
 QCoro::Task<bool> HomeBars::revealNewPrompt(QString id)
 {
     QPointer<HomeBars> self(this);
-    const HomeLists &lists = m_home.lists();
+    const HomeLists &lists = m_lists;
     auto arriving = waitForLists([&lists, id] {
         const int i = lists.promptIndexOf(id);
         return i >= 0 && !lists.prompts().at(i).whenDeleted;
     });
     const bool arrived = co_await std::move(arriving);
-    if (!arrived || !self || m_home.currentTab() != HomeScreenState::PromptsTab || m_home.filter()->isTrashView())
+    if (!arrived || !self || m_view.currentTab != HomeView::PromptsTab || m_filter.isTrashView())
         co_return false;
-    const QStringList visible = m_home.visiblePromptIds();
+    const QStringList visible = shownPromptIds(m_prompts);
     const int index = int(visible.indexOf(id));
     if (index < 0)
         co_return false;
@@ -144,14 +145,14 @@ QCoro::Task<bool> HomeBars::revealNewPrompt(QString id)
 QCoro::Task<bool> HomeBars::revealNewCategory(QString id)
 {
     QPointer<HomeBars> self(this);
-    const HomeLists &lists = m_home.lists();
+    const HomeLists &lists = m_lists;
     auto arriving = waitForLists([&lists, id] { return lists.isActiveCategory(id); });
     const bool arrived = co_await std::move(arriving);
-    if (!arrived || !self || m_home.currentTab() != HomeScreenState::CategoriesTab)
+    if (!arrived || !self || m_view.currentTab != HomeView::CategoriesTab)
         co_return false;
-    const int index = m_home.categoryModel()->indexOfId(id);
+    const int index = m_categories.indexOfId(id);
     if (index < 0)
         co_return false;
-    auto scrolling = scrollPendingIntoView(&m_pendingCategoryId, id, index, m_home.categoryModel()->rowCount());
+    auto scrolling = scrollPendingIntoView(&m_pendingCategoryId, id, index, m_categories.rowCount());
     co_return co_await std::move(scrolling);
 }

@@ -3,8 +3,11 @@
 // bottom bars show as the list scrolls (by the hide-on-scroll settings),
 // the list's scroll position and requests (`scroller`), and the reveal of a
 // new item: once the list holds it, the list scrolls it under the top bar
-// while its id is pending, so that its card can mark its arrival.
+// while its id is pending, so that its card can mark its arrival. It reads
+// the lists, the list models, the filter and the view; the home screen
+// tells it when the lists changed.
 
+#include "library/homeview.h"
 #include "library/listscroller.h"
 
 #include <QObject>
@@ -17,7 +20,9 @@
 #include <chrono>
 #include <functional>
 
-class HomeScreenState;
+class CategoryListModel;
+class HomeLists;
+class HomeSearchFilter;
 
 class HomeBars : public QObject {
     Q_OBJECT
@@ -36,7 +41,8 @@ public:
     // How long a new item may take to reach the lists before the reveal gives up.
     static constexpr std::chrono::milliseconds kRevealWait{2000};
 
-    explicit HomeBars(HomeScreenState &home);
+    HomeBars(const HomeLists &lists, const PromptListModel &prompts, const CategoryListModel &categories,
+             const HomeSearchFilter &filter, const HomeView &view, QObject *parent);
 
     bool barsVisible() const { return m_barsVisible; }
     bool topBarHidden() const { return m_topBarHidden; }
@@ -52,7 +58,7 @@ public:
     // After the settings, the mode, the search or the lists changed.
     void refresh();
 
-    // userDirection: one of HomeScreenState::ScrollDirection, by the user's drag
+    // userDirection: one of HomeView::ScrollDirection, by the user's drag
     // or wheel.
     Q_INVOKABLE void onListScrolled(qreal offset, int userDirection);
     Q_INVOKABLE void showBars();
@@ -68,6 +74,8 @@ public:
 signals:
     void barsChanged();
     void pendingChanged();
+    // The home screen's lists changed (a reveal waits for them to hold its item).
+    void listsChanged();
 
 private:
     // Waits, up to the reveal wait, until the lists hold what is asked; false
@@ -76,7 +84,11 @@ private:
     QCoro::Task<bool> scrollPendingIntoView(QString *pending, QString id, int index, int count);
     void setPending(QString &field, const QString &id);
 
-    HomeScreenState &m_home;
+    const HomeLists &m_lists;
+    const PromptListModel &m_prompts;
+    const CategoryListModel &m_categories;
+    const HomeSearchFilter &m_filter;
+    const HomeView &m_view;
     qreal m_lastScrollOffset = 0;
     bool m_barsVisible = false;
     bool m_topBarHidden = false;

@@ -3,8 +3,8 @@
 #include "core/coro.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
+#include "library/homelists.h"
 #include "library/homepages.h"
-#include "library/homescreenstate.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
@@ -29,14 +29,25 @@ DateTime beforeAnyTime()
 
 } // namespace
 
-HomeItemActions::HomeItemActions(HomeScreenState &home) : QObject(&home), m_home(home) {}
+HomeItemActions::HomeItemActions(const HomeLists &lists, const HomeListing &listing, const HomeView &view,
+                                 const HomeStores &stores, PromptsLoadedSteps &afterPromptsLoaded, QObject *parent)
+    : QObject(parent), m_lists(lists), m_listing(listing), m_view(view), m_stores(stores),
+      m_afterPromptsLoaded(afterPromptsLoaded)
+{}
 
-void HomeItemActions::showMovedToTrash(const QString &notice, QPointer<HomeScreenState> home)
+void HomeItemActions::showMovedToTrash(const QString &notice, std::function<void()> openTrash)
 {
-    MessageBars::instance()->showAppNotice(notice, MessageAction{currentTranslations().trash().trashTitle(), [home] {
-                                                                     if (home)
-                                                                         home->filter()->openTrashView();
-                                                                 }});
+    MessageBars::instance()->showAppNotice(
+        notice, MessageAction{currentTranslations().trash().trashTitle(), std::move(openTrash)});
+}
+
+void HomeItemActions::showMovedToTrash(const QString &notice)
+{
+    QPointer<HomeItemActions> self(this);
+    showMovedToTrash(notice, [self] {
+        if (self)
+            emit self->trashViewRequested();
+    });
 }
 
 QCoro::Task<void> HomeItemActions::purgeUnusedTrashedCategories(PromptsProvider &prompts)
@@ -55,30 +66,30 @@ QString HomeItemActions::deleteCategoryMessage(int activePrompts)
 
 void HomeItemActions::toggleCollapsed(const QString &promptId)
 {
-    if (PromptsProvider *prompts = m_home.promptsProvider())
+    if (PromptsProvider *prompts = m_stores.prompts)
         detachTask(QStringLiteral("Collapse"),
-                   prompts->setPromptCollapsed(promptId, !m_home.collapsedIds().contains(promptId)));
+                   prompts->setPromptCollapsed(promptId, !m_listing.collapsedIds.contains(promptId)));
 }
 
 void HomeItemActions::setAllPromptsCollapsed()
 {
     // "All" is every prompt of the list: while its first rows only are read, the press waits for the rest.
     QPointer<HomeItemActions> self(this);
-    m_home.whenPromptsLoaded([self] {
-        if (!self || !self->m_home.promptsProvider() || self->m_home.baseIds().isEmpty())
+    m_afterPromptsLoaded.run([self] {
+        if (!self || !self->m_stores.prompts || self->m_listing.baseIds.isEmpty())
             return;
         detachTask(QStringLiteral("Collapse all"),
-                   self->setAllCollapsedTask(self->m_home.baseIds(), !self->m_home.allCollapsed()));
+                   self->setAllCollapsedTask(self->m_listing.baseIds, !self->m_listing.allCollapsed));
     });
 }
 
 QCoro::Task<void> HomeItemActions::setAllCollapsedTask(QStringList ids, bool collapse)
 {
-    QPointer<HomeScreenState> home(&m_home);
-    auto setting = m_home.promptsProvider()->setPromptsCollapsed(ids, collapse);
+    QPointer<HomeItemActions> self(this);
+    auto setting = m_stores.prompts->setPromptsCollapsed(ids, collapse);
     co_await std::move(setting);
-    if (home && home->shown())
-        home->scroller()->animateToStart();
+    if (self && self->m_view.shown)
+        emit self->scrollToStartRequested();
 }
 
 void HomeItemActions::openSendPage(const QString &promptId)
@@ -87,11 +98,11 @@ void HomeItemActions::openSendPage(const QString &promptId)
         return;
     // The send page steps through the whole shown list: it opens once the list is whole.
     QPointer<HomeItemActions> self(this);
-    m_home.whenPromptsLoaded([self, promptId] {
+    m_afterPromptsLoaded.run([self, promptId] {
         if (self)
             Navigator::instance()->push(homepages::kPromptSend,
                                         {{"promptId", promptId},
-                                         {"promptIds", self->m_home.orderIds()},
+                                         {"promptIds", self->m_listing.orderIds},
                                          {"deleteHandler", QVariant::fromValue<QObject *>(self.data())}},
                                         PageTransition::fade());
     });
@@ -138,80 +149,79 @@ void HomeItemActions::confirmDeleteCategory(const QString &categoryId)
 
 QCoro::Task<void> HomeItemActions::movePromptToTrashTask(QString promptId)
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
+    PromptsProvider *prompts = m_stores.prompts;
     if (!prompts)
         co_return;
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<HomeItemActions> self(this);
     auto trashing = prompts->setPromptsDeletedAt(idIs(promptId), DateTime::nowUtc());
     co_await std::move(trashing);
-    if (!home || !home->shown())
+    if (!self || !self->m_view.shown)
         co_return;
-    home->reorder()->removePrompt(promptId);
-    showMovedToTrash(currentTranslations().messages().movedToTrash(), home);
+    emit self->promptTrashed(promptId);
+    self->showMovedToTrash(currentTranslations().messages().movedToTrash());
 }
 
 QCoro::Task<void> HomeItemActions::deletePromptPermanentlyTask(QString promptId)
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
+    PromptsProvider *prompts = m_stores.prompts;
     if (!prompts)
         co_return;
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<HomeItemActions> self(this);
     auto asking = Dialogs::instance()->showConfirmationDialog(currentTranslations().trash().deletePermanentlyQuestion(),
                                                               currentTranslations().trash().cannotBeUndone());
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !home || !home->shown())
+    if (!confirmed || !self || !self->m_view.shown)
         co_return;
     auto purging = prompts->purgePrompts(idIs(promptId));
     co_await std::move(purging);
-    if (!home || !home->shown())
+    if (!self || !self->m_view.shown)
         co_return;
     // A trashed category that only this prompt still held goes with it.
     auto unused = purgeUnusedTrashedCategories(*prompts);
     co_await std::move(unused);
-    if (home && home->shown())
+    if (self && self->m_view.shown)
         MessageBars::instance()->showAppNotice(currentTranslations().messages().deletedPermanently());
 }
 
 QCoro::Task<void> HomeItemActions::restorePromptTask(QString promptId)
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
+    PromptsProvider *prompts = m_stores.prompts;
     if (!prompts)
         co_return;
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<HomeItemActions> self(this);
     // The restore brings the prompt's trashed category back first.
     auto restoring = prompts->setPromptsDeletedAt(idIs(promptId), std::nullopt);
     co_await std::move(restoring);
-    if (home && home->shown())
+    if (self && self->m_view.shown)
         MessageBars::instance()->showAppNotice(currentTranslations().messages().restored());
 }
 
 QCoro::Task<void> HomeItemActions::confirmDeleteCategoryTask(QString categoryId)
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
-    const model::PromptCategory *category = m_home.lists().categoryById(categoryId);
+    PromptsProvider *prompts = m_stores.prompts;
+    const model::PromptCategory *category = m_lists.categoryById(categoryId);
     if (!prompts || !category)
         co_return;
-    const int active = m_home.lists().activeCount(categoryId);
+    const int active = m_lists.activeCount(categoryId);
     const QString title = currentTranslations().trash().deleteCategory(active, category->name);
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<HomeItemActions> self(this);
     auto asking = Dialogs::instance()->showConfirmationDialog(title, deleteCategoryMessage(active));
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !home || !home->shown())
+    if (!confirmed || !self || !self->m_view.shown)
         co_return;
-    const QList<model::PromptEntry> &all = home->lists().prompts();
+    const QList<model::PromptEntry> &all = self->m_lists.prompts();
     const bool hadLive = std::any_of(all.begin(), all.end(), [&categoryId](const model::PromptEntry &p) {
         return p.categoryId == categoryId && !p.whenDeleted;
     });
     auto deleting = prompts->deleteCategory(categoryId, DateTime::nowUtc());
     co_await std::move(deleting);
-    if (!home || !home->shown())
+    if (!self || !self->m_view.shown)
         co_return;
     if (!hadLive) {
         MessageBars::instance()->showAppNotice(currentTranslations().messages().deletedPermanently());
         co_return;
     }
     const int moved = std::max(active, 1);
-    showMovedToTrash(moved == 1 ? currentTranslations().messages().movedToTrash()
-                                : currentTranslations().trash().movedToTrash(moved),
-                     home);
+    self->showMovedToTrash(moved == 1 ? currentTranslations().messages().movedToTrash()
+                                      : currentTranslations().trash().movedToTrash(moved));
 }

@@ -3,6 +3,11 @@
 // prompt or all of them, open its send page or editor, move it to the trash,
 // restore it or delete it for good, and edit or delete a category. Each
 // store change that the user may want to follow or undo ends with a notice.
+// It reads the lists, the listing and the view and writes through the
+// stores; the scroll, the trash view and reorder's loss of a prompt it asks
+// for by its signals.
+
+#include "library/homeview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +18,9 @@
 #include <QCoro/QCoroTask>
 #endif
 
-class HomeScreenState;
+#include <functional>
+
+class HomeLists;
 class PromptsProvider;
 
 class HomeItemActions : public QObject {
@@ -22,12 +29,13 @@ class HomeItemActions : public QObject {
     QML_UNCREATABLE("A part of HomeScreenState")
 
 public:
-    explicit HomeItemActions(HomeScreenState &home);
+    HomeItemActions(const HomeLists &lists, const HomeListing &listing, const HomeView &view, const HomeStores &stores,
+                    PromptsLoadedSteps &afterPromptsLoaded, QObject *parent);
 
     // The confirmation text of deleting a category with that many live prompts.
     static QString deleteCategoryMessage(int activePrompts);
-    // The notice after prompts went to the trash, with the way to them.
-    static void showMovedToTrash(const QString &notice, QPointer<HomeScreenState> home);
+    // The notice after prompts went to the trash, with the way to them (openTrash).
+    static void showMovedToTrash(const QString &notice, std::function<void()> openTrash);
     // Purges the trashed categories that no prompt row refers to any more.
     static QCoro::Task<void> purgeUnusedTrashedCategories(PromptsProvider &prompts);
 
@@ -50,8 +58,20 @@ public:
     QCoro::Task<void> restorePromptTask(QString promptId);
     QCoro::Task<void> confirmDeleteCategoryTask(QString categoryId);
 
+signals:
+    void scrollToStartRequested();
+    // A prompt went to the trash from its card.
+    void promptTrashed(const QString &promptId);
+    // The notice's way to the trash was taken.
+    void trashViewRequested();
+
 private:
     QCoro::Task<void> setAllCollapsedTask(QStringList ids, bool collapse);
+    void showMovedToTrash(const QString &notice);
 
-    HomeScreenState &m_home;
+    const HomeLists &m_lists;
+    const HomeListing &m_listing;
+    const HomeView &m_view;
+    const HomeStores &m_stores;
+    PromptsLoadedSteps &m_afterPromptsLoaded;
 };

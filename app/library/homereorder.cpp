@@ -3,22 +3,21 @@
 #include "core/coro.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
-#include "library/homescreenstate.h"
+#include "library/homelists.h"
+#include "library/homesearchfilter.h"
 
 #include <QPointer>
 #include <QTimer>
 
-HomeReorder::HomeReorder(HomeScreenState &home) : QObject(&home), m_home(home) {}
+HomeReorder::HomeReorder(const HomeLists &lists, const HomeSearchFilter &filter, const HomeView &view,
+                         const HomeStores &stores, PromptsLoadedSteps &afterPromptsLoaded, QObject *parent)
+    : QObject(parent), m_lists(lists), m_filter(filter), m_view(view), m_stores(stores),
+      m_afterPromptsLoaded(afterPromptsLoaded)
+{}
 
-bool HomeReorder::active() const
-{
-    return m_home.mode() == HomeScreenState::ReorderMode || m_home.mode() == HomeScreenState::ReorderDragMode;
-}
+bool HomeReorder::active() const { return m_view.reordering(); }
 
-bool HomeReorder::dragging() const
-{
-    return m_home.mode() == HomeScreenState::ReorderDragMode;
-}
+bool HomeReorder::dragging() const { return m_view.mode == HomeView::ReorderDragMode; }
 
 void HomeReorder::publish()
 {
@@ -39,27 +38,25 @@ void HomeReorder::reset()
 
 void HomeReorder::startReorder()
 {
-    if (m_home.mode() != HomeScreenState::ViewMode)
+    if (m_view.mode != HomeView::ViewMode)
         return;
     // The groups are made of every prompt: until the list is whole, reorder mode waits for it.
-    if (!m_home.promptsLoaded()) {
+    if (!m_view.promptsLoaded) {
         QPointer<HomeReorder> self(this);
-        m_home.whenPromptsLoaded([self] {
+        m_afterPromptsLoaded.run([self] {
             if (self)
                 self->startReorder();
         });
         return;
     }
-    const bool onCategories = m_home.currentTab() == HomeScreenState::CategoriesTab;
-    HomeSearchFilter *filter = m_home.filter();
+    const bool onCategories = m_view.currentTab == HomeView::CategoriesTab;
     if (!onCategories) {
-        if (m_home.currentTab() != HomeScreenState::PromptsTab || filter->isTrashView()
-            || !filter->searchQuery().isEmpty())
+        if (m_view.currentTab != HomeView::PromptsTab || m_filter.isTrashView() || !m_filter.searchQuery().isEmpty())
             return;
-        filter->exitSearchMode();
+        emit searchExitRequested();
     }
-    const QString filterId = onCategories ? QString() : filter->selectedCategoryId();
-    const HomeLists &lists = m_home.lists();
+    const QString filterId = onCategories ? QString() : m_filter.selectedCategoryId();
+    const HomeLists &lists = m_lists;
     QList<ReorderGroup> groups =
         reorderdraft::groupsOf(lists.activeCategories(), lists.prompts(), filterId.isEmpty(), filterId);
     if (groups.isEmpty())
@@ -70,18 +67,18 @@ void HomeReorder::startReorder()
         for (const ReorderGroup &g : m_groups)
             m_collapsed.insert(g.category.id);
     m_settled = false;
-    m_home.enterMode(HomeScreenState::ReorderMode);
+    emit modeRequested(HomeView::ReorderMode);
     publish();
     const int epoch = ++m_epoch;
     // From the first frame on, every card in the groups is drawn collapsed.
     QPointer<HomeReorder> self(this);
     QTimer::singleShot(0, this, [self, epoch] {
-        if (!self || !self->m_home.shown() || !self->active() || self->m_epoch != epoch)
+        if (!self || !self->m_view.shown || !self->active() || self->m_epoch != epoch)
             return;
         self->m_settled = true;
         emit self->reorderChanged();
     });
-    m_home.scroller()->jumpToStart();
+    emit scrollToStartRequested(false);
 }
 
 void HomeReorder::leave()
@@ -89,10 +86,10 @@ void HomeReorder::leave()
     m_groups.clear();
     m_collapsed.clear();
     m_settled = false;
-    m_home.enterMode(HomeScreenState::ViewMode);
+    emit modeRequested(HomeView::ViewMode);
     ++m_epoch;
     publish();
-    m_home.scroller()->animateToStart();
+    emit scrollToStartRequested(true);
 }
 
 void HomeReorder::cancelReorder()
@@ -114,16 +111,16 @@ QCoro::Task<void> HomeReorder::finishReorderTask()
         leave();
         co_return;
     }
-    const QStringList promptOrder = reorderdraft::mergedPromptOrder(m_home.lists().prompts(), m_groups);
+    const QStringList promptOrder = reorderdraft::mergedPromptOrder(m_lists.prompts(), m_groups);
     const QStringList categoryOrder = reorderdraft::categoryOrder(m_groups);
     leave();
     if (categoryOrder.size() > 1) {
-        if (CategoriesProvider *categories = m_home.categoriesProvider()) {
+        if (CategoriesProvider *categories = m_stores.categories) {
             auto ordering = categories->reorderCategories(categoryOrder);
             co_await std::move(ordering);
         }
     }
-    if (PromptsProvider *prompts = m_home.promptsProvider()) {
+    if (PromptsProvider *prompts = m_stores.prompts) {
         auto ordering = prompts->reorderPrompts(promptOrder);
         co_await std::move(ordering);
     }
@@ -169,6 +166,6 @@ void HomeReorder::setDragging(bool dragging)
 {
     if (!active() || dragging == this->dragging())
         return;
-    m_home.enterMode(dragging ? HomeScreenState::ReorderDragMode : HomeScreenState::ReorderMode);
+    emit modeRequested(dragging ? HomeView::ReorderDragMode : HomeView::ReorderMode);
     emit reorderChanged();
 }

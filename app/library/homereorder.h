@@ -4,8 +4,11 @@
 // inside their group. Dragging edits a working copy only; the finish button
 // hands the new orders to the lists in one write each (categories first,
 // when more than one group was shown), and prompts the copy does not show
-// keep their places. Cancelling, Back and a tab switch drop the copy.
+// keep their places. Cancelling, Back and a tab switch drop the copy. It
+// reads the lists, the filter and the view and writes through the stores;
+// the mode, the closed search and the scroll it asks for by its signals.
 
+#include "library/homeview.h"
 #include "library/reorderrowsmodel.h"
 
 #include <QObject>
@@ -16,7 +19,8 @@
 #include <QCoro/QCoroTask>
 #endif
 
-class HomeScreenState;
+class HomeLists;
+class HomeSearchFilter;
 
 class HomeReorder : public QObject {
     Q_OBJECT
@@ -28,7 +32,8 @@ class HomeReorder : public QObject {
     Q_PROPERTY(ReorderRowsModel *rows READ rowsModel CONSTANT)
 
 public:
-    explicit HomeReorder(HomeScreenState &home);
+    HomeReorder(const HomeLists &lists, const HomeSearchFilter &filter, const HomeView &view, const HomeStores &stores,
+                PromptsLoadedSteps &afterPromptsLoaded, QObject *parent);
 
     bool active() const;
     bool dragging() const;
@@ -59,12 +64,19 @@ public:
 
 signals:
     void reorderChanged();
+    void modeRequested(int mode);
+    void searchExitRequested();
+    void scrollToStartRequested(bool animated);
 
 private:
     void leave();
     void publish();
 
-    HomeScreenState &m_home;
+    const HomeLists &m_lists;
+    const HomeSearchFilter &m_filter;
+    const HomeView &m_view;
+    const HomeStores &m_stores;
+    PromptsLoadedSteps &m_afterPromptsLoaded;
     QList<ReorderGroup> m_groups;
     QSet<QString> m_collapsed;
     bool m_settled = false;

@@ -17,7 +17,6 @@
 #include "shell/providers.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -32,10 +31,13 @@ constexpr qint64 kMissingCategoryIcon = 61585;
 } // namespace
 
 HomeScreenState::HomeScreenState(QObject *parent)
-    : QObject(parent), m_filterPart(new HomeSearchFilter(*this)), m_bars(new HomeBars(*this)),
-      m_actions(new HomeItemActions(*this)), m_startup(new HomeStartupTasks(*this)), m_newItems(new NewItemFlow(this)),
-      m_selection(new HomeSelection(*this)), m_selectionActions(new SelectionActions(*this)),
-      m_reorder(new HomeReorder(*this))
+    : QObject(parent), m_filterPart(new HomeSearchFilter(m_lists, m_view, this)),
+      m_bars(new HomeBars(m_lists, m_promptModel, m_categoryModel, *m_filterPart, m_view, this)),
+      m_actions(new HomeItemActions(m_lists, m_listing, m_view, m_stores, m_afterPromptsLoaded, this)),
+      m_startup(new HomeStartupTasks(m_lists, m_view, m_stores, *m_bars, this)), m_newItems(new NewItemFlow(this)),
+      m_selection(new HomeSelection(m_lists, m_promptModel, m_view, m_afterPromptsLoaded, this)),
+      m_selectionActions(new SelectionActions(m_lists, m_listing, *m_filterPart, m_view, m_stores, *m_selection, this)),
+      m_reorder(new HomeReorder(m_lists, *m_filterPart, m_view, m_stores, m_afterPromptsLoaded, this))
 {
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new prompt"), m_bars->revealNewPrompt(id));
@@ -43,14 +45,69 @@ HomeScreenState::HomeScreenState(QObject *parent)
     connect(m_newItems, &NewItemFlow::categoryReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new category"), m_bars->revealNewCategory(id));
     });
+    connectFilter();
+    connectSelection();
+    connectReorder();
+    connectBars();
+    connectActions();
     connectProviders();
 }
 
 HomeScreenState::~HomeScreenState() = default;
 
+void HomeScreenState::scrollToStart(bool animated)
+{
+    if (animated)
+        scroller()->animateToStart();
+    else
+        scroller()->jumpToStart();
+}
+
+void HomeScreenState::connectFilter()
+{
+    connect(m_filterPart, &HomeSearchFilter::shownListChanged, this, &HomeScreenState::refreshView);
+    connect(m_filterPart, &HomeSearchFilter::queryChanged, this, &HomeScreenState::refreshSearch);
+    connect(m_filterPart, &HomeSearchFilter::promptsTabRequested, this, &HomeScreenState::showPromptsTab);
+    connect(m_filterPart, &HomeSearchFilter::previousTabChosen, this, &HomeScreenState::setPreviousTab);
+    connect(m_filterPart, &HomeSearchFilter::scrollToStartRequested, this, &HomeScreenState::scrollToStart);
+    connect(m_filterPart, &HomeSearchFilter::barsRequested, m_bars, &HomeBars::showBars);
+    connect(m_filterPart, &HomeSearchFilter::searchFocusRequested, this, &HomeScreenState::searchFocusRequested);
+    connect(m_filterPart, &HomeSearchFilter::screenFocusRequested, this, &HomeScreenState::screenFocusRequested);
+}
+
 ListScroller *HomeScreenState::scroller() const
 {
     return m_bars->scroller();
+}
+
+void HomeScreenState::connectSelection()
+{
+    connect(m_selection, &HomeSelection::marksChanged, this, &HomeScreenState::refreshSelection);
+    connect(m_selection, &HomeSelection::modeRequested, this, &HomeScreenState::enterMode);
+    connect(m_selection, &HomeSelection::searchExitRequested, m_filterPart, &HomeSearchFilter::exitSearchMode);
+    connect(m_selection, &HomeSelection::scrollToStartRequested, this, [this] { scroller()->jumpToStart(); });
+}
+
+void HomeScreenState::connectReorder()
+{
+    connect(m_reorder, &HomeReorder::modeRequested, this, &HomeScreenState::enterMode);
+    connect(m_reorder, &HomeReorder::searchExitRequested, m_filterPart, &HomeSearchFilter::exitSearchMode);
+    connect(m_reorder, &HomeReorder::scrollToStartRequested, this, &HomeScreenState::scrollToStart);
+}
+
+void HomeScreenState::connectBars()
+{
+    // A reveal waits for the lists to hold the new item.
+    connect(this, &HomeScreenState::listsChanged, m_bars, &HomeBars::listsChanged);
+    connect(m_startup, &HomeStartupTasks::barsRequested, m_bars, &HomeBars::showBars);
+}
+
+void HomeScreenState::connectActions()
+{
+    connect(m_actions, &HomeItemActions::scrollToStartRequested, this, [this] { scroller()->animateToStart(); });
+    connect(m_actions, &HomeItemActions::promptTrashed, m_reorder, &HomeReorder::removePrompt);
+    connect(m_actions, &HomeItemActions::trashViewRequested, m_filterPart, &HomeSearchFilter::openTrashView);
+    connect(m_selectionActions, &SelectionActions::trashViewRequested, m_filterPart, &HomeSearchFilter::openTrashView);
 }
 
 void HomeScreenState::connectProviders()
@@ -60,31 +117,31 @@ void HomeScreenState::connectProviders()
     ServiceContainer &container = AppContext::container();
     try {
         m_settingsNotifier = container.read(settingsProvider).get();
-        m_sync = container.read(powerSyncServiceProvider).get();
-        m_categoriesProvider = container.read(::categoriesProvider).get();
-        m_promptsProvider = container.read(::promptsProvider).get();
+        m_stores.sync = container.read(powerSyncServiceProvider).get();
+        m_stores.categories = container.read(::categoriesProvider).get();
+        m_stores.prompts = container.read(::promptsProvider).get();
     } catch (const std::exception &e) {
         // Without the store the screen stays in its loading state.
         log().warning(QStringLiteral("The library is not available"), QString::fromUtf8(e.what()));
     }
     connectSettings();
     m_bars->refresh();
-    if (m_sync) {
-        m_signedIn = m_sync->hasAuthSession();
-        connect(m_sync, &PowerSyncService::signedInChanges, this, [this](bool signedIn) {
+    if (m_stores.sync) {
+        m_signedIn = m_stores.sync->hasAuthSession();
+        connect(m_stores.sync, &PowerSyncService::signedInChanges, this, [this](bool signedIn) {
             if (signedIn == m_signedIn)
                 return;
             m_signedIn = signedIn;
             emit settingsChanged();
         });
     }
-    if (m_categoriesProvider) {
-        connect(m_categoriesProvider, &CategoriesProvider::stateChanged, this, &HomeScreenState::onCategories);
-        onCategories(m_categoriesProvider->state());
+    if (m_stores.categories) {
+        connect(m_stores.categories, &CategoriesProvider::stateChanged, this, &HomeScreenState::onCategories);
+        onCategories(m_stores.categories->state());
     }
-    if (m_promptsProvider) {
-        connect(m_promptsProvider, &PromptsProvider::stateChanged, this, &HomeScreenState::onPrompts);
-        onPrompts(m_promptsProvider->state());
+    if (m_stores.prompts) {
+        connect(m_stores.prompts, &PromptsProvider::stateChanged, this, &HomeScreenState::onPrompts);
+        onPrompts(m_stores.prompts->state());
     }
 }
 
@@ -93,10 +150,10 @@ void HomeScreenState::connectSettings()
     if (!m_settingsNotifier)
         return;
     auto apply = [this](const SettingsState &s) {
-        const ScreenSettings next{s.keepOnTop, s.hideTopBarOnScroll, s.hideBottomBarOnScroll};
-        if (next == m_settings)
+        const HomeView::Settings next{s.keepOnTop, s.hideTopBarOnScroll, s.hideBottomBarOnScroll};
+        if (next == m_view.settings)
             return;
-        m_settings = next;
+        m_view.settings = next;
         emit settingsChanged();
         m_bars->refresh();
     };
@@ -107,7 +164,7 @@ void HomeScreenState::connectSettings()
 
 void HomeScreenState::onCategories(const CategoryListState &state)
 {
-    m_categoriesLoaded = state.loaded;
+    m_view.categoriesLoaded = state.loaded;
     m_lists.setCategories(state.categories);
     refreshCategories();
     refreshPrompts();
@@ -117,8 +174,8 @@ void HomeScreenState::onCategories(const CategoryListState &state)
 
 void HomeScreenState::onPrompts(const PromptListState &state)
 {
-    const bool wasLoaded = m_promptsLoaded;
-    m_promptsLoaded = state.loaded;
+    const bool wasLoaded = m_view.promptsLoaded;
+    m_view.promptsLoaded = state.loaded;
     // An edit in place touches only the rows it names: counts, groups and order stay as they were.
     if (wasLoaded && state.loaded && !state.changedInPlace.isEmpty()
         && m_lists.updatePromptsInPlace(state.prompts, state.changedInPlace)) {
@@ -133,17 +190,7 @@ void HomeScreenState::onPrompts(const PromptListState &state)
     refreshCategories();
     refreshPrompts();
     m_bars->refresh();
-    if (m_promptsLoaded && !m_afterPromptsLoaded.empty())
-        for (const auto &step : std::exchange(m_afterPromptsLoaded, {}))
-            step();
-}
-
-void HomeScreenState::whenPromptsLoaded(std::function<void()> step)
-{
-    if (m_promptsLoaded)
-        step();
-    else
-        m_afterPromptsLoaded.push_back(std::move(step));
+    m_afterPromptsLoaded.flush();
 }
 
 void HomeScreenState::refreshCategories()
@@ -153,7 +200,7 @@ void HomeScreenState::refreshCategories()
     rows.reserve(active.size());
     for (const model::PromptCategory &c : active)
         rows.append({c, m_lists.activeCount(c.id), m_lists.trashCount(c.id),
-                     m_mode == SelectMode && m_selection->contains(c.id)});
+                     m_view.mode == SelectMode && m_selection->contains(c.id)});
     m_categoryModel.setRows(rows);
     m_filterPart->refreshEntries();
 }
@@ -171,10 +218,10 @@ PromptRow HomeScreenState::promptRow(int i) const
         row.categoryMissing = true;
         row.categoryIcon = kMissingCategoryIcon;
     }
-    row.collapsed = m_mode == SelectMode || isCollapsed(i);
+    row.collapsed = m_view.mode == SelectMode || isCollapsed(i);
     // Only select mode draws the selection: ids "Empty Now" left behind after
     // a refusal stay unmarked.
-    row.selected = m_mode == SelectMode && m_selection->contains(p.id);
+    row.selected = m_view.mode == SelectMode && m_selection->contains(p.id);
     row.searching = !m_filterPart->searchQuery().isEmpty();
     return row;
 }
@@ -182,18 +229,18 @@ PromptRow HomeScreenState::promptRow(int i) const
 bool HomeScreenState::isCollapsed(int i) const
 {
     return i < qsizetype(m_collapsedBits.size()) ? bool(m_collapsedBits[i])
-                                                 : m_collapsedIds.contains(m_lists.prompts().at(i).id);
+                                                 : m_listing.collapsedIds.contains(m_lists.prompts().at(i).id);
 }
 
 void HomeScreenState::takeCollapsedIds(const QSet<QString> &ids)
 {
-    m_collapsedIds = ids;
+    m_listing.collapsedIds = ids;
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     m_collapsedBits.assign(prompts.size(), false);
-    if (m_collapsedIds.isEmpty())
+    if (m_listing.collapsedIds.isEmpty())
         return;
     for (qsizetype i = 0; i < prompts.size(); ++i)
-        m_collapsedBits[i] = m_collapsedIds.contains(prompts.at(i).id);
+        m_collapsedBits[i] = m_listing.collapsedIds.contains(prompts.at(i).id);
 }
 
 void HomeScreenState::refreshPrompts() { refreshShown(true); }
@@ -210,22 +257,22 @@ void HomeScreenState::refreshShown(bool baseChanged)
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     if (baseChanged) {
         m_baseIndexes = m_lists.baseList(m_filterPart->state());
-        m_baseIds.clear();
-        m_baseIds.reserve(m_baseIndexes.size());
+        m_listing.baseIds.clear();
+        m_listing.baseIds.reserve(m_baseIndexes.size());
         int collapsed = 0;
         for (int i : std::as_const(m_baseIndexes)) {
-            m_baseIds.append(prompts.at(i).id);
+            m_listing.baseIds.append(prompts.at(i).id);
             collapsed += isCollapsed(i) ? 1 : 0;
         }
-        m_allCollapsed = collapsed == m_baseIndexes.size();
+        m_listing.allCollapsed = collapsed == m_baseIndexes.size();
     }
     m_shownIndexes = m_lists.applySearch(m_baseIndexes, query);
-    m_orderIds.clear();
-    m_orderIds.reserve(m_shownIndexes.size());
+    m_listing.orderIds.clear();
+    m_listing.orderIds.reserve(m_shownIndexes.size());
     QList<PromptRow> rows;
     rows.reserve(m_shownIndexes.size());
     for (int i : std::as_const(m_shownIndexes)) {
-        m_orderIds.append(prompts.at(i).id);
+        m_listing.orderIds.append(prompts.at(i).id);
         rows.append(promptRow(i));
     }
     m_promptModel.setRows(rows, query);
@@ -264,11 +311,11 @@ void HomeScreenState::refreshView()
 
 void HomeScreenState::enterMode(int mode)
 {
-    if (mode == m_mode)
+    if (mode == m_view.mode)
         return;
     const bool reordering = mode == ReorderMode || mode == ReorderDragMode;
-    const bool wasReordering = m_mode == ReorderMode || m_mode == ReorderDragMode;
-    m_mode = mode;
+    const bool wasReordering = m_view.mode == ReorderMode || m_view.mode == ReorderDragMode;
+    m_view.mode = mode;
     if (mode != SelectMode)
         m_selection->clear();
     if (!reordering)
@@ -291,29 +338,21 @@ void HomeScreenState::refreshSelection()
 void HomeScreenState::checkFilterCategory()
 {
     const QString &categoryId = m_filterPart->selectedCategoryId();
-    if (categoryId.isEmpty() || m_filterCheckPending || !m_categoriesLoaded || m_lists.isActiveCategory(categoryId))
+    if (categoryId.isEmpty() || m_filterCheckPending || !m_view.categoriesLoaded
+        || m_lists.isActiveCategory(categoryId))
         return;
     m_filterCheckPending = true;
-    runLater([this] {
+    runWhileShown(this, m_view, [this] {
         m_filterCheckPending = false;
         m_filterPart->dropCategory();
     });
 }
 
-void HomeScreenState::runLater(std::function<void()> step)
-{
-    QPointer<HomeScreenState> self(this);
-    QTimer::singleShot(0, this, [self, step = std::move(step)] {
-        if (self && self->shown())
-            step();
-    });
-}
-
 void HomeScreenState::setShown(bool shown)
 {
-    if (m_shown == shown)
+    if (m_view.shown == shown)
         return;
-    m_shown = shown;
+    m_view.shown = shown;
     emit shownChanged();
 }
 
@@ -353,14 +392,14 @@ void HomeScreenState::handleDrop(const QList<QUrl> &urls, const QString &text)
 
 int HomeScreenState::emptyState() const
 {
-    if (m_currentTab == CategoriesTab) {
-        if (!m_categoriesLoaded)
+    if (m_view.currentTab == CategoriesTab) {
+        if (!m_view.categoriesLoaded)
             return Loading;
         return m_lists.activeCategories().isEmpty() ? NoCategories : NotEmpty;
     }
-    if (m_currentTab != PromptsTab)
+    if (m_view.currentTab != PromptsTab)
         return NotEmpty;
-    if (!m_promptsLoaded)
+    if (!m_view.promptsLoaded)
         return Loading;
     if (m_promptModel.rowCount() > 0)
         return NotEmpty;
@@ -371,18 +410,12 @@ int HomeScreenState::emptyState() const
     return NoPrompts;
 }
 
-QStringList HomeScreenState::visiblePromptIds() const
-{
-    QStringList ids;
-    for (const PromptRow &row : m_promptModel.rows())
-        ids.append(row.prompt.id);
-    return ids;
-}
+QStringList HomeScreenState::visiblePromptIds() const { return shownPromptIds(m_promptModel); }
 
 void HomeScreenState::showPromptsTab(int previousTab)
 {
-    m_previousTab = previousTab;
-    m_currentTab = PromptsTab;
+    m_view.previousTab = previousTab;
+    m_view.currentTab = PromptsTab;
     enterMode(ViewMode);
     m_selection->clear();
     emit viewChanged();
@@ -390,26 +423,24 @@ void HomeScreenState::showPromptsTab(int previousTab)
 
 void HomeScreenState::setPreviousTab(int tab)
 {
-    if (tab == m_previousTab)
+    if (tab == m_view.previousTab)
         return;
-    m_previousTab = tab;
+    m_view.previousTab = tab;
     emit viewChanged();
 }
 
 void HomeScreenState::selectHomeTab(int tab, bool keepPromptsAsPrevious, bool resetFilter)
 {
-    if (tab == m_currentTab || tab < PromptsTab || tab > SettingsTab)
+    if (tab == m_view.currentTab || tab < PromptsTab || tab > SettingsTab)
         return;
-    m_previousTab = keepPromptsAsPrevious ? int(PromptsTab) : m_currentTab;
+    m_view.previousTab = keepPromptsAsPrevious ? int(PromptsTab) : m_view.currentTab;
     if (tab != PromptsTab)
         m_filterPart->exitSearchMode();
-    m_currentTab = tab;
+    m_view.currentTab = tab;
     // A tab switch ends selection and reorder mode without writing.
     enterMode(ViewMode);
-    if (resetFilter) {
-        m_filterPart->reset();
-        emit m_filterPart->filterChanged();
-    }
+    if (resetFilter)
+        m_filterPart->clear();
     m_selection->clear();
     MessageBars::instance()->hideCurrent();
     emit viewChanged();
@@ -419,8 +450,8 @@ void HomeScreenState::selectHomeTab(int tab, bool keepPromptsAsPrevious, bool re
 
 void HomeScreenState::leaveSettingsOrTrash()
 {
-    if (m_currentTab == SettingsTab)
-        selectHomeTab(m_previousTab == SettingsTab ? int(PromptsTab) : m_previousTab, true);
+    if (m_view.currentTab == SettingsTab)
+        selectHomeTab(m_view.previousTab == SettingsTab ? int(PromptsTab) : m_view.previousTab, true);
     else if (m_filterPart->isTrashView())
         m_filterPart->exitTrashAndFilter();
 }
@@ -432,7 +463,7 @@ bool HomeScreenState::handleKey(int key, const QString &text, int modifiers, int
     event.text = text;
     event.commandModifier = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     event.phase = phase == 0 ? KeyPhase::down : phase == 1 ? KeyPhase::repeat : KeyPhase::up;
-    const HomeKeyContext context{m_currentTab == PromptsTab, m_mode == ViewMode, m_filterPart->isSearchOpen(),
+    const HomeKeyContext context{m_view.currentTab == PromptsTab, m_view.mode == ViewMode, m_filterPart->isSearchOpen(),
                                  m_filterPart->searchText().isEmpty()};
     switch (decideHomeKey(event, context)) {
     case HomeKeyAction::notHandled:
@@ -461,15 +492,15 @@ void HomeScreenState::leaveMode()
 bool HomeScreenState::handleBack()
 {
     const bool filtered = m_filterPart->isTrashView() || !m_filterPart->selectedCategoryId().isEmpty();
-    if (m_currentTab == PromptsTab && m_mode == ViewMode && !filtered && !m_filterPart->isSearchOpen())
+    if (m_view.currentTab == PromptsTab && m_view.mode == ViewMode && !filtered && !m_filterPart->isSearchOpen())
         return true;
-    if (m_mode == SelectMode) {
+    if (m_view.mode == SelectMode) {
         leaveMode();
-    } else if (m_mode == ReorderMode || m_mode == ReorderDragMode) {
+    } else if (m_view.mode == ReorderMode || m_view.mode == ReorderDragMode) {
         m_reorder->cancelReorder();
-    } else if (m_currentTab != m_previousTab) {
-        selectHomeTab(m_previousTab, true);
-    } else if (m_currentTab != PromptsTab) {
+    } else if (m_view.currentTab != m_view.previousTab) {
+        selectHomeTab(m_view.previousTab, true);
+    } else if (m_view.currentTab != PromptsTab) {
         selectHomeTab(PromptsTab);
     } else if (filtered) {
         m_filterPart->exitTrashAndFilter();

@@ -1,9 +1,12 @@
 #pragma once
 // The home screen's state (`HomeScreenState`), the root state of the app
 // and the object the screen creates. It follows the two provider lists into
-// the derived lists and their row-updated models, and keeps the tab, the
-// mode, the screen settings and the keyboard and back rules. The rest lives
-// in parts it owns and shows to QML as constant properties: the filter and
+// the derived lists and their row-updated models, and keeps the view state
+// (`HomeView`: tab, mode, screen settings) and the keyboard and back rules.
+// The rest lives in parts it owns and shows to QML as constant properties;
+// each part reads what it is given (the lists, the listing, the models, the
+// view, the stores) and asks for what the screen does by its own signals,
+// which the screen wires to its steps. The parts: the filter and
 // search (`filter`), the bars, scrolling and reveal (`bars`), the cards' and
 // tiles' actions (`actions`), the first frame's tasks (`startup`), the
 // new-prompt and new-category flow (`newItems`), the selection and its
@@ -17,6 +20,7 @@
 #include "library/homesearchfilter.h"
 #include "library/homeselection.h"
 #include "library/homestartuptasks.h"
+#include "library/homeview.h"
 #include "library/newitemflow.h"
 #include "library/promptlistmodel.h"
 #include "library/selectionactions.h"
@@ -27,7 +31,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <vector>
 
 class CategoriesProvider;
@@ -73,38 +76,51 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(HomeReorder *reorder READ reorder CONSTANT)
 
 public:
-    enum Tab { PromptsTab = 0, CategoriesTab = 1, SettingsTab = 2 };
+    enum Tab {
+        PromptsTab = HomeView::PromptsTab,
+        CategoriesTab = HomeView::CategoriesTab,
+        SettingsTab = HomeView::SettingsTab
+    };
     Q_ENUM(Tab)
-    enum Mode { ViewMode = 0, SelectMode = 1, ReorderMode = 2, ReorderDragMode = 3 };
+    enum Mode {
+        ViewMode = HomeView::ViewMode,
+        SelectMode = HomeView::SelectMode,
+        ReorderMode = HomeView::ReorderMode,
+        ReorderDragMode = HomeView::ReorderDragMode
+    };
     Q_ENUM(Mode)
     // What the end of the list shows.
     enum EmptyState { NotEmpty, Loading, EmptyTrash, NoMatchInCategory, NoMatch, NoPrompts, NoCategories };
     Q_ENUM(EmptyState)
-    enum ScrollDirection { Idle = 0, TowardsEnd = 1, TowardsStart = -1 };
+    enum ScrollDirection {
+        Idle = HomeView::Idle,
+        TowardsEnd = HomeView::TowardsEnd,
+        TowardsStart = HomeView::TowardsStart
+    };
     Q_ENUM(ScrollDirection)
 
     explicit HomeScreenState(QObject *parent = nullptr);
     ~HomeScreenState() override;
 
-    int currentTab() const { return m_currentTab; }
-    int previousTab() const { return m_previousTab; }
-    int mode() const { return m_mode; }
-    bool promptsLoaded() const { return m_promptsLoaded; }
-    bool categoriesLoaded() const { return m_categoriesLoaded; }
+    int currentTab() const { return m_view.currentTab; }
+    int previousTab() const { return m_view.previousTab; }
+    int mode() const { return m_view.mode; }
+    bool promptsLoaded() const { return m_view.promptsLoaded; }
+    bool categoriesLoaded() const { return m_view.categoriesLoaded; }
     int activeTotal() const { return m_lists.activeTotal(); }
     int trashTotal() const { return m_lists.trashTotal(); }
     int activeCategoryCount() const { return int(m_lists.activeCategories().size()); }
-    int baseCount() const { return int(m_baseIds.size()); }
-    bool allCollapsed() const { return m_allCollapsed; }
-    QStringList orderIds() const { return m_orderIds; }
+    int baseCount() const { return int(m_listing.baseIds.size()); }
+    bool allCollapsed() const { return m_listing.allCollapsed; }
+    QStringList orderIds() const { return m_listing.orderIds; }
     int emptyState() const;
-    bool keepOnTop() const { return m_settings.keepOnTop; }
-    bool hideTopBarOnScroll() const { return m_settings.hideTopBarOnScroll; }
-    bool hideBottomBarOnScroll() const { return m_settings.hideBottomBarOnScroll; }
+    bool keepOnTop() const { return m_view.settings.keepOnTop; }
+    bool hideTopBarOnScroll() const { return m_view.settings.hideTopBarOnScroll; }
+    bool hideBottomBarOnScroll() const { return m_view.settings.hideBottomBarOnScroll; }
     bool signedIn() const { return m_signedIn; }
     // False once the screen is gone from view: work that finishes later leaves it
     // alone then.
-    bool shown() const { return m_shown; }
+    bool shown() const { return m_view.shown; }
     void setShown(bool shown);
     bool isFileDragOver() const { return m_fileDragOver; }
     void setFileDragOver(bool over);
@@ -120,34 +136,11 @@ public:
     HomeReorder *reorder() const { return m_reorder; }
     ListScroller *scroller() const;
 
-    // What the parts read and change.
     const HomeLists &lists() const { return m_lists; }
-    const QSet<QString> &collapsedIds() const { return m_collapsedIds; }
     // The prompts of the prompts tab before the search narrows them, and those it
     // shows now, in order.
-    const QStringList &baseIds() const { return m_baseIds; }
+    const QStringList &baseIds() const { return m_listing.baseIds; }
     QStringList visiblePromptIds() const;
-    PromptsProvider *promptsProvider() const { return m_promptsProvider; }
-    CategoriesProvider *categoriesProvider() const { return m_categoriesProvider; }
-    PowerSyncService *syncService() const { return m_sync; }
-    // Shows the prompts tab in view mode, as the filter's choices do.
-    void showPromptsTab(int previousTab);
-    void setPreviousTab(int tab);
-    // Rebuilds the prompt rows and the bars after the filter or the search changed.
-    void refreshView();
-    // The shown list after the search text changed (the base list as it was).
-    void refreshSearch();
-    // Changes the mode in one step; leaving select mode empties the selection
-    // and leaving the reorder modes drops reorder's working copy.
-    void enterMode(int mode);
-    // Redraws the cards' and tiles' selected state.
-    void refreshSelection();
-    // Runs the step on the next turn of the event loop, while the screen is still
-    // shown.
-    void runLater(std::function<void()> step);
-    // Runs the step now when the whole prompt list is loaded, else once it is
-    // (while only its first rows are read, whatever needs all of it waits).
-    void whenPromptsLoaded(std::function<void()> step);
 
     Q_INVOKABLE void selectHomeTab(int tab, bool keepPromptsAsPrevious = false, bool resetFilter = false);
     Q_INVOKABLE void leaveSettingsOrTrash();
@@ -178,6 +171,12 @@ signals:
     void hideWindowRequested();
 
 private:
+    // Each part's requests, wired to what the screen does for them.
+    void connectFilter();
+    void connectSelection();
+    void connectReorder();
+    void connectBars();
+    void connectActions();
     void connectProviders();
     void connectSettings();
     void onCategories(const CategoryListState &state);
@@ -194,40 +193,36 @@ private:
     void takeCollapsedIds(const QSet<QString> &ids);
     void checkFilterCategory();
     void leaveMode();
+    // Shows the prompts tab in view mode, as the filter's choices do.
+    void showPromptsTab(int previousTab);
+    void setPreviousTab(int tab);
+    // Rebuilds the prompt rows and the bars after the filter or the search changed.
+    void refreshView();
+    // The shown list after the search text changed (the base list as it was).
+    void refreshSearch();
+    // Changes the mode in one step; leaving select mode empties the selection
+    // and leaving the reorder modes drops reorder's working copy.
+    void enterMode(int mode);
+    // Redraws the cards' and tiles' selected state.
+    void refreshSelection();
+    void scrollToStart(bool animated);
 
-    CategoriesProvider *m_categoriesProvider = nullptr;
-    PromptsProvider *m_promptsProvider = nullptr;
+    HomeStores m_stores;
     SettingsNotifier *m_settingsNotifier = nullptr;
-    PowerSyncService *m_sync = nullptr;
 
-    int m_currentTab = PromptsTab;
-    int m_previousTab = PromptsTab;
-    int m_mode = ViewMode;
+    HomeView m_view;
     bool m_filterCheckPending = false;
-    bool m_shown = true;
     bool m_fileDragOver = false;
     bool m_signedIn = false;
-    bool m_promptsLoaded = false;
-    bool m_categoriesLoaded = false;
-
-    struct ScreenSettings {
-        bool keepOnTop = false;
-        bool hideTopBarOnScroll = false;
-        bool hideBottomBarOnScroll = false;
-        friend bool operator==(const ScreenSettings &, const ScreenSettings &) = default;
-    } m_settings;
 
     HomeLists m_lists;
-    QSet<QString> m_collapsedIds;
-    QStringList m_baseIds;
-    QStringList m_orderIds;
+    HomeListing m_listing;
     // The base and the shown list as indexes into m_lists.prompts(), in the model's order.
     QList<int> m_baseIndexes;
     QList<int> m_shownIndexes;
     // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
     std::vector<bool> m_collapsedBits;
-    std::vector<std::function<void()>> m_afterPromptsLoaded;
-    bool m_allCollapsed = false;
+    PromptsLoadedSteps m_afterPromptsLoaded{m_view};
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;
     HomeSearchFilter *m_filterPart = nullptr;

@@ -1,35 +1,31 @@
 #include "library/homesearchfilter.h"
 
 #include "data/categorylooks.h"
-#include "library/homescreenstate.h"
-#include "library/listscroller.h"
 
-HomeSearchFilter::HomeSearchFilter(HomeScreenState &home) : QObject(&home), m_home(home) {}
+HomeSearchFilter::HomeSearchFilter(const HomeLists &lists, const HomeView &view, QObject *parent)
+    : QObject(parent), m_lists(lists), m_view(view)
+{}
 
 QString HomeSearchFilter::filterCategoryName() const
 {
-    const model::PromptCategory *c = m_home.lists().categoryById(m_filter.categoryId);
+    const model::PromptCategory *c = m_lists.categoryById(m_filter.categoryId);
     return c ? c->name : QString();
 }
 
-int HomeSearchFilter::filterIndex() const
-{
-    return m_home.lists().filterIndex(m_filter);
-}
+int HomeSearchFilter::filterIndex() const { return m_lists.filterIndex(m_filter); }
 
 void HomeSearchFilter::refreshEntries()
 {
-    const HomeLists &lists = m_home.lists();
-    const QList<model::PromptCategory> &active = lists.activeCategories();
+    const QList<model::PromptCategory> &active = m_lists.activeCategories();
     QList<FilterEntry> rows;
     rows.reserve(active.size() + 2);
-    rows.append({0, FilterEntry::All, {}, {}, 0, 0, lists.activeTotal()});
+    rows.append({0, FilterEntry::All, {}, {}, 0, 0, m_lists.activeTotal()});
     for (int i = 0; i < active.size(); ++i) {
         const model::PromptCategory &c = active.at(i);
         rows.append({i + 1, FilterEntry::Category, c.id, c.name, categoryIconInRange(c.icon), categoryRgb(c.color),
-                     lists.activeCount(c.id)});
+                     m_lists.activeCount(c.id)});
     }
-    rows.append({-1, FilterEntry::Trash, {}, {}, 0, 0, lists.trashTotal()});
+    rows.append({-1, FilterEntry::Trash, {}, {}, 0, 0, m_lists.trashTotal()});
     m_entries.setRows(rows);
     // The chosen entry's name and count may have changed with them.
     emit filterChanged();
@@ -41,9 +37,15 @@ void HomeSearchFilter::reset()
     m_filter.categoryId.clear();
 }
 
+void HomeSearchFilter::clear()
+{
+    reset();
+    emit filterChanged();
+}
+
 void HomeSearchFilter::dropCategory()
 {
-    if (m_filter.categoryId.isEmpty() || m_home.lists().isActiveCategory(m_filter.categoryId))
+    if (m_filter.categoryId.isEmpty() || m_lists.isActiveCategory(m_filter.categoryId))
         return;
     m_filter.categoryId.clear();
     changed();
@@ -52,23 +54,23 @@ void HomeSearchFilter::dropCategory()
 void HomeSearchFilter::changed()
 {
     emit filterChanged();
-    m_home.refreshView();
+    emit shownListChanged();
 }
 
 void HomeSearchFilter::showFromStart()
 {
-    m_home.runLater([this] {
-        m_home.scroller()->jumpToStart();
-        m_home.bars()->showBars();
+    runWhileShown(this, m_view, [this] {
+        emit scrollToStartRequested(false);
+        emit barsRequested();
     });
 }
 
 void HomeSearchFilter::openCategory(const QString &categoryId)
 {
-    m_home.scroller()->jumpToStart();
+    emit scrollToStartRequested(false);
     m_filter.categoryId = categoryId;
     m_filter.trashView = false;
-    m_home.showPromptsTab(m_home.currentTab());
+    emit promptsTabRequested(m_view.currentTab);
     changed();
 }
 
@@ -76,7 +78,7 @@ void HomeSearchFilter::openTrashView()
 {
     m_filter.trashView = true;
     m_filter.categoryId.clear();
-    m_home.showPromptsTab(HomeScreenState::PromptsTab);
+    emit promptsTabRequested(HomeView::PromptsTab);
     changed();
     showFromStart();
 }
@@ -85,43 +87,43 @@ void HomeSearchFilter::exitTrashAndFilter()
 {
     reset();
     changed();
-    m_home.scroller()->animateToStart();
+    emit scrollToStartRequested(true);
 }
 
 void HomeSearchFilter::filterByPromptCategory(const QString &categoryId)
 {
-    m_home.runLater([this, categoryId] {
+    runWhileShown(this, m_view, [this, categoryId] {
         m_filter.categoryId = m_filter.categoryId == categoryId ? QString() : categoryId;
-        m_home.setPreviousTab(HomeScreenState::PromptsTab);
+        emit previousTabChosen(HomeView::PromptsTab);
         changed();
-        m_home.scroller()->jumpToStart();
+        emit scrollToStartRequested(false);
     });
 }
 
 void HomeSearchFilter::chooseFilter(int value)
 {
-    const QList<model::PromptCategory> &active = m_home.lists().activeCategories();
+    const QList<model::PromptCategory> &active = m_lists.activeCategories();
     reset();
     if (value == -1)
         m_filter.trashView = true;
     else if (value > 0 && value <= active.size())
         m_filter.categoryId = active.at(value - 1).id;
-    m_home.setPreviousTab(m_home.currentTab());
+    emit previousTabChosen(m_view.currentTab);
     changed();
     showFromStart();
 }
 
 void HomeSearchFilter::openSearch(const QString &initialText)
 {
-    if (m_home.currentTab() != HomeScreenState::PromptsTab || m_home.mode() != HomeScreenState::ViewMode)
+    if (m_view.currentTab != HomeView::PromptsTab || m_view.mode != HomeView::ViewMode)
         return;
     m_searchOpen = true;
     if (!initialText.isEmpty())
         m_filter.searchText = initialText;
     emit searchTextChanged();
     changed();
-    emit m_home.searchFocusRequested();
-    m_home.scroller()->animateToStart();
+    emit searchFocusRequested();
+    emit scrollToStartRequested(true);
 }
 
 void HomeSearchFilter::exitSearchMode()
@@ -132,16 +134,16 @@ void HomeSearchFilter::exitSearchMode()
     m_filter.searchText.clear();
     emit searchTextChanged();
     changed();
-    emit m_home.screenFocusRequested();
+    emit screenFocusRequested();
 }
 
 void HomeSearchFilter::setSearchText(const QString &text)
 {
     if (text == m_filter.searchText)
         return;
-    const bool queryChanged = searchQueryOf(text) != searchQuery();
+    const bool newQuery = searchQueryOf(text) != searchQuery();
     m_filter.searchText = text;
     emit searchTextChanged();
-    if (queryChanged)
-        m_home.refreshSearch();
+    if (newQuery)
+        emit queryChanged();
 }

@@ -1,18 +1,19 @@
 #pragma once
 // What the prompts tab shows (`HomeSearchFilter`): the category filter or
 // the trash view, the search field and its text, and the filter menu's
-// entries as a model. Choosing a filter brings the prompts tab into view;
-// every change rebuilds the home screen's prompt rows, whose marks follow
-// the whole current query.
+// entries as a model. It reads the lists and the view and changes only its
+// own state: what follows from a choice (the prompts tab brought into view,
+// the prompt rows built again, whose marks follow the whole current query,
+// the list back at its start, the focus) it asks for by its signals, which
+// the home screen wires.
 
 #include "library/filterentrylistmodel.h"
 #include "library/homelists.h"
+#include "library/homeview.h"
 
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-class HomeScreenState;
 
 class HomeSearchFilter : public QObject {
     Q_OBJECT
@@ -30,7 +31,7 @@ class HomeSearchFilter : public QObject {
     Q_PROPERTY(FilterEntryListModel *entries READ entries CONSTANT)
 
 public:
-    explicit HomeSearchFilter(HomeScreenState &home);
+    HomeSearchFilter(const HomeLists &lists, const HomeView &view, QObject *parent);
 
     const HomeFilter &state() const { return m_filter; }
     QString selectedCategoryId() const { return m_filter.categoryId; }
@@ -47,6 +48,8 @@ public:
     void refreshEntries();
     // Clears the filter (and the trash view) without other effects.
     void reset();
+    // Clears it and tells the view, leaving the rows to the caller.
+    void clear();
     // Drops a category filter whose category is no longer active.
     void dropCategory();
 
@@ -65,12 +68,25 @@ public:
 signals:
     void filterChanged();
     void searchTextChanged();
+    // The filter or the search changed what the prompts tab lists: its rows are built again.
+    void shownListChanged();
+    // Only the search query changed: the shown list is narrowed again from the same base list.
+    void queryChanged();
+    // A choice brings the prompts tab into view in view mode, with Back leading to previousTab.
+    void promptsTabRequested(int previousTab);
+    void previousTabChosen(int tab);
+    void scrollToStartRequested(bool animated);
+    void barsRequested();
+    // The search field takes the focus, or gives it back to the screen.
+    void searchFocusRequested();
+    void screenFocusRequested();
 
 private:
     void changed();
     void showFromStart();
 
-    HomeScreenState &m_home;
+    const HomeLists &m_lists;
+    const HomeView &m_view;
     HomeFilter m_filter;
     bool m_searchOpen = false;
     FilterEntryListModel m_entries;

@@ -1,15 +1,18 @@
 #include "library/homeselection.h"
 
-#include "library/homescreenstate.h"
+#include "library/homelists.h"
 
 #include <QPointer>
 
-HomeSelection::HomeSelection(HomeScreenState &home) : QObject(&home), m_home(home) {}
+HomeSelection::HomeSelection(const HomeLists &lists, const PromptListModel &prompts, const HomeView &view,
+                             PromptsLoadedSteps &afterPromptsLoaded, QObject *parent)
+    : QObject(parent), m_lists(lists), m_prompts(prompts), m_view(view), m_afterPromptsLoaded(afterPromptsLoaded)
+{}
 
 void HomeSelection::changed()
 {
     emit selectionChanged();
-    m_home.refreshSelection();
+    emit marksChanged();
 }
 
 void HomeSelection::clear()
@@ -30,24 +33,24 @@ void HomeSelection::replace(const QStringList &ids)
 
 QStringList HomeSelection::shownIds() const
 {
-    if (m_home.currentTab() != HomeScreenState::CategoriesTab)
-        return m_home.visiblePromptIds();
+    if (m_view.currentTab != HomeView::CategoriesTab)
+        return shownPromptIds(m_prompts);
     QStringList ids;
-    for (const model::PromptCategory &c : m_home.lists().activeCategories())
+    for (const model::PromptCategory &c : m_lists.activeCategories())
         ids.append(c.id);
     return ids;
 }
 
 void HomeSelection::startSelection(const QString &id)
 {
-    m_home.filter()->exitSearchMode();
+    emit searchExitRequested();
     m_ids.clear();
     if (!id.isEmpty())
         m_ids.insert(id);
-    m_home.enterMode(HomeScreenState::SelectMode);
+    emit modeRequested(HomeView::SelectMode);
     emit selectionChanged();
-    m_home.refreshSelection();
-    m_home.runLater([this] { m_home.scroller()->jumpToStart(); });
+    emit marksChanged();
+    runWhileShown(this, m_view, [this] { emit scrollToStartRequested(); });
 }
 
 void HomeSelection::addToSelection(const QString &id)
@@ -71,16 +74,16 @@ void HomeSelection::endSelection()
 {
     m_ids.clear();
     emit selectionChanged();
-    m_home.enterMode(HomeScreenState::ViewMode);
+    emit modeRequested(HomeView::ViewMode);
 }
 
 void HomeSelection::longPress(const QString &id)
 {
-    switch (m_home.mode()) {
-    case HomeScreenState::ViewMode:
+    switch (m_view.mode) {
+    case HomeView::ViewMode:
         startSelection(id);
         break;
-    case HomeScreenState::SelectMode:
+    case HomeView::SelectMode:
         addToSelection(id);
         break;
     default:
@@ -90,7 +93,7 @@ void HomeSelection::longPress(const QString &id)
 
 void HomeSelection::toggle(const QString &id)
 {
-    if (m_home.mode() != HomeScreenState::SelectMode)
+    if (m_view.mode != HomeView::SelectMode)
         return;
     if (m_ids.contains(id))
         removeFromSelection(id);
@@ -107,12 +110,12 @@ void HomeSelection::selectAll()
 
 bool HomeSelection::wholeListShown(const std::function<void()> &retry)
 {
-    if (m_home.currentTab() == HomeScreenState::CategoriesTab || m_home.promptsLoaded())
+    if (m_view.currentTab == HomeView::CategoriesTab || m_view.promptsLoaded)
         return true;
-    const int mode = m_home.mode();
+    const int mode = m_view.mode;
     QPointer<HomeSelection> self(this);
-    m_home.whenPromptsLoaded([self, mode, retry] {
-        if (self && self->m_home.mode() == mode)
+    m_afterPromptsLoaded.run([self, mode, retry] {
+        if (self && self->m_view.mode == mode)
             retry();
     });
     return false;

@@ -4,9 +4,12 @@
 // were picked, and how the picking starts, changes and ends. A long press
 // starts it from view mode; a press in select mode toggles an item; removing
 // the last id, a tab switch or the end of an action ends it. The actions on
-// the chosen items are `SelectionActions`'.
+// the chosen items are `SelectionActions`'. It reads the lists, the shown
+// prompt rows and the view; the mode changes, the redrawn marks and the
+// scroll it asks for by its signals.
 
 #include "data/orderedidset.h"
+#include "library/homeview.h"
 
 #include <QObject>
 #include <QStringList>
@@ -14,7 +17,8 @@
 
 #include <functional>
 
-class HomeScreenState;
+class HomeLists;
+class PromptListModel;
 
 class HomeSelection : public QObject {
     Q_OBJECT
@@ -24,7 +28,8 @@ class HomeSelection : public QObject {
     Q_PROPERTY(QStringList ids READ ids NOTIFY selectionChanged)
 
 public:
-    explicit HomeSelection(HomeScreenState &home);
+    HomeSelection(const HomeLists &lists, const PromptListModel &prompts, const HomeView &view,
+                  PromptsLoadedSteps &afterPromptsLoaded, QObject *parent);
 
     int count() const { return int(m_ids.size()); }
     QStringList ids() const { return m_ids.toList(); }
@@ -57,6 +62,11 @@ public:
 
 signals:
     void selectionChanged();
+    // The cards' and tiles' selected state is to be drawn again.
+    void marksChanged();
+    void modeRequested(int mode);
+    void searchExitRequested();
+    void scrollToStartRequested();
 
 private:
     QStringList shownIds() const;
@@ -64,6 +74,9 @@ private:
     // True when the shown list is whole; else retry runs once it is, while the mode is still the same.
     bool wholeListShown(const std::function<void()> &retry);
 
-    HomeScreenState &m_home;
+    const HomeLists &m_lists;
+    const PromptListModel &m_prompts;
+    const HomeView &m_view;
+    PromptsLoadedSteps &m_afterPromptsLoaded;
     OrderedIdSet m_ids;
 };

@@ -6,8 +6,9 @@
 #include "core/log.h"
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
+#include "library/homebars.h"
+#include "library/homelists.h"
 #include "library/homepages.h"
-#include "library/homescreenstate.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
 #include "shell/pendingstartupwork.h"
@@ -35,7 +36,10 @@ QCoro::Task<void> purgeExpiredTrash(PromptsProvider *prompts)
 
 } // namespace
 
-HomeStartupTasks::HomeStartupTasks(HomeScreenState &home) : QObject(&home), m_home(home) {}
+HomeStartupTasks::HomeStartupTasks(const HomeLists &lists, const HomeView &view, const HomeStores &stores,
+                                   const HomeBars &bars, QObject *parent)
+    : QObject(parent), m_lists(lists), m_view(view), m_stores(stores), m_bars(bars)
+{}
 
 void HomeStartupTasks::setStartupHooks(HomeStartupHooks hooks)
 {
@@ -73,9 +77,9 @@ QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
     if (startupFlags().firstLaunch)
         resetPendingCompleter();
     // The purge runs on its own: its failure is logged and does not stop the rest.
-    if (PromptsProvider *prompts = m_home.promptsProvider())
+    if (PromptsProvider *prompts = m_stores.prompts)
         detachTask(QStringLiteral("Expired trash purge"), purgeExpiredTrash(prompts));
-    if (!m_home.shown())
+    if (!m_view.shown)
         co_return;
     // Settings lost with a damaged or missing preferences file are told once.
     if (startupFlags().preferencesReset) {
@@ -99,8 +103,8 @@ QCoro::Task<void> HomeStartupTasks::runFirstFrameTasks()
         detachTask(QStringLiteral("Onboarding"), self->runOnboarding());
     }
     co_await QCoro::sleepFor(kBarsCheckDelay);
-    if (self && self->m_home.shown() && self->m_home.bars()->atFirstOffset())
-        self->m_home.bars()->showBars();
+    if (self && self->m_view.shown && self->m_bars.atFirstOffset())
+        emit self->barsRequested();
 }
 
 QCoro::Task<void> HomeStartupTasks::runOnboarding()
@@ -110,7 +114,7 @@ QCoro::Task<void> HomeStartupTasks::runOnboarding()
     struct CompleteWhenDone {
         ~CompleteWhenDone() { completePendingStartupWork(); }
     } completeWhenDone;
-    if (!m_home.shown() || !homepages::exists(homepages::kWelcome))
+    if (!m_view.shown || !homepages::exists(homepages::kWelcome))
         co_return;
     logging::logger(QStringLiteral("HomeScreen")).info(QStringLiteral("First start: showing the welcome pages"));
     auto welcome = Navigator::instance()->pushAndWait(homepages::kWelcome, {}, PageTransition::fade());
@@ -119,11 +123,11 @@ QCoro::Task<void> HomeStartupTasks::runOnboarding()
         co_return;
     // Done with the welcome: nothing of the first launch is offered again in this run.
     startupFlags().firstLaunch = false;
-    if (!self || !self->m_home.shown())
+    if (!self || !self->m_view.shown)
         co_return;
     auto checking = self->isLibraryEmpty();
     const bool empty = co_await std::move(checking);
-    if (!empty || !self || !self->m_home.shown() || !homepages::exists(homepages::kSampleLibrary))
+    if (!empty || !self || !self->m_view.shown || !homepages::exists(homepages::kSampleLibrary))
         co_return;
     auto samples = Navigator::instance()->pushAndWait(homepages::kSampleLibrary, {}, PageTransition::slide());
     co_await std::move(samples);
@@ -134,8 +138,8 @@ QCoro::Task<bool> HomeStartupTasks::isLibraryEmpty()
     const QString userId = startupHooks().currentUserId ? startupHooks().currentUserId() : QString();
     if (userId.isEmpty())
         co_return true;
-    QPointer<HomeScreenState> home(&m_home);
-    PowerSyncService *sync = m_home.syncService();
+    QPointer<HomeStartupTasks> self(this);
+    PowerSyncService *sync = m_stores.sync;
     if (sync && sync->syncFlagForUser() && startupHooks().serverHasActivePrompts) {
         try {
             auto asking = startupHooks().serverHasActivePrompts(userId);
@@ -150,8 +154,8 @@ QCoro::Task<bool> HomeStartupTasks::isLibraryEmpty()
             logging::logger(QStringLiteral("HomeScreen"))
                 .warning(QStringLiteral("Could not ask the backend for prompts"), QString::fromUtf8(e.what()));
         }
-        if (!home || !home->shown())
+        if (!self || !self->m_view.shown)
             co_return false;
     }
-    co_return home && home->promptsLoaded() && home->lists().activeTotal() == 0;
+    co_return self && self->m_view.promptsLoaded && self->m_lists.activeTotal() == 0;
 }

@@ -4,7 +4,10 @@
 // retention time, the notice that the preferences were reset (their file
 // was damaged or lost), the platform's start-up work, the onboarding on a first
 // launch (the welcome page, then the sample library for an empty library),
-// and the bars shown once the list has settled.
+// and the bars shown once the list has settled. It reads the lists, the
+// view, the stores and the bars; showing the bars it asks for by a signal.
+
+#include "library/homeview.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +20,8 @@
 #include <chrono>
 #include <functional>
 
-class HomeScreenState;
+class HomeBars;
+class HomeLists;
 
 // Start-up work of other parts of the app that the first frame waits for; absent hooks are skipped.
 struct HomeStartupHooks {
@@ -43,7 +47,8 @@ public:
     // How long the first frame's tasks wait for the platform's start-up before the welcome goes on without it.
     static constexpr std::chrono::milliseconds kPlatformStartupLimit{5000};
 
-    explicit HomeStartupTasks(HomeScreenState &home);
+    HomeStartupTasks(const HomeLists &lists, const HomeView &view, const HomeStores &stores, const HomeBars &bars,
+                     QObject *parent);
 
     static void setStartupHooks(HomeStartupHooks hooks);
     // Sets the platform's start-up alone, for a host that starts it once the app is up.
@@ -62,11 +67,15 @@ public:
 
 signals:
     void startupChanged();
+    void barsRequested();
 
 private:
     QCoro::Task<void> runOnboarding();
 
-    HomeScreenState &m_home;
+    const HomeLists &m_lists;
+    const HomeView &m_view;
+    const HomeStores &m_stores;
+    const HomeBars &m_bars;
     bool m_startupScheduled = false;
     bool m_welcomeShown = false;
 };

@@ -4,7 +4,9 @@
 #include "data/promptsprovider.h"
 #include "i18n/translationregistry.h"
 #include "library/homeitemactions.h"
-#include "library/homescreenstate.h"
+#include "library/homelists.h"
+#include "library/homesearchfilter.h"
+#include "library/homeselection.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 
@@ -35,14 +37,25 @@ PromptsProvider::Test idIn(const QStringList &ids)
     return [set = QSet<QString>(ids.cbegin(), ids.cend())](const model::PromptEntry &p) { return set.contains(p.id); };
 }
 
-bool stillShown(const QPointer<HomeScreenState> &home)
-{
-    return home && home->shown();
-}
-
 } // namespace
 
-SelectionActions::SelectionActions(HomeScreenState &home) : QObject(&home), m_home(home) {}
+SelectionActions::SelectionActions(const HomeLists &lists, const HomeListing &listing, const HomeSearchFilter &filter,
+                                   const HomeView &view, const HomeStores &stores, HomeSelection &selection,
+                                   QObject *parent)
+    : QObject(parent), m_lists(lists), m_listing(listing), m_filter(filter), m_view(view), m_stores(stores),
+      m_selection(selection)
+{}
+
+bool SelectionActions::stillShown(const QPointer<SelectionActions> &self) { return self && self->m_view.shown; }
+
+void SelectionActions::showMovedToTrash(const QString &notice)
+{
+    QPointer<SelectionActions> self(this);
+    HomeItemActions::showMovedToTrash(notice, [self] {
+        if (self)
+            emit self->trashViewRequested();
+    });
+}
 
 void SelectionActions::setShareHook(ShareTextHook hook)
 {
@@ -100,18 +113,17 @@ void SelectionActions::deleteSelectedCategories()
 
 QCoro::Task<void> SelectionActions::shareSelectedTask()
 {
-    QPointer<HomeScreenState> home(&m_home);
     QPointer<SelectionActions> self(this);
-    const HomeLists &lists = m_home.lists();
-    const QSet<QString> base(m_home.baseIds().cbegin(), m_home.baseIds().cend());
+    const HomeLists &lists = m_lists;
+    const QSet<QString> base(m_listing.baseIds.cbegin(), m_listing.baseIds.cend());
     QStringList bodies;
-    for (const QString &id : m_home.selection()->ids()) {
+    for (const QString &id : m_selection.ids()) {
         const int i = lists.promptIndexOf(id);
         if (i >= 0 && base.contains(id))
             bodies.append(lists.prompts().at(i).prompt);
     }
     if (bodies.isEmpty()) {
-        m_home.selection()->endSelection();
+        m_selection.endSelection();
         co_return;
     }
     ++m_runningShares;
@@ -119,11 +131,11 @@ QCoro::Task<void> SelectionActions::shareSelectedTask()
     try {
         auto sharing = shareHook()(bodies.join(QStringLiteral("\n\n")));
         co_await std::move(sharing);
-        if (stillShown(home))
-            home->selection()->endSelection();
+        if (stillShown(self))
+            self->m_selection.endSelection();
     } catch (const std::exception &e) {
-        if (stillShown(home)) {
-            home->selection()->endSelection();
+        if (stillShown(self)) {
+            self->m_selection.endSelection();
             MessageBars::instance()->showAppMessage(QString::fromUtf8(e.what()));
         }
     }
@@ -136,90 +148,89 @@ QCoro::Task<void> SelectionActions::shareSelectedTask()
 
 QCoro::Task<void> SelectionActions::moveSelectedToTrashTask()
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
-    const QStringList ids = m_home.selection()->ids();
+    PromptsProvider *prompts = m_stores.prompts;
+    const QStringList ids = m_selection.ids();
     if (!prompts || ids.isEmpty())
         co_return;
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<SelectionActions> self(this);
     auto trashing = prompts->setPromptsDeletedAt(idIn(ids), DateTime::nowUtc());
     co_await std::move(trashing);
-    if (!stillShown(home))
+    if (!stillShown(self))
         co_return;
     const int n = int(ids.size());
-    HomeItemActions::showMovedToTrash(n == 1 ? currentTranslations().messages().movedToTrash()
-                                             : currentTranslations().trash().movedToTrash(n),
-                                      home);
-    home->selection()->endSelection();
+    self->showMovedToTrash(n == 1 ? currentTranslations().messages().movedToTrash()
+                                  : currentTranslations().trash().movedToTrash(n));
+    self->m_selection.endSelection();
 }
 
 QCoro::Task<void> SelectionActions::restoreSelectedTask()
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
-    const QStringList ids = m_home.selection()->ids();
+    PromptsProvider *prompts = m_stores.prompts;
+    const QStringList ids = m_selection.ids();
     if (!prompts || ids.isEmpty())
         co_return;
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<SelectionActions> self(this);
     // The store brings the prompts' trashed categories back with them, so that
     // no prompt lands in a category still in the trash.
     auto restoring = prompts->setPromptsDeletedAt(idIn(ids), std::nullopt);
     co_await std::move(restoring);
-    if (!stillShown(home))
+    if (!stillShown(self))
         co_return;
     const int n = int(ids.size());
     MessageBars::instance()->showAppNotice(n == 1 ? currentTranslations().messages().restored()
                                                   : currentTranslations().trash().restored(n));
-    home->selection()->endSelection();
+    self->m_selection.endSelection();
 }
 
 QCoro::Task<void> SelectionActions::deleteSelectedPermanentlyTask()
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
-    const QStringList ids = m_home.selection()->ids();
+    PromptsProvider *prompts = m_stores.prompts;
+    const QStringList ids = m_selection.ids();
     if (!prompts || ids.isEmpty())
         co_return;
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<SelectionActions> self(this);
     const int n = int(ids.size());
     const TrashTexts &texts = currentTranslations().trash();
     auto asking = Dialogs::instance()->showConfirmationDialog(texts.deletePermanentlyQuestion(),
                                                               texts.itemsWillBeDeleted(n));
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !stillShown(home))
+    if (!confirmed || !stillShown(self))
         co_return;
     auto purging = prompts->purgePrompts(idIn(ids));
     co_await std::move(purging);
-    if (!stillShown(home))
+    if (!stillShown(self))
         co_return;
     auto unused = HomeItemActions::purgeUnusedTrashedCategories(*prompts);
     co_await std::move(unused);
-    if (!stillShown(home))
+    if (!stillShown(self))
         co_return;
     MessageBars::instance()->showAppNotice(n == 1 ? currentTranslations().messages().deletedPermanently()
                                                   : currentTranslations().trash().deletedPermanently(n));
-    home->selection()->endSelection();
+    self->m_selection.endSelection();
 }
 
 QCoro::Task<void> SelectionActions::emptyTrashTask()
 {
-    if (!m_home.filter()->isTrashView() || m_home.baseIds().isEmpty())
+    if (!m_filter.isTrashView() || m_listing.baseIds.isEmpty())
         co_return;
     // The whole trash becomes the selection (the mode stays); a refusal leaves
     // it there until the selection changes next.
-    m_home.selection()->replace(m_home.baseIds());
+    m_selection.replace(m_listing.baseIds);
     auto deleting = deleteSelectedPermanentlyTask();
     co_await std::move(deleting);
 }
 
 QCoro::Task<void> SelectionActions::deleteSelectedCategoriesTask()
 {
-    PromptsProvider *prompts = m_home.promptsProvider();
+    PromptsProvider *prompts = m_stores.prompts;
     if (!prompts)
         co_return;
-    const HomeLists &lists = m_home.lists();
+    const HomeLists &lists = m_lists;
     QStringList ids;
     QStringList names;
     int live = 0;
     bool anyWithoutLive = false;
-    for (const QString &id : m_home.selection()->ids()) {
+    for (const QString &id : m_selection.ids()) {
         if (!lists.isActiveCategory(id))
             continue;
         ids.append(id);
@@ -229,25 +240,25 @@ QCoro::Task<void> SelectionActions::deleteSelectedCategoriesTask()
         anyWithoutLive = anyWithoutLive || count == 0;
     }
     if (ids.isEmpty()) {
-        m_home.selection()->endSelection();
+        m_selection.endSelection();
         co_return;
     }
-    QPointer<HomeScreenState> home(&m_home);
+    QPointer<SelectionActions> self(this);
     const int k = int(ids.size());
     auto asking = Dialogs::instance()->showConfirmationDialog(deleteCategoriesTitle(names, live),
                                                               deleteCategoriesMessage(live, k, anyWithoutLive));
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !stillShown(home))
+    if (!confirmed || !stillShown(self))
         co_return;
     auto deleting = prompts->deleteCategories(ids, DateTime::nowUtc());
     co_await std::move(deleting);
-    if (!stillShown(home))
+    if (!stillShown(self))
         co_return;
     const Translations &t = currentTranslations();
     if (live == 0)
         MessageBars::instance()->showAppNotice(k == 1 ? t.messages().deletedPermanently()
                                                       : t.trash().deletedPermanently(k));
     else
-        HomeItemActions::showMovedToTrash(k == 1 ? t.messages().movedToTrash() : t.trash().movedToTrash(k), home);
-    home->selection()->endSelection();
+        self->showMovedToTrash(k == 1 ? t.messages().movedToTrash() : t.trash().movedToTrash(k));
+    self->m_selection.endSelection();
 }

@@ -4,9 +4,15 @@
 // delete them for good from the trash view ("Empty Now" included), and
 // delete the chosen categories. Each action that changes the store asks
 // first where it cannot be undone, waits for the write, shows a counted
-// notice and ends the selection; a refused confirmation keeps it.
+// notice and ends the selection; a refused confirmation keeps it. It reads
+// the lists, the listing, the filter and the view, works on the selection
+// and writes through the stores; the notice's way to the trash it asks for
+// by a signal.
+
+#include "library/homeview.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,7 +22,9 @@
 
 #include <functional>
 
-class HomeScreenState;
+class HomeLists;
+class HomeSearchFilter;
+class HomeSelection;
 
 // Hands a text to the platform's share sheet; throws on failure. The default
 // (no share sheet here) puts the text on the clipboard and says so.
@@ -32,7 +40,8 @@ public:
     // How long a share counts as running after the sheet answered.
     static constexpr int kShareSettleMs = 600;
 
-    explicit SelectionActions(HomeScreenState &home);
+    SelectionActions(const HomeLists &lists, const HomeListing &listing, const HomeSearchFilter &filter,
+                     const HomeView &view, const HomeStores &stores, HomeSelection &selection, QObject *parent);
 
     static void setShareHook(ShareTextHook hook);
 
@@ -61,8 +70,18 @@ public:
 
 signals:
     void sharingChanged();
+    // The notice's way to the trash was taken.
+    void trashViewRequested();
 
 private:
-    HomeScreenState &m_home;
+    static bool stillShown(const QPointer<SelectionActions> &self);
+    void showMovedToTrash(const QString &notice);
+
+    const HomeLists &m_lists;
+    const HomeListing &m_listing;
+    const HomeSearchFilter &m_filter;
+    const HomeView &m_view;
+    const HomeStores &m_stores;
+    HomeSelection &m_selection;
     int m_runningShares = 0;
 };

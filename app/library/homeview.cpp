@@ -1,0 +1,38 @@
+#include "library/homeview.h"
+
+#include "library/promptlistmodel.h"
+
+#include <QTimer>
+
+void PromptsLoadedSteps::run(std::function<void()> step)
+{
+    if (m_view.promptsLoaded)
+        step();
+    else
+        m_steps.push_back(std::move(step));
+}
+
+void PromptsLoadedSteps::flush()
+{
+    if (!m_view.promptsLoaded || m_steps.empty())
+        return;
+    for (const auto &step : std::exchange(m_steps, {}))
+        step();
+}
+
+QStringList shownPromptIds(const PromptListModel &prompts)
+{
+    QStringList ids;
+    for (const PromptRow &row : prompts.rows())
+        ids.append(row.prompt.id);
+    return ids;
+}
+
+void runWhileShown(QObject *context, const HomeView &view, std::function<void()> step)
+{
+    // The view belongs to the context's owner, which outlives the context's timers.
+    QTimer::singleShot(0, context, [&view, step = std::move(step)] {
+        if (view.shown)
+            step();
+    });
+}
