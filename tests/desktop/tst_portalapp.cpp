@@ -18,8 +18,9 @@ using namespace testsupport;
 namespace {
 
 constexpr int kStartMs = 20000;
-// The first show after a start on a loaded machine takes a while.
-constexpr int kSlideMs = 15000;
+// The first show after a start on a loaded machine (a CI run of every test
+// at once) has taken over 15 s.
+constexpr int kSlideMs = 30000;
 const QByteArray kStarted = "Prompt rows update";
 
 } // namespace
