@@ -109,7 +109,12 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
     connect(&m_hotkeys, &HotkeyService::problemReported, this, &DesktopServices::problemReported);
     connect(&m_tray, &TrayService::shownChanged, this, &DesktopServices::canHideByEscapeChanged);
     // The tray is built before the app root exists: its absence is told once the screen can show it.
-    connect(&m_tray, &TrayService::trayUnavailable, this, [this](const QString &message) {
+    connect(&m_tray, &TrayService::trayUnavailable, this, [this](QString message) {
+        // Where no key works everywhere, the command the user binds is the way left to name.
+        if (SessionSummoning::current()->hotkeyWay() == SessionSummoning::BindCommand)
+            message = currentTranslations().tray().trayUnavailableBindCommand(QChar(0x2066)
+                                                                              + SessionSummoning::toggleCommand()
+                                                                              + QChar(0x2069));
         if (m_container)
             emit problemReported(message);
         else

@@ -8,6 +8,7 @@
 #include "desktop/desktopservices.h"
 #include "desktop/hotkeyfacility.h"
 #include "desktop/sessionsummoning.h"
+#include "i18n/translationregistry.h"
 #include "shell/messagebars.h"
 #include "shell/windowchannel.h"
 
@@ -180,6 +181,32 @@ private slots:
         QVERIFY(visibleItem("edgeRight")->property("selected").toBool());
         summoning.setPlacedByDesktop(false);
         QTRY_COMPARE(subtitleOf("panelSide"), QStringLiteral("Right"));
+    }
+
+    // Without a tray, the notice names the ways that work in this session:
+    // the command to bind where no key works everywhere.
+    void theNoTrayNoticeNamesWhatWorks_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("key grab") << int(SessionSummoning::KeyGrab)
+                                  << QStringLiteral("No system tray is available: show Brindlewick with the hot key "
+                                                    "or at the screen edge");
+        QTest::newRow("no portal") << int(SessionSummoning::BindCommand)
+                                   << QStringLiteral("No system tray is available: to show Brindlewick from anywhere, "
+                                                     "bind \u2066brindlewick --toggle\u2069 to a key in your "
+                                                     "system's keyboard settings");
+    }
+    void theNoTrayNoticeNamesWhatWorks()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, notice);
+        m_desktop->summoning().setWays(SessionSummoning::HotkeyWay(way), way != SessionSummoning::KeyGrab);
+        QSignalSpy reported(m_desktop.get(), &DesktopServices::problemReported);
+        emit m_desktop->tray().trayUnavailable(currentTranslations().tray().trayUnavailable());
+        QCOMPARE(reported.count(), 1);
+        QCOMPARE(reported.first().first().toString(), notice);
+        m_desktop->summoning().setWays(SessionSummoning::KeyGrab, false);
     }
 
     void theCommandIsCopied()

@@ -246,7 +246,7 @@ private slots:
         // How the settings say what the session allows for summoning the panel.
         for (const char *path :
              {"desktop.hotkeyBindCommand", "desktop.hotkeySetByDesktop", "desktop.edgeOnlyOverX11Windows",
-              "desktop.windowPlacedByDesktop"})
+              "desktop.windowPlacedByDesktop", "tray.trayUnavailableBindCommand"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
     void everyLocaleTranslatesItsShare()
