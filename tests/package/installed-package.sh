@@ -52,12 +52,16 @@ env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run"
   brindlewick >"$work/app.log" 2>&1 &
 app=$!
 # Its window, then the start-at-login entry, which it writes a second after start-up.
+# A search can fail on its own while the program makes and drops helper windows
+# (X's BadWindow for a window gone between listing and reading it), so only a
+# search that found the window counts, never a second one after it.
+shown=0
 for _ in $(seq 600); do
-  xdotool search --onlyvisible --name '^Brindlewick$' >/dev/null 2>&1 && break
+  if xdotool search --onlyvisible --name '^Brindlewick$' >/dev/null 2>&1; then shown=1; break; fi
   kill -0 "$app" 2>/dev/null || break
   sleep 0.1
 done
-xdotool search --onlyvisible --name '^Brindlewick$' >/dev/null || { cat "$work/app.log"; echo "no window"; exit 1; }
+[ "$shown" = 1 ] || { cat "$work/app.log"; echo "no window"; exit 1; }
 for _ in $(seq 100); do
   [ -f "$home/.config/autostart/brindlewick.desktop" ] && break
   sleep 0.1
