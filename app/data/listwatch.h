@@ -35,7 +35,13 @@ WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject 
     PagedRead paging;
     paging.firstRows = kFirstScreenRows;
     paging.pageRows = kListPageRows;
-    paging.firstSql = all.sql + QStringLiteral(" LIMIT ?");
+    // The lower bound on the sort order is what makes the planner walk the
+    // sort index: with the user's id alone it takes the category index and
+    // sorts every row of the user to return the first few (180 ms at 100,000).
+    paging.firstSql =
+        selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND \"sort_order\" >= -9e999"), {}}, order)
+            .sql
+        + QStringLiteral(" LIMIT ?");
     paging.pageSql =
         selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND ") + after, {}}, order).sql
         + QStringLiteral(" LIMIT ?");

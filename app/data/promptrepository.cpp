@@ -4,6 +4,9 @@
 #include "data/listwatch.h"
 #include "data/tablewrites.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using namespace db;
 
 namespace {
@@ -16,13 +19,20 @@ QCoro::Task<void> runBatch(AppDatabase &db, Batch batch)
 
 template <class Entries, class Categories>
 void addExpiredTrashPurge(Batch &batch, const QString &userId, const DateTime &cutoff,
-                          std::shared_ptr<ExpiredTrashPurge> purged)
+                          std::shared_ptr<ExpiredTrashPurge> purged, std::optional<QStringList> candidates)
 {
-    batch.add([userId, cutoff, purged](SqliteConnection &conn) {
-        const SqlRows trashed = conn.query(
-            QStringLiteral("SELECT id, deleted_at FROM \"%1\" WHERE user_id = ? AND deleted_at IS NOT NULL")
-                .arg(Entries::tableName()),
-            {userId});
+    batch.add([userId, cutoff, purged, candidates](SqliteConnection &conn) {
+        // Without candidates every row of the user is read (the trash has no index of its own).
+        const SqlRows trashed
+            = candidates
+                  ? conn.query(QStringLiteral("SELECT id, deleted_at FROM \"%1\" WHERE +user_id = ? AND deleted_at IS NOT "
+                                              "NULL AND id IN (SELECT value FROM json_each(?))")
+                                   .arg(Entries::tableName()),
+                               {userId, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*candidates))
+                                                              .toJson(QJsonDocument::Compact))})
+                  : conn.query(QStringLiteral("SELECT id, deleted_at FROM \"%1\" WHERE user_id = ? AND deleted_at IS NOT NULL")
+                                   .arg(Entries::tableName()),
+                               {userId});
         for (const SqlRow &row : trashed) {
             const auto at = dateTimeFromText(row.value(u"deleted_at").toText());
             if (at && at->microsSinceEpoch() < cutoff.microsSinceEpoch())
@@ -126,16 +136,17 @@ QCoro::Task<void> PromptRepository::writePromptSortOrders(bool local, QList<QPai
     return runBatch(m_db, std::move(batch));
 }
 
-QCoro::Task<ExpiredTrashPurge> PromptRepository::purgeExpiredTrash(bool local, QString userId, DateTime cutoff)
+QCoro::Task<ExpiredTrashPurge> PromptRepository::purgeExpiredTrash(bool local, QString userId, DateTime cutoff,
+                                                                   std::optional<QStringList> candidates)
 {
     auto purged = std::make_shared<ExpiredTrashPurge>();
     if (userId.isEmpty())
         co_return *purged;
     Batch batch;
     if (local)
-        addExpiredTrashPurge<PromptEntriesLocalTable, PromptCategoriesLocalTable>(batch, userId, cutoff, purged);
+        addExpiredTrashPurge<PromptEntriesLocalTable, PromptCategoriesLocalTable>(batch, userId, cutoff, purged, candidates);
     else
-        addExpiredTrashPurge<PromptEntriesTable, PromptCategoriesTable>(batch, userId, cutoff, purged);
+        addExpiredTrashPurge<PromptEntriesTable, PromptCategoriesTable>(batch, userId, cutoff, purged, candidates);
     auto run = m_db.run(std::move(batch));
     co_await std::move(run);
     co_return *purged;

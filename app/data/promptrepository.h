@@ -37,7 +37,10 @@ public:
     // Deletes, in one transaction, the user's prompts trashed before the
     // cutoff (read from the table, compared as instants), then the user's
     // trashed categories that no prompt row refers to any more.
-    QCoro::Task<ExpiredTrashPurge> purgeExpiredTrash(bool local, QString userId, DateTime cutoff);
+    // candidates, when given, are the only prompts looked at (each still
+    // checked against the cutoff as stored): the caller knows the trashed ones.
+    QCoro::Task<ExpiredTrashPurge> purgeExpiredTrash(bool local, QString userId, DateTime cutoff,
+                                                     std::optional<QStringList> candidates = std::nullopt);
 
     // Pieces of transactions that also write categories.
     void addUpsertPromptRows(db::Batch &batch, bool local, const QList<db::PromptEntriesCompanion> &companions,

@@ -9,6 +9,7 @@
 #include "data/promptpreferences.h"
 #include "data/tablewrites.h"
 
+#include <QElapsedTimer>
 #include <QCoro/QCoroSignal>
 
 using namespace db;
@@ -435,7 +436,23 @@ QCoro::Task<ExpiredTrashPurge> PromptsProvider::purgeExpiredTrash(DateTime cutof
 {
     const bool local = commandUsesLocal();
     const QString userId = storeUserId().isEmpty() ? resolveStoreUserId(local) : storeUserId();
-    auto purge = m_prompts.purgeExpiredTrash(local, userId, cutoff);
+    // The trashed prompts come from the whole list once it is read: reading
+    // every row for their deletion times took 70 ms at 100,000 prompts, on
+    // the first frames. A list that does not come reads the table after all.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_state.loaded && !pagesFailed() && waited.elapsed() < kPurgeListWait.count()) {
+        auto next = qCoro(this, &PromptsProvider::stateChanged, std::chrono::milliseconds(500));
+        co_await std::move(next);
+    }
+    std::optional<QStringList> expired;
+    if (m_state.loaded && !readingPages()) {
+        expired.emplace();
+        for (const model::PromptEntry &p : std::as_const(m_state.prompts))
+            if (p.whenDeleted && p.whenDeleted->microsSinceEpoch() < cutoff.microsSinceEpoch())
+                *expired << p.id;
+    }
+    auto purge = m_prompts.purgeExpiredTrash(local, userId, cutoff, std::move(expired));
     const ExpiredTrashPurge purged = co_await std::move(purge);
     if (!purged.promptIds.isEmpty()) {
         updateCollapsedIds(purged.promptIds, false);

@@ -58,7 +58,9 @@ public:
     // Deletes from the table (not from the list, which may not have loaded
     // yet) the prompts trashed before the cutoff, then the trashed categories
     // no prompt row refers to any more.
+    // Waits for the list (at most kPurgeListWait) to know the trashed prompts.
     QCoro::Task<ExpiredTrashPurge> purgeExpiredTrash(DateTime cutoff);
+    static constexpr std::chrono::milliseconds kPurgeListWait{60000};
 
     // Ordering and collapsed cards.
     QCoro::Task<PromptListState> reorderPrompts(QStringList ids);

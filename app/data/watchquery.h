@@ -62,6 +62,7 @@ public:
     void setKeyedReread(QString sql, SqlParams params);
     // Reads the first result in pages (see above); pageRows and firstRows above 0.
     void setPaging(PagedRead paging);
+    const std::optional<PagedRead> &paging() const { return m_paged; }
     // Pages of the first result are still to come.
     bool isPaging() const { return m_paging; }
     bool isActive() const { return m_active; }

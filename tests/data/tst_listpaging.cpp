@@ -91,6 +91,32 @@ private slots:
         QCOMPARE(promptIds(withRows.back()), ids);
     }
 
+    // The first screen and every page start in the user's sort index at the
+    // row wanted; none sorts the user's whole list to return a page of it.
+    void pagesWalkTheSortIndex_data() { addTables(); }
+    void pagesWalkTheSortIndex()
+    {
+        QFETCH(bool, local);
+        const QString owner = ownerFor(local);
+        std::unique_ptr<WatchQuery> watch(local ? watchListRows<PromptEntriesLocalTable>(*f.db, owner, nullptr, true)
+                                                : watchListRows<PromptEntriesTable>(*f.db, owner, nullptr, true));
+        QVERIFY(watch->paging());
+        const PagedRead &paging = *watch->paging();
+        const SqlParams key{0.0, 0.0, QStringLiteral("2026-01-01T00:00:00.000Z"), QStringLiteral("id")};
+        const QList<QPair<QString, SqlParams>> reads = {
+            {paging.firstSql, paging.params + SqlParams{qint64(kFirstScreenRows)}},
+            {paging.pageSql, paging.params + key + SqlParams{qint64(kListPageRows)}},
+        };
+        for (const auto &[sql, params] : reads) {
+            QStringList plan;
+            for (const SqlRow &row : f.db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+                plan << row.value(u"detail").toText();
+            const QString text = plan.join(u"; ");
+            QVERIFY2(text.contains(QStringLiteral("__user_sort")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(text));
+        }
+    }
+
     // Trashing "all" while the pages come trashes every prompt of the
     // library, not the rows read so far.
     void commandDuringPagingActsOnWholeList_data() { addTables(); }

@@ -380,7 +380,8 @@ private slots:
         QCOMPARE(listPromptInputKeys(*f.prefs), QStringList{"prompt_inputs_p2"});
     }
 
-    // The start-up purge reads the table itself: the list has not loaded yet.
+    // The start-up purge, asked before the list has loaded, waits for it and
+    // purges what the table holds past the cutoff.
     void expiredTrashIsPurgedFromTheTable()
     {
         const DateTime cutoff = kT0;
