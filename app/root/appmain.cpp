@@ -15,12 +15,15 @@
 #include "shell/apptheme.h"
 #include "shell/providers.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
 
 void showAppRoot(QQuickView &view, ServiceContainer &container)
 {
     prepareQmlRuntime();
+    // Before the first control takes its font from the application's.
+    QGuiApplication::setFont(AppTheme::withSymbols(QGuiApplication::font()));
     AppContext::setContainer(&container);
     AppTheme::instance()->attach(container.read(settingsProvider).get(), *container.read(accentColorProvider));
     prepareQmlEngine(*view.engine());

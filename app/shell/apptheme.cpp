@@ -3,6 +3,7 @@
 #include "data/categorylooks.h"
 #include "settings/settingssource.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -98,6 +99,31 @@ void AppTheme::recompute()
 }
 
 QColor AppTheme::mutedSchemeColor() const { return withAlpha(m_scheme.onSurfaceVariant, kMutedOpacity); }
+
+QString AppTheme::symbolFamily()
+{
+    // The colour emoji fonts of the desktops this runs on, then fonts of symbols.
+    static const QString family = [] {
+        for (const char *name : {"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji", "Twemoji", "Noto Emoji",
+                                 "Segoe UI Symbol", "Symbola"})
+            if (QFontDatabase::hasFamily(QLatin1String(name)))
+                return QString::fromLatin1(name);
+        return QString();
+    }();
+    return family;
+}
+
+QFont AppTheme::withSymbols(QFont font)
+{
+    if (const QString symbols = symbolFamily(); !symbols.isEmpty()) {
+        QStringList families = font.families();
+        if (families.isEmpty())
+            families << font.family();
+        if (!families.contains(symbols))
+            font.setFamilies(families << symbols);
+    }
+    return font;
+}
 
 QFont AppTheme::controlFont()
 {

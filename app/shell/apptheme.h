@@ -109,6 +109,14 @@ public:
     QColor shadow() const { return m_scheme.shadow; }
     QColor mutedSchemeColor() const;
     static QFont controlFont();
+    // An installed font that has the symbols and emoji texts use; empty when none is known.
+    static QString symbolFamily();
+    // The font with the symbol font after its own families. Texts hold
+    // symbols that the interface's font lacks (the plus of the empty list's
+    // hint): named, the font that has them is the first one looked at; else
+    // each new size of text asks every installed font in turn (7 ms each
+    // with Debian's Noto fonts, 45 ms of the first frame).
+    static QFont withSymbols(QFont font);
     int changeDuration() const { return kThemeChangeMs; }
 
     // An opaque colour from a stored category colour: its low 24 bits, or the

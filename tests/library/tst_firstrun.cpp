@@ -13,6 +13,7 @@
 #include "library/samplelibrarymodel.h"
 #include "library/welcomepagemodel.h"
 #include "root/appmain.h"
+#include "shell/apptheme.h"
 #include "shell/dialogs.h"
 #include "shell/messagebars.h"
 #include "shell/navigator.h"
@@ -266,6 +267,9 @@ private slots:
         QCOMPARE(prefs().getInt("version"), std::optional<qint64>(1));
 
         QTRY_COMPARE(home()->emptyState(), int(HomeScreenState::NoPrompts));
+        // The hint's plus comes from the symbol font it names, not from a search through every installed font.
+        if (const QString symbols = AppTheme::symbolFamily(); !symbols.isEmpty())
+            QVERIFY(find("homeEmptyHint")->property("font").value<QFont>().families().contains(symbols));
         QVERIFY(QMetaObject::invokeMethod(find("homeEmptyHint"), "actionTriggered"));
         QTRY_VERIFY(find("sampleLibraryPage"));
         QVERIFY(Navigator::instance()->maybePop());
