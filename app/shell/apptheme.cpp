@@ -4,6 +4,7 @@
 #include "settings/settingssource.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -116,9 +117,11 @@ QString AppTheme::symbolFamily()
 QFont AppTheme::withSymbols(QFont font)
 {
     if (const QString symbols = symbolFamily(); !symbols.isEmpty()) {
+        // The family the font resolves to: an alias such as "Sans Serif" is
+        // no family of its own in a list, which would leave the symbols' font first.
         QStringList families = font.families();
-        if (families.isEmpty())
-            families << font.family();
+        if (families.isEmpty() || !QFontDatabase::hasFamily(families.constFirst()))
+            families = {QFontInfo(font).family()};
         if (!families.contains(symbols))
             font.setFamilies(families << symbols);
     }

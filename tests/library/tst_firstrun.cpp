@@ -20,6 +20,9 @@
 #include "shell/pendingstartupwork.h"
 #include "shell/providers.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+
 namespace {
 
 using testsupport::findIn;
@@ -268,8 +271,13 @@ private slots:
 
         QTRY_COMPARE(home()->emptyState(), int(HomeScreenState::NoPrompts));
         // The hint's plus comes from the symbol font it names, not from a search through every installed font.
-        if (const QString symbols = AppTheme::symbolFamily(); !symbols.isEmpty())
-            QVERIFY(find("homeEmptyHint")->property("font").value<QFont>().families().contains(symbols));
+        // Its letters still come from the interface's own font, the first one.
+        if (const QString symbols = AppTheme::symbolFamily(); !symbols.isEmpty()) {
+            const QFont hint = find("homeEmptyHint")->property("font").value<QFont>();
+            QVERIFY(hint.families().contains(symbols));
+            QVERIFY(QFontDatabase::hasFamily(hint.families().constFirst()));
+            QCOMPARE_NE(QFontInfo(hint).family(), symbols);
+        }
         QVERIFY(QMetaObject::invokeMethod(find("homeEmptyHint"), "actionTriggered"));
         QTRY_VERIFY(find("sampleLibraryPage"));
         QVERIFY(Navigator::instance()->maybePop());
