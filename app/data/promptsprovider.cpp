@@ -1,6 +1,7 @@
 #include "promptsprovider.h"
 
 #include "core/coro.h"
+#include "core/freedmemory.h"
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
@@ -10,7 +11,10 @@
 #include "data/tablewrites.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 using namespace db;
 
@@ -115,6 +119,8 @@ void PromptsProvider::pagesEnded()
     // A whole list has been published; after an error the waiting commands learn it from here.
     if (pagesFailed())
         emit stateChanged(m_state);
+    // The pages and their rows are gone once the screens have taken the list, on this turn.
+    QTimer::singleShot(0, this, [] { releaseFreedMemory(); });
 }
 
 QCoro::Task<void> PromptsProvider::wholeList()
@@ -439,11 +445,13 @@ QCoro::Task<ExpiredTrashPurge> PromptsProvider::purgeExpiredTrash(DateTime cutof
     // The trashed prompts come from the whole list once it is read: reading
     // every row for their deletion times took 70 ms at 100,000 prompts, on
     // the first frames. A list that does not come reads the table after all.
+    QPointer<PromptsProvider> self(this);
     QElapsedTimer waited;
     waited.start();
     while (!m_state.loaded && !pagesFailed() && waited.elapsed() < kPurgeListWait.count()) {
-        auto next = qCoro(this, &PromptsProvider::stateChanged, std::chrono::milliseconds(500));
-        co_await std::move(next);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        if (!self)
+            co_return {};
     }
     std::optional<QStringList> expired;
     if (m_state.loaded && !readingPages()) {

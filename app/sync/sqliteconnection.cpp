@@ -157,6 +157,34 @@ static SqlValue columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
+// A text equal to the one in the same column of the row before, or to an
+// earlier column of its own row, is kept once (the strings share their
+// data): a list's rows mostly hold one user's id, a few categories' ids and
+// devices, and an origin that is the row's own id, 100,000 copies each in a
+// library of 100,000 prompts.
+static void shareRepeatedText(QList<SqlValue> &values, const QList<SqlValue> *previous)
+{
+    SqlValue &value = values.last();
+    if (!value.isText() || value.text().isEmpty())
+        return;
+    const QString &text = value.text();
+    const qsizetype column = values.size() - 1;
+    if (previous && column < previous->size()) {
+        const SqlValue &above = previous->at(column);
+        if (above.isText() && above.text() == text) {
+            value = above;
+            return;
+        }
+    }
+    for (qsizetype i = 0; i < column; ++i) {
+        const SqlValue &earlier = values.at(i);
+        if (earlier.isText() && earlier.text() == text) {
+            value = earlier;
+            return;
+        }
+    }
+}
+
 int SqliteConnection::execute(const QString &sql, const SqlParams &params)
 {
     sqlite3_stmt *stmt = prepare(sql);
@@ -192,8 +220,10 @@ SqlRows SqliteConnection::query(const QString &sql, const SqlParams &params)
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             QList<SqlValue> values;
             values.reserve(n);
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
                 values.append(columnValue(stmt, i));
+                shareRepeatedText(values, rows.isEmpty() ? nullptr : &rows.constLast().values());
+            }
             rows.append(SqlRow(shared, std::move(values)));
         }
         if (rc != SQLITE_DONE)

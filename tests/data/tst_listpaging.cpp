@@ -117,6 +117,32 @@ private slots:
         }
     }
 
+    // The start-up purge, asked before the list is read, waits for the whole
+    // list and purges the expired prompts wherever they are (here after the
+    // last page's rows), and nothing else.
+    void theStartupPurgeWaitsForTheWholeList_data() { addTables(); }
+    void theStartupPurgeWaitsForTheWholeList()
+    {
+        QFETCH(bool, local);
+        const QString owner = ownerFor(local);
+        const int rows = libraryRows();
+        f.seedLargeLibrary(local, owner, rows, kCategories);
+        const DateTime cutoff = DateTime::fromMillis(1738411200000, true);
+        QStringList expired;
+        for (int i = 0; i < 30; ++i) {
+            expired << QStringLiteral("expired-%1").arg(i, 2, 10, QLatin1Char('0'));
+            f.seedPrompt(local, owner, expired.constLast(), 1e7 + i, StoreFixture::largeCategoryId(0), cutoff.addDays(-1));
+        }
+        f.seedPrompt(local, owner, QStringLiteral("recent"), 2e7, StoreFixture::largeCategoryId(0), cutoff.addDays(1));
+        startProviders();
+        QVERIFY(!f.prompts->state().loaded);
+        const ExpiredTrashPurge purged = runTask(f.prompts->purgeExpiredTrash(cutoff));
+        QVERIFY(f.prompts->state().loaded);
+        QCOMPARE(purged.promptIds, expired);
+        QCOMPARE(f.count(table(local)), qint64(rows + 1));
+        QCOMPARE(f.count(table(local), QStringLiteral("deleted_at IS NOT NULL")), qint64(1));
+    }
+
     // Trashing "all" while the pages come trashes every prompt of the
     // library, not the rows read so far.
     void commandDuringPagingActsOnWholeList_data() { addTables(); }

@@ -81,6 +81,31 @@ private slots:
         })));
     }
 
+    // Equal texts of a result share one string: down a column (one user's id
+    // in every row) and across a row (an origin that is the row's own id);
+    // other texts stay as they were read.
+    void equalTextsOfAResultShareTheirData()
+    {
+        auto db = SyncDatabase::create(path(QStringLiteral("shared-texts.db")), logging::logger(QStringLiteral("PowerSync")));
+        runTask(db->waitForInit());
+        SqlRows rows;
+        runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
+            rows = c.query(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                          "SELECT 'user-' || 7 AS user_id, 'p' || i AS id, 'p' || i AS origin_id, "
+                                          "'Body ' || i AS prompt, '' AS empty FROM n"));
+        }));
+        QCOMPARE(rows.size(), 3000);
+        const QString user = rows.front().value(u"user_id").text();
+        for (const SqlRow &row : std::as_const(rows)) {
+            QCOMPARE(row.value(u"user_id").text(), QStringLiteral("user-7"));
+            QVERIFY(row.value(u"user_id").text().constData() == user.constData());
+            QCOMPARE(row.value(u"origin_id").text(), row.value(u"id").text());
+            QVERIFY(row.value(u"origin_id").text().constData() == row.value(u"id").text().constData());
+        }
+        QCOMPARE(rows.at(41).value(u"prompt").text(), QStringLiteral("Body 42"));
+        QVERIFY(rows.at(41).value(u"prompt").text().constData() != rows.at(42).value(u"prompt").text().constData());
+    }
+
     void commitsReachTheHubWithAppTableNames()
     {
         auto db = SyncDatabase::create(path(QStringLiteral("hub.db")), logging::logger(QStringLiteral("PowerSync")));
