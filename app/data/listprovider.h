@@ -479,6 +479,8 @@ private:
         if (!last)
             return;
         m_readingPages = false;
+        // The pages grew the list in steps; it is held at its size from here.
+        held.squeeze();
         // A whole delivery, as if the list had been read in one piece.
         deliver(held, {}, synced);
         self().pagesEnded();

@@ -1,7 +1,6 @@
 #include "promptsprovider.h"
 
 #include "core/coro.h"
-#include "core/freedmemory.h"
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
@@ -12,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
@@ -119,8 +117,6 @@ void PromptsProvider::pagesEnded()
     // A whole list has been published; after an error the waiting commands learn it from here.
     if (pagesFailed())
         emit stateChanged(m_state);
-    // The pages and their rows are gone once the screens have taken the list, on this turn.
-    QTimer::singleShot(0, this, [] { releaseFreedMemory(); });
 }
 
 QCoro::Task<void> PromptsProvider::wholeList()

@@ -140,6 +140,8 @@ void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
     // A list that only lost or only gained rows (a search typed on or erased) is followed without an
     // index of keys.
     if (updateBySubsequence(current, next)) {
+        // The rows are next's now: held once, in next's list (a change detaches them again).
+        current = next;
         if (current.size() != before)
             emit countChanged();
         return;
@@ -216,6 +218,7 @@ void KeyedRowsModel::updateRows(QList<Row> &current, const QList<Row> &next)
         i = end - 1;
     }
     flushChanged();
+    current = next;
     if (current.size() != before)
         emit countChanged();
 }
