@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 OrderedMap::OrderedMap(std::initializer_list<QPair<QString, QVariant>> entries)
@@ -70,41 +71,62 @@ QByteArray quoteThroughQt(const QString &s)
     return a.mid(1, a.size() - 2);
 }
 
-// Printable ASCII text with line breaks and tabs (ids, times, most titles
-// and bodies) is quoted here, as QJsonDocument quotes it: a document per
-// string made a large export several times slower. Anything else goes
+// Text is quoted here, as QJsonDocument quotes it, straight onto the
+// output (a document per string made a large export several times slower):
+// printable ASCII as it is, line breaks and tabs escaped, everything else
+// beyond ASCII as UTF-8. Other control characters and a lone surrogate go
 // through QJsonDocument.
-QByteArray quote(const QString &s)
+void appendQuoted(QByteArray &out, const QString &s)
 {
-    QByteArray out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += "\\\"";
-            break;
-        case u'\\':
-            out += "\\\\";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        default:
-            if (u < 0x20 || u >= 0x7f)
-                return quoteThroughQt(s);
-            out += char(u);
+    const qsizetype start = out.size();
+    // Room for the worst case (three bytes for each UTF-16 unit); the list grows by doubling.
+    const qsizetype needed = start + 3 * s.size() + 2;
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, 2 * out.capacity()));
+    out.resize(needed);
+    char *p = out.data() + start;
+    const auto escaped = [&p](char c) {
+        *p++ = '\\';
+        *p++ = c;
+    };
+    *p++ = '"';
+    const char16_t *u = reinterpret_cast<const char16_t *>(s.utf16());
+    const char16_t *const end = u + s.size();
+    for (; u != end; ++u) {
+        const char16_t c = *u;
+        if (c >= 0x20 && c < 0x7f) {
+            if (c == u'"' || c == u'\\')
+                escaped(char(c));
+            else
+                *p++ = char(c);
+        } else if (c == u'\n') {
+            escaped('n');
+        } else if (c == u'\r') {
+            escaped('r');
+        } else if (c == u'\t') {
+            escaped('t');
+        } else if (c >= 0x80 && c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0x800 && !QChar::isSurrogate(c)) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && u + 1 != end && QChar::isLowSurrogate(u[1])) {
+            const char32_t code = QChar::surrogateToUcs4(c, u[1]);
+            ++u;
+            *p++ = char(0xF0 | (code >> 18));
+            *p++ = char(0x80 | ((code >> 12) & 0x3F));
+            *p++ = char(0x80 | ((code >> 6) & 0x3F));
+            *p++ = char(0x80 | (code & 0x3F));
+        } else {
+            out.truncate(start);
+            out += quoteThroughQt(s);
+            return;
         }
     }
-    out += '"';
-    return out;
+    *p++ = '"';
+    out.truncate(p - out.constData());
 }
 
 void write(QByteArray &out, const QVariant &v, bool indented, int depth)
@@ -112,7 +134,7 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
     const auto newline = [&](int d) {
         if (indented) {
             out += '\n';
-            out += QByteArray(d * 2, ' ');
+            out.append(qsizetype(d) * 2, ' ');
         }
     };
     if (!v.isValid() || v.isNull()) {
@@ -121,7 +143,8 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
     }
     const int type = v.metaType().id();
     if (v.metaType() == QMetaType::fromType<OrderedMap>()) {
-        const OrderedMap m = v.value<OrderedMap>();
+        // Read in place: a copy of every map (and list) made a large export twice as slow.
+        const auto &m = *static_cast<const OrderedMap *>(v.constData());
         out += '{';
         bool first = true;
         for (const auto &[k, val] : m.entries()) {
@@ -129,7 +152,7 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
                 out += ',';
             first = false;
             newline(depth + 1);
-            out += quote(k);
+            appendQuoted(out, k);
             out += indented ? ": " : ":";
             write(out, val, indented, depth + 1);
         }
@@ -161,7 +184,9 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
-        const QVariantList list = v.toList();
+        const QVariantList copied = type == QMetaType::QStringList ? v.toList() : QVariantList();
+        const QVariantList &list =
+            type == QMetaType::QStringList ? copied : *static_cast<const QVariantList *>(v.constData());
         out += '[';
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i)
@@ -182,8 +207,11 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
         write(out, QVariant::fromValue(m), indented, depth);
         return;
     }
+    case QMetaType::QString:
+        appendQuoted(out, *static_cast<const QString *>(v.constData()));
+        return;
     default:
-        out += quote(v.toString());
+        appendQuoted(out, v.toString());
     }
 }
 

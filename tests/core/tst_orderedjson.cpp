@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("other control characters") << QString::fromUtf16(u"\u0001\u0008\u000c\u001f end");
         QTest::newRow("delete") << QString::fromUtf16(u"a\u007fb");
         QTest::newRow("accents") << QString::fromUtf16(u"Grüße, café");
+        QTest::newRow("Chinese and Arabic") << QString::fromUtf16(u"提示词 مرحبا");
         QTest::newRow("emoji") << QString::fromUtf16(u"ok \U0001F600 done");
         QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b\u2029c");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x");
