@@ -102,7 +102,7 @@ void HomeItemActions::openSendPage(const QString &promptId)
         if (self)
             Navigator::instance()->push(homepages::kPromptSend,
                                         {{"promptId", promptId},
-                                         {"promptIds", self->m_listing.orderIds},
+                                         {"promptIds", self->m_listing.orderIds()},
                                          {"deleteHandler", QVariant::fromValue<QObject *>(self.data())}},
                                         PageTransition::fade());
     });

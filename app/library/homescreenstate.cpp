@@ -39,6 +39,8 @@ HomeScreenState::HomeScreenState(QObject *parent)
       m_selectionActions(new SelectionActions(m_lists, m_listing, *m_filterPart, m_view, m_stores, *m_selection, this)),
       m_reorder(new HomeReorder(m_lists, *m_filterPart, m_view, m_stores, m_afterPromptsLoaded, this))
 {
+    m_promptModel.setSource(this);
+    m_listing.shown = &m_promptModel;
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new prompt"), m_bars->revealNewPrompt(id));
     });
@@ -207,6 +209,8 @@ void HomeScreenState::refreshCategories()
 
 PromptRow HomeScreenState::promptRow(int i) const
 {
+    if (i < 0 || i >= m_lists.prompts().size())
+        return {};
     const model::PromptEntry &p = m_lists.prompts().at(i);
     PromptRow row;
     row.prompt = p;
@@ -222,7 +226,7 @@ PromptRow HomeScreenState::promptRow(int i) const
     // Only select mode draws the selection: ids "Empty Now" left behind after
     // a refusal stay unmarked.
     row.selected = m_view.mode == SelectMode && m_selection->contains(p.id);
-    row.searching = !m_filterPart->searchQuery().isEmpty();
+    row.searching = !m_promptModel.query().isEmpty();
     return row;
 }
 
@@ -256,6 +260,8 @@ void HomeScreenState::refreshShown(bool baseChanged)
     const QString query = m_filterPart->searchQuery();
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     if (baseChanged) {
+        // Records, categories, the mode or the marks may have changed: every row's data is made again.
+        ++m_rowsVersion;
         m_baseIndexes = m_lists.baseList(m_filterPart->state());
         m_listing.baseIds.clear();
         m_listing.baseIds.reserve(m_baseIndexes.size());
@@ -265,17 +271,21 @@ void HomeScreenState::refreshShown(bool baseChanged)
             collapsed += isCollapsed(i) ? 1 : 0;
         }
         m_listing.allCollapsed = collapsed == m_baseIndexes.size();
+        m_basePlaces.assign(prompts.size(), -1);
+        for (int at = 0; at < m_baseIndexes.size(); ++at)
+            m_basePlaces[m_baseIndexes.at(at)] = at;
     }
     m_shownIndexes = m_lists.applySearch(m_baseIndexes, query);
-    m_listing.orderIds.clear();
-    m_listing.orderIds.reserve(m_shownIndexes.size());
-    QList<PromptRow> rows;
-    rows.reserve(m_shownIndexes.size());
-    for (int i : std::as_const(m_shownIndexes)) {
-        m_listing.orderIds.append(prompts.at(i).id);
-        rows.append(promptRow(i));
+    if (baseChanged) {
+        QList<ShownPrompt> rows;
+        rows.reserve(m_shownIndexes.size());
+        for (int i : std::as_const(m_shownIndexes))
+            rows.append({i, prompts.at(i).id, m_rowsVersion});
+        m_promptModel.setShown(rows, query);
+    } else {
+        // The same base list searched again: its rows only come and go, in the base list's order.
+        m_promptModel.setShownInOrder(m_shownIndexes, m_basePlaces, prompts, m_rowsVersion, query);
     }
-    m_promptModel.setRows(rows, query);
     emit listsChanged();
 }
 
@@ -283,7 +293,7 @@ bool HomeScreenState::refreshChangedPrompts(const QList<qsizetype> &positions)
 {
     const QString query = m_filterPart->searchQuery();
     const HomeFilter &filter = m_filterPart->state();
-    QList<QPair<int, int>> rows; // model row, prompt index
+    QList<int> rows;
     for (const qsizetype i : positions) {
         const int at = int(m_shownIndexes.indexOf(int(i)));
         if (!query.isEmpty()) {
@@ -296,10 +306,10 @@ bool HomeScreenState::refreshChangedPrompts(const QList<qsizetype> &positions)
                 return false;
         }
         if (at >= 0)
-            rows.append({at, int(i)});
+            rows.append(at);
     }
-    for (const auto &[row, i] : std::as_const(rows))
-        m_promptModel.replaceRow(row, promptRow(i));
+    for (const int row : std::as_const(rows))
+        m_promptModel.rowChanged(row);
     return true;
 }
 

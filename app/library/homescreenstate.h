@@ -40,7 +40,7 @@ class SettingsNotifier;
 struct CategoryListState;
 struct PromptListState;
 
-class HomeScreenState : public QObject {
+class HomeScreenState : public QObject, private PromptRowSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int currentTab READ currentTab NOTIFY viewChanged)
@@ -112,7 +112,7 @@ public:
     int activeCategoryCount() const { return int(m_lists.activeCategories().size()); }
     int baseCount() const { return int(m_listing.baseIds.size()); }
     bool allCollapsed() const { return m_listing.allCollapsed; }
-    QStringList orderIds() const { return m_listing.orderIds; }
+    QStringList orderIds() const { return m_listing.orderIds(); }
     int emptyState() const;
     bool keepOnTop() const { return m_view.settings.keepOnTop; }
     bool hideTopBarOnScroll() const { return m_view.settings.hideTopBarOnScroll; }
@@ -186,7 +186,7 @@ private:
     // The shown rows of prompts whose records alone changed in their places; false when the shown list
     // itself changes with them (a search match won or lost), which then needs refreshPrompts.
     bool refreshChangedPrompts(const QList<qsizetype> &positions);
-    PromptRow promptRow(int i) const;
+    PromptRow promptRow(int i) const override;
     // The shown list again: from the base list on, or (baseChanged false) for a new search over the same one.
     void refreshShown(bool baseChanged);
     bool isCollapsed(int i) const;
@@ -220,8 +220,12 @@ private:
     // The base and the shown list as indexes into m_lists.prompts(), in the model's order.
     QList<int> m_baseIndexes;
     QList<int> m_shownIndexes;
+    // Per prompt, its place in the base list (-1: not in it).
+    std::vector<int> m_basePlaces;
     // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
     std::vector<bool> m_collapsedBits;
+    // The version of the model's rows: a new one whenever the shown rows' data may have changed.
+    quint64 m_rowsVersion = 0;
     PromptsLoadedSteps m_afterPromptsLoaded{m_view};
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;

@@ -20,13 +20,9 @@ void PromptsLoadedSteps::flush()
         step();
 }
 
-QStringList shownPromptIds(const PromptListModel &prompts)
-{
-    QStringList ids;
-    for (const PromptRow &row : prompts.rows())
-        ids.append(row.prompt.id);
-    return ids;
-}
+QStringList HomeListing::orderIds() const { return shown ? shown->ids() : QStringList(); }
+
+QStringList shownPromptIds(const PromptListModel &prompts) { return prompts.ids(); }
 
 void runWhileShown(QObject *context, const HomeView &view, std::function<void()> step)
 {

@@ -43,11 +43,13 @@ struct HomeView {
 };
 
 // The prompts tab's lists as ids: the collapsed cards, the base list (the
-// filter applied) and the shown list (the search applied too), in order.
+// filter applied) and the shown list (the search applied too, read from the
+// model that shows it), in order.
 struct HomeListing {
     QSet<QString> collapsedIds;
     QStringList baseIds;
-    QStringList orderIds;
+    const PromptListModel *shown = nullptr;
+    QStringList orderIds() const;
     // Every card of the base list is collapsed.
     bool allCollapsed = false;
 };

@@ -23,16 +23,23 @@ int daysLeftInTrash(const model::PromptEntry &prompt, const DateTime &now)
     return std::clamp(kTrashDays - daysSinceDeleted(prompt, now), 0, kTrashDays);
 }
 
-int PromptListModel::rowCount(const QModelIndex &parent) const
+int PromptListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : size(); }
+
+PromptRow PromptListModel::rowAt(int row) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (row < 0 || row >= size())
+        return {};
+    const int at = entryAt(row).index;
+    if (m_source)
+        return m_source->promptRow(at);
+    return at >= 0 && at < m_given.size() ? m_given.at(at) : PromptRow();
 }
 
 QVariant PromptListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= size())
         return {};
-    const PromptRow &row = m_rows.at(index.row());
+    const PromptRow row = rowAt(index.row());
     const model::PromptEntry &p = row.prompt;
     const bool visibleTitle = !p.title.trimmed().isEmpty();
     switch (role) {
@@ -111,8 +118,13 @@ void PromptListModel::setMarkColor(const QString &color)
         return;
     m_markColor = color;
     emit markColorChanged();
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HighlightedTitleRole, HighlightedBodyRole});
+    marksChanged();
+}
+
+void PromptListModel::marksChanged()
+{
+    if (size() > 0)
+        emit dataChanged(index(0), index(size() - 1), {SearchingRole, HighlightedTitleRole, HighlightedBodyRole});
 }
 
 QString displayTitleOf(const model::PromptEntry &prompt)
@@ -120,33 +132,112 @@ QString displayTitleOf(const model::PromptEntry &prompt)
     return prompt.title.trimmed().isEmpty() ? prompt.prompt : prompt.title;
 }
 
-void PromptListModel::setRows(const QList<PromptRow> &rows, const QString &query)
+void PromptListModel::setRows(const QList<PromptRow> &rows)
+{
+    // The rows of the update point into the given rows after the current ones, so that each row keeps its
+    // data while the update runs; a row whose data is the same keeps its version.
+    const qsizetype before = m_given.size();
+    QHash<QString, qsizetype> was;
+    was.reserve(m_shown.size());
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        was.insert(m_shown.at(i).id, i);
+    QList<ShownPrompt> next;
+    next.reserve(rows.size());
+    for (qsizetype j = 0; j < rows.size(); ++j) {
+        const PromptRow &row = rows.at(j);
+        const qsizetype i = was.value(row.key(), -1);
+        const bool same = i >= 0 && m_given.at(m_shown.at(i).index) == row;
+        next.append({int(before + j), row.key(), same ? m_shown.at(i).version : ++m_givenVersion});
+    }
+    m_given.append(rows);
+    updateRows(m_shown, next);
+    m_given = rows;
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        m_shown[i].index = int(i);
+}
+
+void PromptListModel::setShown(const QList<ShownPrompt> &rows, const QString &query)
 {
     const bool marksChange = query != m_query;
     m_query = query;
-    updateRows(m_rows, rows);
-    if (marksChange && !m_rows.isEmpty())
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HighlightedTitleRole, HighlightedBodyRole});
+    updateRows(m_shown, rows);
+    if (marksChange)
+        marksChanged();
 }
 
-void PromptListModel::replaceRow(int row, const PromptRow &next)
+void PromptListModel::setShownInOrder(const QList<int> &next, const std::vector<int> &places,
+                                      const QList<model::PromptEntry> &prompts, quint64 version, const QString &query)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row) == next)
-        return;
-    m_rows[row] = next;
-    emit dataChanged(index(row), index(row));
+    const bool marksChange = query != m_query;
+    m_query = query;
+    const int before = size();
+    QList<ShownPrompt> made;
+    made.reserve(next.size());
+    m_made = &made;
+    m_reached = 0;
+    const auto placeOf = [&](int index) { return places.at(index); };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < m_shown.size() || j < next.size()) {
+        if (i < m_shown.size() && j < next.size() && m_shown.at(i).index == next.at(j)) {
+            made.append(std::move(m_shown[i]));
+            m_reached = ++i;
+            ++j;
+            continue;
+        }
+        const auto shownFirst = [&](qsizetype at) {
+            return j == next.size() || placeOf(m_shown.at(at).index) < placeOf(next.at(j));
+        };
+        if (i < m_shown.size() && shownFirst(i)) {
+            qsizetype end = i + 1;
+            while (end < m_shown.size() && shownFirst(end))
+                ++end;
+            const int from = int(made.size());
+            beginRemoveRows(QModelIndex(), from, from + int(end - i) - 1);
+            m_reached = i = end;
+            endRemoveRows();
+            continue;
+        }
+        qsizetype end = j + 1;
+        while (end < next.size() && (i == m_shown.size() || placeOf(next.at(end)) < placeOf(m_shown.at(i).index)))
+            ++end;
+        const int from = int(made.size());
+        beginInsertRows(QModelIndex(), from, from + int(end - j) - 1);
+        for (; j < end; ++j)
+            made.append({next.at(j), prompts.at(next.at(j)).id, version});
+        endInsertRows();
+    }
+    m_made = nullptr;
+    m_reached = 0;
+    m_shown = std::move(made);
+    if (size() != before)
+        emit countChanged();
+    if (marksChange)
+        marksChanged();
+}
+
+void PromptListModel::rowChanged(int row)
+{
+    if (row >= 0 && row < size())
+        emit dataChanged(index(row), index(row));
+}
+
+QStringList PromptListModel::ids() const
+{
+    QStringList ids;
+    ids.reserve(m_shown.size());
+    for (const ShownPrompt &row : m_shown)
+        ids.append(row.id);
+    return ids;
 }
 
 int PromptListModel::indexOfId(const QString &id) const
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).prompt.id == id)
+    for (int i = 0; i < size(); ++i) {
+        if (entryAt(i).id == id)
             return i;
     }
     return -1;
 }
 
-QString PromptListModel::idAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).prompt.id : QString();
-}
+QString PromptListModel::idAt(int row) const { return row >= 0 && row < size() ? entryAt(row).id : QString(); }

@@ -3,9 +3,14 @@
 // what its card draws: the record, its category's name, colour and icon (a
 // missing category is marked so the card draws the placeholder) and its
 // collapsed state; and, while a search runs, the title and body as rich
-// text with the query's occurrences marked. Marks are worked out only for
-// the rows a view asks for, when it asks: a new query is one change of the
-// marked texts of every row, however many rows the list holds.
+// text with the query's occurrences marked. The model is a view of indexes:
+// it holds per row only the prompt's index, id and a version, and makes a
+// row's data when a view asks for it, from a source (the home screen's
+// lists) or from rows given as they are. A search that narrows or widens
+// the list removes or inserts rows without copying any other; marks are
+// worked out only for the rows a view asks for, when it asks: a new query
+// is one change of the marked texts of every row, however many rows the
+// list holds.
 
 #include "data/records.h"
 #include "library/keyedrowsmodel.h"
@@ -23,6 +28,29 @@ struct PromptRow {
     bool searching = false;
     QString key() const { return prompt.id; }
     friend bool operator==(const PromptRow &, const PromptRow &) = default;
+};
+
+// What the model holds per shown row: the prompt's index in its source, its id, and a version that the
+// source changes whenever the row's data may have changed (the same id and version: the same data).
+struct ShownPrompt {
+    int index = -1;
+    QString id;
+    quint64 version = 0;
+    QString key() const { return id; }
+    friend bool operator==(const ShownPrompt &a, const ShownPrompt &b)
+    {
+        return a.version == b.version && a.id == b.id;
+    }
+};
+Q_DECLARE_TYPEINFO(ShownPrompt, Q_RELOCATABLE_TYPE);
+
+// Where the rows of the model come from: the row of the prompt at an index.
+class PromptRowSource {
+public:
+    virtual PromptRow promptRow(int index) const = 0;
+
+protected:
+    ~PromptRowSource() = default;
 };
 
 class PromptListModel : public KeyedRowsModel {
@@ -59,15 +87,26 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(const QList<PromptRow> &rows) { updateRows(m_rows, rows); }
-    // The rows of a search for query (lower-cased; empty without a search).
-    void setRows(const QList<PromptRow> &rows, const QString &query);
+    // The rows as given, followed by row changes (without a source).
+    void setRows(const QList<PromptRow> &rows);
+    // The rows come from source (which outlives the model) from now on.
+    void setSource(const PromptRowSource *source) { m_source = source; }
+    // The shown prompts of the source for query (lower-cased; empty without a search).
+    void setShown(const QList<ShownPrompt> &rows, const QString &query);
+    // The same for rows that keep one order: the prompts at the indexes next (of prompts, each with its place
+    // in places), where the rows now shown are among the same places in the same order (another search over the
+    // same list). Only removals and insertions, and the rows kept are neither copied nor compared.
+    void setShownInOrder(const QList<int> &next, const std::vector<int> &places,
+                         const QList<model::PromptEntry> &prompts, quint64 version, const QString &query);
     const QString &query() const { return m_query; }
-    // One row given anew in its place (same key).
-    void replaceRow(int row, const PromptRow &next);
+    // The data of one row changed in its place.
+    void rowChanged(int row);
     QString markColor() const { return m_markColor; }
     void setMarkColor(const QString &color);
-    const QList<PromptRow> &rows() const { return m_rows; }
+    const QList<ShownPrompt> &shown() const { return m_shown; }
+    // The data of a row as a view gets it.
+    PromptRow rowAt(int row) const;
+    QStringList ids() const;
     Q_INVOKABLE int indexOfId(const QString &id) const;
     Q_INVOKABLE QString idAt(int row) const;
 
@@ -75,10 +114,27 @@ signals:
     void markColorChanged();
 
 protected:
-    int rowCountProperty() const override { return int(m_rows.size()); }
+    int rowCountProperty() const override { return size(); }
 
 private:
-    QList<PromptRow> m_rows;
+    void marksChanged();
+    // While setShownInOrder runs, the rows are those it made so far, then the rows now shown it has not
+    // reached yet.
+    int size() const { return m_made ? int(m_made->size() + m_shown.size() - m_reached) : int(m_shown.size()); }
+    const ShownPrompt &entryAt(int row) const
+    {
+        return m_made && row >= m_made->size() ? m_shown.at(row - m_made->size() + m_reached)
+               : m_made                        ? m_made->at(row)
+                                               : m_shown.at(row);
+    }
+
+    QList<ShownPrompt> m_shown;
+    const QList<ShownPrompt> *m_made = nullptr;
+    qsizetype m_reached = 0;
+    const PromptRowSource *m_source = nullptr;
+    // Without a source: the given rows, which the rows' indexes point into.
+    QList<PromptRow> m_given;
+    quint64 m_givenVersion = 0;
     QString m_query;
     QString m_markColor = QStringLiteral("#ffeb3b");
 };
