@@ -43,8 +43,19 @@ qsizetype putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QLis
                          QStringList *takenIds = nullptr)
 {
     QList<qsizetype> taken;
-    // A few keys (an edit) are compared as they are: cheaper than hashing every id of a long list.
-    if (keys.size() <= 4) {
+    // One row written again where it stands in the list's order (an edit that kept its sort order) is found
+    // by that order, without reading every id of the list.
+    const auto inPlace = [&]() -> qsizetype {
+        if (keys.size() != 1 || changed.size() != 1 || !keys.contains(changed.front().id))
+            return -1;
+        const qsizetype at =
+            std::lower_bound(list.cbegin(), list.cend(), changed.front(), inListOrder<Row>) - list.cbegin();
+        return at < list.size() && list.at(at).id == changed.front().id ? at : -1;
+    }();
+    if (inPlace >= 0) {
+        taken.append(inPlace);
+    } else if (keys.size() <= 4) {
+        // A few keys (an edit) are compared as they are: cheaper than hashing every id of a long list.
         const QStringList few(keys.cbegin(), keys.cend());
         for (qsizetype i = 0; i < list.size(); ++i)
             if (few.contains(list.at(i).id))

@@ -137,10 +137,9 @@ std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, co
         return std::nullopt;
     if (m_state.prompts.at(position) == record)
         return false;
-    PromptListState next = m_state;
-    next.prompts[position] = record;
-    next.changedInPlace = {position};
-    m_state = std::move(next);
+    // Written where it is: a list that no earlier state shares is not copied.
+    m_state.prompts[position] = record;
+    m_state.changedInPlace = {position};
     emit stateChanged(m_state);
     return true;
 }

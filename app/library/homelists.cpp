@@ -59,24 +59,53 @@ void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
 
 void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
 {
+    m_ownPrompts = prompts;
+    m_prompts = &m_ownPrompts;
+    takePrompts();
+}
+
+void HomeLists::followPrompts(const QList<model::PromptEntry> &held)
+{
+    m_prompts = &held;
+    m_ownPrompts.clear();
+    takePrompts();
+}
+
+namespace {
+
+// The lower-cased form of text: the one made before when it was made from the same text.
+QString loweredAgain(const QString &text, const QString &from, const QString &lowered)
+{
+    return text == from ? lowered : text.toLower();
+}
+
+} // namespace
+
+void HomeLists::takePrompts()
+{
     m_searches.clear();
+    const QList<model::PromptEntry> &prompts = *m_prompts;
     // Texts that did not change keep their lower-cased forms.
-    const QList<model::PromptEntry> previous = std::exchange(m_prompts, prompts);
     const QHash<QString, int> previousIndex = std::exchange(m_promptIndex, {});
-    const QList<QString> previousTitles = std::exchange(m_lowerTitles, {});
-    const QList<QString> previousBodies = std::exchange(m_lowerBodies, {});
+    const QList<Lowered> previousTitles = std::exchange(m_lowerTitles, {});
+    const QList<Lowered> previousBodies = std::exchange(m_lowerBodies, {});
     m_promptIndex.reserve(prompts.size());
-    for (int i = 0; i < m_prompts.size(); ++i)
-        m_promptIndex.insert(m_prompts.at(i).id, i);
+    for (int i = 0; i < prompts.size(); ++i)
+        m_promptIndex.insert(prompts.at(i).id, i);
     if (m_lowered) {
         m_lowerTitles.reserve(prompts.size());
         m_lowerBodies.reserve(prompts.size());
-        for (int i = 0; i < m_prompts.size(); ++i) {
-            const model::PromptEntry &p = m_prompts.at(i);
+        for (const model::PromptEntry &p : prompts) {
             const int was = previousIndex.value(p.id, -1);
-            const model::PromptEntry *before = was < 0 ? nullptr : &previous.at(was);
-            m_lowerTitles.append(before && before->title == p.title ? previousTitles.at(was) : p.title.toLower());
-            m_lowerBodies.append(before && before->prompt == p.prompt ? previousBodies.at(was) : p.prompt.toLower());
+            if (was < 0) {
+                m_lowerTitles.append({p.title, p.title.toLower()});
+                m_lowerBodies.append({p.prompt, p.prompt.toLower()});
+                continue;
+            }
+            const Lowered &title = previousTitles.at(was);
+            const Lowered &body = previousBodies.at(was);
+            m_lowerTitles.append({p.title, loweredAgain(p.title, title.from, title.lowered)});
+            m_lowerBodies.append({p.prompt, loweredAgain(p.prompt, body.from, body.lowered)});
         }
     }
     recountPrompts();
@@ -84,29 +113,38 @@ void HomeLists::setPrompts(const QList<model::PromptEntry> &prompts)
 
 bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, const QList<qsizetype> &positions)
 {
+    // The records before the change may be gone (the list followed was written in place): what the lists
+    // know of each is its id, its category and whether it was in the trash. An edit in the trash may change
+    // the trash's order by its time of deletion, so it takes the whole list again.
     const bool sameShape =
-        prompts.size() == m_prompts.size() && std::all_of(positions.cbegin(), positions.cend(), [&](qsizetype i) {
+        prompts.size() == m_prompts->size() && std::all_of(positions.cbegin(), positions.cend(), [&](qsizetype i) {
             if (i < 0 || i >= prompts.size())
                 return false;
-            const model::PromptEntry &was = m_prompts.at(i);
             const model::PromptEntry &now = prompts.at(i);
-            return was.id == now.id && was.categoryId == now.categoryId && was.whenDeleted == now.whenDeleted;
+            const int category = m_promptCategory.at(i);
+            return m_promptIndex.value(now.id, -1) == i && category >= 0
+                   && m_categories.at(category).id == now.categoryId && !now.whenDeleted && !m_promptTrashed[i];
         });
     if (!sameShape) {
-        setPrompts(prompts);
+        if (&prompts == m_prompts)
+            followPrompts(prompts);
+        else
+            setPrompts(prompts);
         return false;
     }
     // An edited text may match the last query otherwise.
     m_searches.clear();
-    for (const qsizetype i : positions) {
-        const model::PromptEntry &was = m_prompts.at(i);
-        const model::PromptEntry &now = prompts.at(i);
-        if (m_lowered && was.title != now.title)
-            m_lowerTitles[i] = now.title.toLower();
-        if (m_lowered && was.prompt != now.prompt)
-            m_lowerBodies[i] = now.prompt.toLower();
+    if (&prompts != m_prompts)
+        m_ownPrompts = prompts;
+    if (m_lowered) {
+        for (const qsizetype i : positions) {
+            const model::PromptEntry &now = prompts.at(i);
+            Lowered &title = m_lowerTitles[i];
+            Lowered &body = m_lowerBodies[i];
+            title = {now.title, loweredAgain(now.title, title.from, title.lowered)};
+            body = {now.prompt, loweredAgain(now.prompt, body.from, body.lowered)};
+        }
     }
-    m_prompts = prompts;
     return true;
 }
 
@@ -117,11 +155,11 @@ void HomeLists::ensureLowered() const
     m_lowered = true;
     m_lowerTitles.clear();
     m_lowerBodies.clear();
-    m_lowerTitles.reserve(m_prompts.size());
-    m_lowerBodies.reserve(m_prompts.size());
-    for (const model::PromptEntry &p : m_prompts) {
-        m_lowerTitles.append(p.title.toLower());
-        m_lowerBodies.append(p.prompt.toLower());
+    m_lowerTitles.reserve(m_prompts->size());
+    m_lowerBodies.reserve(m_prompts->size());
+    for (const model::PromptEntry &p : *m_prompts) {
+        m_lowerTitles.append({p.title, p.title.toLower()});
+        m_lowerBodies.append({p.prompt, p.prompt.toLower()});
     }
 }
 
@@ -142,12 +180,15 @@ void HomeLists::recountPrompts()
     m_trashCounts.clear();
     m_activeTotal = 0;
     m_trashTotal = 0;
+    const QList<model::PromptEntry> &prompts = *m_prompts;
     m_promptCategory.clear();
-    m_promptCategory.reserve(m_prompts.size());
+    m_promptCategory.reserve(prompts.size());
+    m_promptTrashed.assign(prompts.size(), false);
     QList<int> active;
-    for (int i = 0; i < m_prompts.size(); ++i) {
-        const model::PromptEntry &prompt = m_prompts.at(i);
+    for (int i = 0; i < prompts.size(); ++i) {
+        const model::PromptEntry &prompt = prompts.at(i);
         m_promptCategory.append(m_categoryIndex.value(prompt.categoryId, -1));
+        m_promptTrashed[i] = prompt.whenDeleted.has_value();
         if (prompt.whenDeleted) {
             ++m_trashCounts[prompt.categoryId];
             ++m_trashTotal;
@@ -157,14 +198,14 @@ void HomeLists::recountPrompts()
             active.append(i);
         }
     }
-    m_activeInCategoryOrder = active.size() >= 2 ? orderByCategory(m_activeCategories, m_prompts, active) : active;
+    m_activeInCategoryOrder = active.size() >= 2 ? orderByCategory(m_activeCategories, prompts, active) : active;
 }
 
 QList<int> HomeLists::trashList() const
 {
     QList<int> trash;
-    for (int i = 0; i < m_prompts.size(); ++i) {
-        if (m_prompts.at(i).whenDeleted)
+    for (int i = 0; i < m_prompts->size(); ++i) {
+        if (m_prompts->at(i).whenDeleted)
             trash.append(i);
     }
     // Newest first by the prompt's time of deletion, then by its category's (a category outside the trash
@@ -183,8 +224,8 @@ QList<int> HomeLists::trashList() const
         return *a > *b ? -1 : 1;
     };
     std::stable_sort(trash.begin(), trash.end(), [&](int ia, int ib) {
-        const model::PromptEntry &a = m_prompts.at(ia);
-        const model::PromptEntry &b = m_prompts.at(ib);
+        const model::PromptEntry &a = m_prompts->at(ia);
+        const model::PromptEntry &b = m_prompts->at(ib);
         auto micros = [](const std::optional<DateTime> &t) {
             return t ? std::optional<std::int64_t>(t->microsSinceEpoch()) : std::nullopt;
         };
@@ -213,8 +254,8 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
     if (filter.categoryId.isEmpty())
         return m_activeInCategoryOrder;
     QList<int> inCategory;
-    for (int i = 0; i < m_prompts.size(); ++i) {
-        const model::PromptEntry &prompt = m_prompts.at(i);
+    for (int i = 0; i < m_prompts->size(); ++i) {
+        const model::PromptEntry &prompt = m_prompts->at(i);
         if (!prompt.whenDeleted && prompt.categoryId == filter.categoryId)
             inCategory.append(i);
     }
@@ -224,9 +265,9 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
 bool HomeLists::matches(int i, const QString &query) const
 {
     ensureLowered();
-    if (m_lowerTitles.at(i).contains(query) || m_lowerBodies.at(i).contains(query))
+    if (m_lowerTitles.at(i).lowered.contains(query) || m_lowerBodies.at(i).lowered.contains(query))
         return true;
-    const auto name = m_lowerCategoryNames.constFind(m_prompts.at(i).categoryId);
+    const auto name = m_lowerCategoryNames.constFind(m_prompts->at(i).categoryId);
     return name != m_lowerCategoryNames.cend() && name->contains(query);
 }
 
@@ -284,6 +325,5 @@ int HomeLists::filterIndex(const HomeFilter &filter) const
 
 bool HomeLists::allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const
 {
-    return std::all_of(base.begin(), base.end(),
-                       [&](int i) { return collapsedIds.contains(m_prompts.at(i).id); });
+    return std::all_of(base.begin(), base.end(), [&](int i) { return collapsedIds.contains(m_prompts->at(i).id); });
 }

@@ -6,7 +6,9 @@
 // list narrowed by the search query). Lower-cased texts are made for every
 // prompt on the first search and kept per prompt, so that a key press in
 // search only scans them again; a library that is never searched never
-// lower-cases a text.
+// lower-cases a text. The prompts are a list of its own, or a list held
+// elsewhere (the prompt list's state) that it reads where it is, so that an
+// edit written there in place is not copied here.
 
 #include "data/records.h"
 
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // What the prompts tab is showing.
 struct HomeFilter {
@@ -38,13 +41,16 @@ class HomeLists {
 public:
     void setCategories(const QList<model::PromptCategory> &categories);
     void setPrompts(const QList<model::PromptEntry> &prompts);
+    // The prompts of a list held elsewhere, read where it is: the holder keeps it alive and tells these
+    // lists of every change (followPrompts again, or updatePromptsInPlace) before anything reads them.
+    void followPrompts(const QList<model::PromptEntry> &held);
     // The prompts after records changed in their places (positions into prompts): true when only their
     // texts changed, so counts, groups and every list's order stay as they were; else the whole list is
-    // taken as by setPrompts and false is returned.
+    // taken as by setPrompts (or followPrompts, for the list followed) and false is returned.
     bool updatePromptsInPlace(const QList<model::PromptEntry> &prompts, const QList<qsizetype> &positions);
 
     const QList<model::PromptCategory> &categories() const { return m_categories; }
-    const QList<model::PromptEntry> &prompts() const { return m_prompts; }
+    const QList<model::PromptEntry> &prompts() const { return *m_prompts; }
     const QList<model::PromptCategory> &activeCategories() const { return m_activeCategories; }
     // Any category by id, trashed ones included.
     const model::PromptCategory *categoryById(const QString &id) const;
@@ -81,15 +87,17 @@ public:
     const QString &lowerTitle(int i) const
     {
         ensureLowered();
-        return m_lowerTitles.at(i);
+        return m_lowerTitles.at(i).lowered;
     }
     const QString &lowerBody(int i) const
     {
         ensureLowered();
-        return m_lowerBodies.at(i);
+        return m_lowerBodies.at(i).lowered;
     }
 
 private:
+    // The lists of prompts() as it is now.
+    void takePrompts();
     void recountPrompts();
     // Makes the lower-cased texts of every prompt, once.
     void ensureLowered() const;
@@ -99,14 +107,21 @@ private:
     QList<model::PromptCategory> m_activeCategories;
     QHash<QString, int> m_categoryIndex;
     QSet<QString> m_activeCategoryIds;
-    QList<model::PromptEntry> m_prompts;
+    QList<model::PromptEntry> m_ownPrompts;
+    const QList<model::PromptEntry> *m_prompts = &m_ownPrompts;
     QHash<QString, int> m_promptIndex;
-    // Per prompt, its category's place in m_categories (-1: missing).
+    // Per prompt, its category's place in m_categories (-1: missing) and whether it is in the trash.
     QList<int> m_promptCategory;
-    // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set.
+    std::vector<bool> m_promptTrashed;
+    // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set, each beside the
+    // text it was made from (shared with the record, not copied).
+    struct Lowered {
+        QString from;
+        QString lowered;
+    };
     mutable bool m_lowered = false;
-    mutable QList<QString> m_lowerTitles;
-    mutable QList<QString> m_lowerBodies;
+    mutable QList<Lowered> m_lowerTitles;
+    mutable QList<Lowered> m_lowerBodies;
     QHash<QString, QString> m_lowerCategoryNames;
     QList<int> m_activeInCategoryOrder;
     QHash<QString, int> m_activeCounts;

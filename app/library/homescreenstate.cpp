@@ -143,6 +143,11 @@ void HomeScreenState::connectProviders()
     }
     if (m_stores.prompts) {
         connect(m_stores.prompts, &PromptsProvider::stateChanged, this, &HomeScreenState::onPrompts);
+        // The lists read the prompt list's records where it holds them; without it they hold none.
+        connect(m_stores.prompts, &QObject::destroyed, this, [this] {
+            m_stores.prompts = nullptr;
+            m_lists.setPrompts({});
+        });
         onPrompts(m_stores.prompts->state());
     }
 }
@@ -187,7 +192,12 @@ void HomeScreenState::onPrompts(const PromptListState &state)
             emit listsChanged();
         return;
     }
-    m_lists.setPrompts(state.prompts);
+    // The provider's own state is read where it is (an edit it writes in place is then not copied here);
+    // any other is copied.
+    if (m_stores.prompts && &state == &m_stores.prompts->state())
+        m_lists.followPrompts(state.prompts);
+    else
+        m_lists.setPrompts(state.prompts);
     takeCollapsedIds(state.collapsedIds);
     refreshCategories();
     refreshPrompts();

@@ -1,7 +1,8 @@
 // The home screen over a library of thousands of prompts in a real store: a
 // committed edit reaches the shown list as a change of the rows it names,
-// in place, and the list stays what a fresh build of it would be (the
-// order, the groups, the search's matches and marks).
+// in place and without a copy of the list, and the list stays what a fresh
+// build of it would be (the order, the groups, the search's matches and
+// marks), also while a search is typed on and erased key by key.
 
 #include "appfixture.h"
 #include "data/categoriesprovider.h"
@@ -234,6 +235,105 @@ private slots:
             const QString marked = model.data(model.index(row), PromptListModel::HighlightedTitleRole).toString();
             QCOMPARE(marked.count(QStringLiteral("background-color")), title.count(query));
         }
+    }
+
+    // An edit that keeps its row where it is is written over the record in its place: neither the
+    // prompt list's records nor the home screen's are copied for it.
+    void anEditIsWrittenWhereItIs()
+    {
+        PromptListModel &model = *m_state->promptModel();
+        const int row = 2100;
+        const model::PromptEntry *records = prompts().state().prompts.constData();
+        QCOMPARE(m_state->lists().prompts().constData(), records);
+        model::PromptEntry entry = record(model.idAt(row));
+        entry.prompt = QStringLiteral("A body written anew");
+        edit(entry);
+        QTRY_COMPARE(model.data(model.index(row), PromptListModel::BodyRole).toString(), entry.prompt);
+        QCOMPARE(prompts().state().prompts.constData(), records);
+        QCOMPARE(m_state->lists().prompts().constData(), records);
+        QCOMPARE(shownIds(), expectedShown(QString()));
+    }
+
+    // An edit of a prompt the list does not show (outside the search, or in another category than the
+    // filter's) changes no shown row; the list shows the edit once the prompt is shown again.
+    void anEditOfARowNotShown_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("outside the search") << QStringLiteral("prompt 9") << false;
+        QTest::newRow("in another category") << QString() << true;
+    }
+    void anEditOfARowNotShown()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, filtered);
+        PromptListModel &model = *m_state->promptModel();
+        const QString id = promptId(1501); // in the second category, outside the search
+        if (filtered)
+            m_state->filter()->openCategory(categoryId(0));
+        if (!query.isEmpty())
+            m_state->filter()->openSearch(query);
+        const QStringList before = shownIds();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(!before.contains(id));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model::PromptEntry entry = record(id);
+        entry.title = QStringLiteral("Renamed out of sight");
+        edit(entry);
+        QTRY_COMPARE(m_state->lists().prompts().at(m_state->lists().promptIndexOf(id)).title, entry.title);
+        QCOMPARE(shownIds(), before);
+        QCOMPARE(changed.size() + inserted.size() + removed.size(), 0);
+
+        m_state->filter()->exitSearchMode();
+        m_state->filter()->exitTrashAndFilter();
+        const int row = model.indexOfId(id);
+        QVERIFY(row >= 0);
+        QCOMPARE(model.data(model.index(row), PromptListModel::TitleRole).toString(), entry.title);
+        QCOMPARE(shownIds(), expectedShown(QString()));
+    }
+
+    // A query typed key by key and erased again: each key only removes or inserts rows (and marks them
+    // anew), an erased key gives the earlier result again, and every step shows what a search from
+    // scratch shows, with the marks of its own query.
+    void typingOnAndErasing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("narrowing by the title") << QStringLiteral("prompt 12 draft");
+        QTest::newRow("into the body and out of every match") << QStringLiteral("notes of 7zq");
+        QTest::newRow("a category's name") << QStringLiteral("group 3");
+    }
+    void typingOnAndErasing()
+    {
+        QFETCH(QString, typed);
+        PromptListModel &model = *m_state->promptModel();
+        m_state->filter()->openSearch();
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QStringList texts;
+        for (int k = 1; k <= typed.size(); ++k)
+            texts << typed.left(k);
+        for (int k = typed.size() - 1; k >= 0; --k)
+            texts << typed.left(k);
+        for (const QString &text : std::as_const(texts)) {
+            changed.clear();
+            m_state->filter()->setSearchText(text);
+            const QString query = searchQueryOf(text);
+            QCOMPARE(shownIds(), expectedShown(query));
+            for (const QList<QVariant> &signal : std::as_const(changed))
+                QVERIFY2(signal.at(2).value<QList<int>>().contains(PromptListModel::HighlightedTitleRole),
+                         qPrintable(text));
+            if (model.rowCount() > 0 && !query.isEmpty()) {
+                const int row = model.rowCount() / 2;
+                const QString title = model.data(model.index(row), PromptListModel::TitleRole).toString();
+                const QString marked = model.data(model.index(row), PromptListModel::HighlightedTitleRole).toString();
+                QCOMPARE(marked.count(QStringLiteral("background-color")), title.toLower().count(query.trimmed()));
+            }
+        }
+        QCOMPARE(moved.size() + resets.size() + layouts.size(), 0);
     }
 
     // An edit that moves a prompt to another category regroups the list.
