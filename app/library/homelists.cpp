@@ -45,10 +45,11 @@ void HomeLists::setCategories(const QList<model::PromptCategory> &categories)
     m_categoryIndex.clear();
     m_activeCategoryIds.clear();
     m_lowerCategoryNames.clear();
+    m_lowerCategoryNames.reserve(m_categories.size());
     for (int i = 0; i < m_categories.size(); ++i) {
         const model::PromptCategory &category = m_categories.at(i);
         m_categoryIndex.insert(category.id, i);
-        m_lowerCategoryNames.insert(category.id, category.name.toLower());
+        m_lowerCategoryNames.append(category.name.toLower());
         if (!category.whenDeleted) {
             m_activeCategories.append(category);
             m_activeCategoryIds.insert(category.id);
@@ -87,24 +88,30 @@ void HomeLists::takePrompts()
     const QList<model::PromptEntry> &prompts = *m_prompts;
     // Texts that did not change keep their lower-cased forms.
     const QHash<QString, int> previousIndex = std::exchange(m_promptIndex, {});
-    const QList<Lowered> previousTitles = std::exchange(m_lowerTitles, {});
+    const QList<LoweredTitle> previousTitles = std::exchange(m_lowerTitles, {});
+    const QString previousTitleText = std::exchange(m_titleText, {});
+    m_unusedTitleText = 0;
     const QList<Lowered> previousBodies = std::exchange(m_lowerBodies, {});
     m_promptIndex.reserve(prompts.size());
     for (int i = 0; i < prompts.size(); ++i)
         m_promptIndex.insert(prompts.at(i).id, i);
     if (m_lowered) {
         m_lowerTitles.reserve(prompts.size());
+        m_titleText.reserve(previousTitleText.size());
         m_lowerBodies.reserve(prompts.size());
         for (const model::PromptEntry &p : prompts) {
             const int was = previousIndex.value(p.id, -1);
             if (was < 0) {
-                m_lowerTitles.append({p.title, p.title.toLower()});
+                m_lowerTitles.append(appendTitle(p.title, std::nullopt));
                 m_lowerBodies.append({p.prompt, p.prompt.toLower()});
                 continue;
             }
-            const Lowered &title = previousTitles.at(was);
+            const LoweredTitle &title = previousTitles.at(was);
             const Lowered &body = previousBodies.at(was);
-            m_lowerTitles.append({p.title, loweredAgain(p.title, title.from, title.lowered)});
+            m_lowerTitles.append(
+                appendTitle(p.title, p.title == title.from ? std::optional<QStringView>(
+                                         QStringView(previousTitleText).sliced(title.start, title.length))
+                                                           : std::nullopt));
             m_lowerBodies.append({p.prompt, loweredAgain(p.prompt, body.from, body.lowered)});
         }
     }
@@ -139,11 +146,16 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
     if (m_lowered) {
         for (const qsizetype i : positions) {
             const model::PromptEntry &now = prompts.at(i);
-            Lowered &title = m_lowerTitles[i];
+            LoweredTitle &title = m_lowerTitles[i];
             Lowered &body = m_lowerBodies[i];
-            title = {now.title, loweredAgain(now.title, title.from, title.lowered)};
+            if (now.title != title.from) {
+                m_unusedTitleText += title.length;
+                title = appendTitle(now.title, std::nullopt);
+            }
             body = {now.prompt, loweredAgain(now.prompt, body.from, body.lowered)};
         }
+        if (m_unusedTitleText > m_titleText.size() / 2)
+            compactTitles();
     }
     return true;
 }
@@ -154,13 +166,34 @@ void HomeLists::ensureLowered() const
         return;
     m_lowered = true;
     m_lowerTitles.clear();
+    m_titleText.clear();
+    m_unusedTitleText = 0;
     m_lowerBodies.clear();
     m_lowerTitles.reserve(m_prompts->size());
     m_lowerBodies.reserve(m_prompts->size());
     for (const model::PromptEntry &p : *m_prompts) {
-        m_lowerTitles.append({p.title, p.title.toLower()});
+        m_lowerTitles.append(appendTitle(p.title, std::nullopt));
         m_lowerBodies.append({p.prompt, p.prompt.toLower()});
     }
+}
+
+HomeLists::LoweredTitle HomeLists::appendTitle(const QString &from, std::optional<QStringView> lowered) const
+{
+    const qsizetype start = m_titleText.size();
+    if (lowered)
+        m_titleText += *lowered;
+    else
+        m_titleText += from.toLower();
+    return {from, start, m_titleText.size() - start};
+}
+
+void HomeLists::compactTitles() const
+{
+    const QString text = std::exchange(m_titleText, {});
+    m_titleText.reserve(text.size() - m_unusedTitleText);
+    for (LoweredTitle &title : m_lowerTitles)
+        title = appendTitle(title.from, QStringView(text).sliced(title.start, title.length));
+    m_unusedTitleText = 0;
 }
 
 const model::PromptCategory *HomeLists::categoryById(const QString &id) const
@@ -265,10 +298,10 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
 bool HomeLists::matches(int i, const QString &query) const
 {
     ensureLowered();
-    if (m_lowerTitles.at(i).lowered.contains(query) || m_lowerBodies.at(i).lowered.contains(query))
+    if (lowerTitle(i).contains(query) || m_lowerBodies.at(i).lowered.contains(query))
         return true;
-    const auto name = m_lowerCategoryNames.constFind(m_prompts->at(i).categoryId);
-    return name != m_lowerCategoryNames.cend() && name->contains(query);
+    const int category = m_promptCategory.at(i);
+    return category >= 0 && m_lowerCategoryNames.at(category).contains(query);
 }
 
 bool HomeLists::narrowsLastSearch(const QList<int> &base, const QString &query) const

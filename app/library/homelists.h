@@ -84,10 +84,11 @@ public:
     // Whether prompts().at(i) holds the query (lower-cased) in its title, body or category name.
     bool matches(int i, const QString &query) const;
     // The lower-cased title and body of prompts().at(i).
-    const QString &lowerTitle(int i) const
+    QStringView lowerTitle(int i) const
     {
         ensureLowered();
-        return m_lowerTitles.at(i).lowered;
+        const LoweredTitle &t = m_lowerTitles.at(i);
+        return QStringView(m_titleText).sliced(t.start, t.length);
     }
     const QString &lowerBody(int i) const
     {
@@ -96,11 +97,25 @@ public:
     }
 
 private:
+    struct Lowered {
+        QString from;
+        QString lowered;
+    };
+    struct LoweredTitle {
+        QString from;
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
     // The lists of prompts() as it is now.
     void takePrompts();
     void recountPrompts();
     // Makes the lower-cased texts of every prompt, once.
     void ensureLowered() const;
+    // Appends the lower-cased title to the titles' text (from: the title it is made from; lowered, when
+    // given, its lower-cased form made before).
+    LoweredTitle appendTitle(const QString &from, std::optional<QStringView> lowered) const;
+    // The titles' text without the parts no title uses any more.
+    void compactTitles() const;
     QList<int> trashList() const;
 
     QList<model::PromptCategory> m_categories;
@@ -114,15 +129,16 @@ private:
     QList<int> m_promptCategory;
     std::vector<bool> m_promptTrashed;
     // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set, each beside the
-    // text it was made from (shared with the record, not copied).
-    struct Lowered {
-        QString from;
-        QString lowered;
-    };
+    // text it was made from (shared with the record, not copied). The lower-cased titles stand one after
+    // another in one text, so that a key in search reads them in a row rather than one allocation each.
     mutable bool m_lowered = false;
-    mutable QList<Lowered> m_lowerTitles;
+    mutable QList<LoweredTitle> m_lowerTitles;
+    mutable QString m_titleText;
+    // How much of m_titleText belongs to titles since edited.
+    mutable qsizetype m_unusedTitleText = 0;
     mutable QList<Lowered> m_lowerBodies;
-    QHash<QString, QString> m_lowerCategoryNames;
+    // Per category, in m_categories order, its lower-cased name.
+    QList<QString> m_lowerCategoryNames;
     QList<int> m_activeInCategoryOrder;
     QHash<QString, int> m_activeCounts;
     QHash<QString, int> m_trashCounts;

@@ -2,9 +2,10 @@
 #include "library/homelists.h"
 #include "library/listscroller.h"
 #include "library/promptlistmodel.h"
-#include "sync/syncsettled.h"
 #include "library/textmatches.h"
+#include "sync/syncsettled.h"
 #include "sync/syncstatus.h"
+#include "testsupport.h"
 
 #include <QTest>
 
@@ -149,6 +150,48 @@ private slots:
                  idsOf(fresh, fresh.applySearch(base, QStringLiteral("be"))));
         lists.setPrompts(prompts.mid(1));
         QVERIFY(!lists.keepsSearch(lists.baseList({}), QStringLiteral("be")));
+    }
+
+    // Titles and bodies edited in place one after another, thousands of them, while searches run: each
+    // search finds what a search over lists made from scratch finds, also once the lower-cased texts of
+    // the titles edited before are let go.
+    void editsInPlaceKeepSearchesRight()
+    {
+        const int count = testsupport::largeCount(4000);
+        const QList<model::PromptCategory> categories{category("w", "Writing"), category("o", "Other")};
+        QList<model::PromptEntry> prompts;
+        for (int i = 0; i < count; ++i)
+            prompts.append(prompt(QStringLiteral("p%1").arg(i), i % 2 ? "w" : "o",
+                                  QStringLiteral("Alpha %1 title").arg(i), QStringLiteral("Body %1").arg(i)));
+        HomeLists lists;
+        lists.setCategories(categories);
+        lists.setPrompts(prompts);
+        const QStringList queries{QStringLiteral("alpha 1"), QStringLiteral("edited 2"), QStringLiteral("body 3"),
+                                  QStringLiteral("writing"), QStringLiteral("Ä")};
+        const auto sameAsFresh = [&] {
+            HomeLists fresh;
+            fresh.setCategories(categories);
+            fresh.setPrompts(prompts);
+            for (const QString &q : queries) {
+                const QString query = searchQueryOf(q);
+                if (idsOf(lists, lists.applySearch(lists.baseList({}), query))
+                    != idsOf(fresh, fresh.applySearch(fresh.baseList({}), query)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(sameAsFresh());
+        // Every title twice over: more text let go than kept.
+        for (int i = 0; i < 2 * count; ++i) {
+            const int at = (i * 7) % count;
+            prompts[at].title = QStringLiteral("Edited %1 %2").arg(i).arg(i % 3 ? QStringLiteral("ä") : QString());
+            if (i % 5 == 0)
+                prompts[at].prompt = QStringLiteral("Body %1 again").arg(i);
+            QVERIFY(lists.updatePromptsInPlace(prompts, {at}));
+            if (i % (count / 8) == 0)
+                QVERIFY2(sameAsFresh(), qPrintable(QString::number(i)));
+        }
+        QVERIFY(sameAsFresh());
     }
 
     void searchMatches()
