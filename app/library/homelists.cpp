@@ -141,8 +141,10 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
     }
     // An edited text may match the last query otherwise.
     m_searches.clear();
-    if (&prompts != m_prompts)
+    if (&prompts != m_prompts) {
         m_ownPrompts = prompts;
+        m_prompts = &m_ownPrompts;
+    }
     if (m_lowered) {
         for (const qsizetype i : positions) {
             const model::PromptEntry &now = prompts.at(i);

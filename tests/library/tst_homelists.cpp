@@ -152,6 +152,34 @@ private slots:
         QVERIFY(!lists.keepsSearch(lists.baseList({}), QStringLiteral("be")));
     }
 
+    // A list held elsewhere is read where it is: an edit written there in place and told to the lists is
+    // what they show and search; a list given instead for an edit is taken as their own from then on.
+    void followsAHeldList()
+    {
+        QList<model::PromptEntry> held{prompt("p0", "w", "Alpha"), prompt("p1", "w", "Beta"),
+                                       prompt("p2", "w", "Gamma")};
+        HomeLists lists;
+        lists.setCategories({category("w", "Writing")});
+        lists.followPrompts(held);
+        QCOMPARE(lists.prompts().constData(), held.constData());
+        const QList<int> base = lists.baseList({});
+        QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("beta"))), QStringList{"p1"});
+
+        held[1].title = QStringLiteral("Changed");
+        QVERIFY(lists.updatePromptsInPlace(held, {1}));
+        QCOMPARE(lists.prompts().constData(), held.constData());
+        QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("beta"))), QStringList{});
+        QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("changed"))), QStringList{"p1"});
+
+        QList<model::PromptEntry> given = held;
+        given[2].title = QStringLiteral("Given");
+        QVERIFY(lists.updatePromptsInPlace(given, {2}));
+        held[0].title = QStringLiteral("No longer followed");
+        QCOMPARE(lists.prompts().at(0).title, QStringLiteral("Alpha"));
+        QCOMPARE(lists.prompts().at(2).title, QStringLiteral("Given"));
+        QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("given"))), QStringList{"p2"});
+    }
+
     // Titles and bodies edited in place one after another, thousands of them, while searches run: each
     // search finds what a search over lists made from scratch finds, also once the lower-cased texts of
     // the titles edited before are let go.
