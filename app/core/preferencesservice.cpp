@@ -138,8 +138,10 @@ std::optional<QStringList> PreferencesService::getStringList(const QString &key)
     const QJsonValue v = m_values.value(key);
     if (!v.isArray())
         return std::nullopt;
+    const QJsonArray items = v.toArray();
     QStringList out;
-    for (const QJsonValue &item : v.toArray()) {
+    out.reserve(items.size());
+    for (const QJsonValue &item : items) {
         if (!item.isString())
             return std::nullopt;
         out << item.toString();

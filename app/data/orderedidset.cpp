@@ -2,15 +2,19 @@
 
 OrderedIdSet::OrderedIdSet(const QStringList &ids)
 {
+    m_members.reserve(ids.size());
+    m_order.reserve(ids.size());
     for (const QString &id : ids)
         insert(id);
 }
 
 bool OrderedIdSet::insert(const QString &id)
 {
-    if (m_members.contains(id))
-        return false;
+    // One look-up: the set grows only when the id was not in it.
+    const qsizetype before = m_members.size();
     m_members.insert(id);
+    if (m_members.size() == before)
+        return false;
     m_order.append(id);
     return true;
 }
