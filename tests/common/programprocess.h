@@ -12,13 +12,19 @@
 
 namespace testsupport {
 
-// xdotool's answer, trimmed (empty when it found nothing).
+// xdotool's answer, trimmed (empty when it found nothing). A search dies on
+// X's BadWindow when a window it listed went before it read it (the
+// program makes and drops helper windows): that answer is asked again.
 inline QString xdotool(const QStringList &arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    for (int attempt = 0;; ++attempt) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), arguments);
+        p.waitForFinished(10000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (attempt == 4 || !p.readAllStandardError().contains("BadWindow"))
+            return out;
+    }
 }
 
 // Whether the panel's window is mapped.
