@@ -11,6 +11,8 @@
 #include "portalshortcuts.h"
 #include "portaltestbackend.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kPortalMs = 20000;
@@ -31,6 +33,26 @@ public:
     }
     void unregisterHotkey(const Hotkey &hotkey) override { registered.removeAll(hotkeyDisplayText(hotkey)); }
     void unregisterAll() override { registered.clear(); }
+};
+
+// The portal as the panel uses it: probed, telling the session's ways to
+// summon the panel, with the hot-key service over it counting the toggles
+// (each made in that order).
+struct PortalSession {
+    explicit PortalSession(HotkeyFacility *grab = nullptr, bool grabOverX11Windows = false)
+        : portal(QDBusConnection::sessionBus(), grab)
+    {
+        probed = portal.probe();
+        summoning.setWays(SessionSummoning::DesktopPortal, true, grabOverX11Windows);
+        portal.reportTo(summoning);
+        hotkeys.emplace(&portal);
+        hotkeys->setKeyDownHandler([this] { ++toggles; });
+    }
+    PortalShortcuts portal;
+    bool probed = false;
+    SessionSummoning summoning;
+    std::optional<HotkeyService> hotkeys;
+    int toggles = 0;
 };
 
 } // namespace
@@ -80,64 +102,52 @@ private slots:
     {
         if (!m_withBackend)
             QSKIP("needs the tests' backend behind the portal");
-        PortalShortcuts portal(QDBusConnection::sessionBus());
-        QVERIFY(portal.probe());
-        SessionSummoning summoning;
-        summoning.setWays(SessionSummoning::DesktopPortal, true);
-        portal.reportTo(summoning);
-        HotkeyService hotkeys(&portal);
-        int toggles = 0;
-        hotkeys.setKeyDownHandler([&toggles] { ++toggles; });
+        PortalSession s;
+        QVERIFY(s.probed);
 
-        QVERIFY(hotkeys.initHotkeys(QString()));
-        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
+        QVERIFY(s.hotkeys->initHotkeys(QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
         QCOMPARE(ask("LastPreferredTrigger").toString(), QStringLiteral("CTRL+SHIFT+p"));
         QCOMPARE(ask("LastDescription").toString(), QStringLiteral("Show Brindlewick"));
-        QVERIFY(summoning.hotkeyWorks());
+        QVERIFY(s.summoning.hotkeyWorks());
 
         ask("Press", {QStringLiteral("toggle")});
-        QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, kPortalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.toggles, 1, kPortalMs);
         ask("Press", {QStringLiteral("toggle")});
-        QTRY_COMPARE_WITH_TIMEOUT(toggles, 2, kPortalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.toggles, 2, kPortalMs);
         // Another shortcut of the session is none of the panel's.
         ask("Press", {QStringLiteral("other")});
         ask("Press", {QStringLiteral("toggle")});
-        QTRY_COMPARE_WITH_TIMEOUT(toggles, 3, kPortalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.toggles, 3, kPortalMs);
         QTest::qWait(200);
-        QCOMPARE(toggles, 3);
+        QCOMPARE(s.toggles, 3);
 
         // The user picks another key in the desktop's dialog: the settings show the desktop's.
         ask("Change", {QStringLiteral("toggle"), QStringLiteral("Super+Z")});
-        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Super+Z"), kPortalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Super+Z"), kPortalMs);
     }
 
     void anotherKeyIsBoundInASessionOfItsOwn()
     {
         if (!m_withBackend)
             QSKIP("needs the tests' backend behind the portal");
-        PortalShortcuts portal(QDBusConnection::sessionBus());
-        QVERIFY(portal.probe());
-        SessionSummoning summoning;
-        summoning.setWays(SessionSummoning::DesktopPortal, true);
-        portal.reportTo(summoning);
-        HotkeyService hotkeys(&portal);
-        int toggles = 0;
-        hotkeys.setKeyDownHandler([&toggles] { ++toggles; });
+        PortalSession s;
+        QVERIFY(s.probed);
 
         const int sessionsBefore = ask("Sessions").toInt();
         const int closedBefore = ask("ClosedSessions").toInt();
-        QVERIFY(hotkeys.initHotkeys(QString()));
-        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
+        QVERIFY(s.hotkeys->initHotkeys(QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
         const QString first = ask("LastSession").toString();
 
-        QVERIFY(hotkeys.replaceHotkey(parseHotkeyJson(R"({"usageCode":458796,"modifiers":["alt"]})", {})));
-        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
+        QVERIFY(s.hotkeys->replaceHotkey(parseHotkeyJson(R"({"usageCode":458796,"modifiers":["alt"]})", {})));
+        QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
         QCOMPARE(ask("Sessions").toInt(), sessionsBefore + 2);
         QVERIFY(ask("LastSession").toString() != first);
         // The first key's session is closed: the desktop forgets that key.
         QTRY_COMPARE_WITH_TIMEOUT(ask("ClosedSessions").toInt(), closedBefore + 1, kPortalMs);
         ask("Press", {QStringLiteral("toggle")});
-        QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, kPortalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.toggles, 1, kPortalMs);
     }
 
     // The command is what the settings show; the grab keeps the key over X11 windows.
@@ -146,31 +156,25 @@ private slots:
         if (!m_withBackend)
             QSKIP("needs the tests' backend behind the portal");
         RecordingGrab grab;
-        PortalShortcuts portal(QDBusConnection::sessionBus(), &grab);
-        QVERIFY(portal.probe());
-        SessionSummoning summoning;
-        summoning.setWays(SessionSummoning::DesktopPortal, true, true);
-        portal.reportTo(summoning);
-        HotkeyService hotkeys(&portal);
-        int toggles = 0;
-        hotkeys.setKeyDownHandler([&toggles] { ++toggles; });
-        QSignalSpy failed(&portal, &PortalShortcuts::bindingFailed);
+        PortalSession s(&grab, true);
+        QVERIFY(s.probed);
+        QSignalSpy failed(&s.portal, &PortalShortcuts::bindingFailed);
 
         ask("RefuseNext");
-        QVERIFY(hotkeys.initHotkeys(QString()));
+        QVERIFY(s.hotkeys->initHotkeys(QString()));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kPortalMs);
-        QCOMPARE(summoning.hotkeyWay(), SessionSummoning::BindCommand);
-        QVERIFY(!summoning.hotkeyWorks());
-        QCOMPARE(summoning.portalTrigger(), QString());
+        QCOMPARE(s.summoning.hotkeyWay(), SessionSummoning::BindCommand);
+        QVERIFY(!s.summoning.hotkeyWorks());
+        QCOMPARE(s.summoning.portalTrigger(), QString());
         QCOMPARE(grab.registered, QStringList{QStringLiteral("Ctrl+Shift+P")});
         grab.onKeyDown();
-        QCOMPARE(toggles, 1);
+        QCOMPARE(s.toggles, 1);
 
         // Another key asks the desktop again, and the grab lets the old one go.
-        QVERIFY(hotkeys.replaceHotkey(parseHotkeyJson(R"({"usageCode":458796,"modifiers":["alt"]})", {})));
+        QVERIFY(s.hotkeys->replaceHotkey(parseHotkeyJson(R"({"usageCode":458796,"modifiers":["alt"]})", {})));
         QCOMPARE(grab.registered, QStringList());
-        QTRY_COMPARE_WITH_TIMEOUT(summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
-        QCOMPARE(summoning.hotkeyWay(), SessionSummoning::DesktopPortal);
+        QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
+        QCOMPARE(s.summoning.hotkeyWay(), SessionSummoning::DesktopPortal);
     }
 
     // Run on a portal that has no GlobalShortcuts backend.

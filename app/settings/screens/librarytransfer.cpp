@@ -160,6 +160,13 @@ QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, c
     if (g_importRunning)
         co_return false;
     const ImportRun running;
+    // Called in a catch block: the failure in flight is logged and the screen says so.
+    const auto importFailed = [&screen, logger] {
+        if (logger)
+            logger->warning(QStringLiteral("Import data failed."), describeCurrentException());
+        if (screen)
+            MessageBars::instance()->showAppMessage(currentTranslations().data().importFailed());
+    };
     ImportedLibrary library;
     try {
         ProgressNotice progress(currentTranslations().data().readingImportFile());
@@ -174,10 +181,7 @@ QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, c
                                                     + importRefusalText(e.refusal()));
         co_return false;
     } catch (...) {
-        if (logger)
-            logger->warning(QStringLiteral("Import data failed."), describeCurrentException());
-        if (screen)
-            MessageBars::instance()->showAppMessage(currentTranslations().data().importFailed());
+        importFailed();
         co_return false;
     }
     if (!screen)
@@ -210,10 +214,7 @@ QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, c
                 currentTranslations().data().imported(promptCountText(prompts), categoryCountText(categories)));
         co_return true;
     } catch (...) {
-        if (logger)
-            logger->warning(QStringLiteral("Import data failed."), describeCurrentException());
-        if (screen)
-            MessageBars::instance()->showAppMessage(currentTranslations().data().importFailed());
+        importFailed();
     }
     co_return false;
 }
