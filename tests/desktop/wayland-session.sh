@@ -25,7 +25,15 @@ if [ -z "${BW_WAYLAND_PRIVATE:-}" ] && unshare -U -r -m -n true 2>/dev/null; the
   BW_WAYLAND_PRIVATE=1 exec unshare -U -r -m -n bash "$0" "$@"
 fi
 if [ -n "${BW_WAYLAND_PRIVATE:-}" ]; then
+  # The X lock files and sockets are private; everything else of /tmp stays where it was (the program may be built
+  # there, in a clone made with mktemp): the host's /tmp is kept on /mnt and its entries are linked back.
+  mount --bind /tmp /mnt
   mount -t tmpfs tmpfs /tmp
+  for entry in /mnt/* /mnt/.[!.]*; do
+    name=${entry#/mnt/}
+    case $name in '*' | '.[!.]*' | .X11-unix | .X*-lock) continue ;; esac
+    ln -s "$entry" "/tmp/$name"
+  done
   mkdir -m 1777 /tmp/.X11-unix
   for n in $(seq 0 83); do printf '%10d\n' $$ >"/tmp/.X$n-lock"; done
 fi
