@@ -27,7 +27,7 @@ fi
 if [ -n "${BW_WAYLAND_PRIVATE:-}" ]; then
   # The X lock files and sockets are private; everything else of /tmp stays where it was (the program may be built
   # there, in a clone made with mktemp): the host's /tmp is kept on /mnt and its entries are linked back.
-  mount --bind /tmp /mnt
+  mount --rbind /tmp /mnt
   mount -t tmpfs tmpfs /tmp
   for entry in /mnt/* /mnt/.[!.]*; do
     name=${entry#/mnt/}
