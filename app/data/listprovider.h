@@ -530,11 +530,12 @@ private:
             rows = listdelivery::mergedFirst(std::move(rows), merged);
         m_knownSortOrders.clear();
         m_knownSortOrders.reserve(rows.size());
-        for (const Row &r : rows)
+        // Read through a const view: rows shares its data with the list held, which a plain loop would copy.
+        for (const Row &r : std::as_const(rows))
             m_knownSortOrders.insert(r.id, r.sortOrder);
         m_knownSortOrdersStale = false;
         if (!m_pendingSortOrders.isEmpty())
-            for (const Row &r : rows)
+            for (const Row &r : std::as_const(rows))
                 m_pendingSortOrders.remove(r.id);
         // The changed ids keep their meaning whatever order merged ids give the list.
         listdelivery::IdDiff diff = changedDiff ? std::move(*changedDiff) : listdelivery::diffIds(previous, rows);

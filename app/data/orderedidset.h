@@ -32,6 +32,28 @@ public:
         return m_order.size() != before;
     }
 
+    // Takes the equal texts of the ids of items (read by id) in place of its
+    // own, so that an id held by a list and by this set is held once.
+    template <class Items, class Id>
+    void shareTexts(const Items &items, Id id)
+    {
+        if (m_members.isEmpty())
+            return;
+        QSet<QString> members;
+        members.reserve(m_members.size());
+        for (const auto &item : items)
+            if (const QString &text = id(item); m_members.contains(text))
+                members.insert(text);
+        if (members.isEmpty())
+            return;
+        // Ids no item holds keep their own texts.
+        for (const QString &text : std::as_const(m_members))
+            members.insert(text);
+        for (QString &text : m_order)
+            text = *members.constFind(text);
+        m_members = std::move(members);
+    }
+
     const QStringList &toList() const { return m_order; }
     const QSet<QString> &toSet() const { return m_members; }
 

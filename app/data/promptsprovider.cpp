@@ -100,11 +100,16 @@ void PromptsProvider::prepareSwitch(bool toLocal, const QString &newUserId)
 void PromptsProvider::resetForSwitch()
 {
     m_collapsed = std::exchange(m_switchCollapsed, {});
+    m_collapsedShared = false;
     dispatch({{}, false, m_collapsed.toSet()});
 }
 
 bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts)
 {
+    if (!readingPages() && !m_collapsedShared && !prompts.isEmpty()) {
+        m_collapsedShared = true;
+        m_collapsed.shareTexts(prompts, [](const model::PromptEntry &p) -> const QString & { return p.id; });
+    }
     const bool collapsedChanged = m_state.collapsedIds != m_collapsed.toSet();
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;

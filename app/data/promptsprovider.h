@@ -122,6 +122,8 @@ private:
     PromptListState m_state;
     std::optional<QString> m_lastSyncedUserId;
     OrderedIdSet m_collapsed;
+    // The collapsed ids share their texts with the whole list's ids (once per load of the ids).
+    bool m_collapsedShared = false;
     // The collapsed ids the switch in progress takes over.
     OrderedIdSet m_switchCollapsed;
 };

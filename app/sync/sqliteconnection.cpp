@@ -157,33 +157,58 @@ static SqlValue columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
-// A text equal to the one in the same column of the row before, or to an
-// earlier column of its own row, is kept once (the strings share their
+// Texts a column of a result repeats are kept once (the strings share their
 // data): a list's rows mostly hold one user's id, a few categories' ids and
-// devices, and an origin that is the row's own id, 100,000 copies each in a
-// library of 100,000 prompts.
-static void shareRepeatedText(QList<SqlValue> &values, const QList<SqlValue> *previous)
-{
-    SqlValue &value = values.last();
-    if (!value.isText() || value.text().isEmpty())
-        return;
-    const QString &text = value.text();
-    const qsizetype column = values.size() - 1;
-    if (previous && column < previous->size()) {
-        const SqlValue &above = previous->at(column);
-        if (above.isText() && above.text() == text) {
-            value = above;
+// devices, 100,000 copies each in a library of 100,000 prompts. A column
+// remembers its first distinct texts, and stops once it shows more than a
+// few (ids, titles and bodies differ in every row). A text equal to an
+// earlier column of its own row (an origin that is the row's own id) is
+// shared as well.
+namespace {
+
+class RepeatedTexts {
+public:
+    explicit RepeatedTexts(int columns) : m_columns(columns) {}
+
+    void share(QList<SqlValue> &values)
+    {
+        SqlValue &value = values.last();
+        if (!value.isText() || value.text().isEmpty())
             return;
+        const QString &text = value.text();
+        const qsizetype column = values.size() - 1;
+        Column &seen = m_columns[column];
+        if (seen.open) {
+            for (qsizetype i = seen.texts.size() - 1; i >= 0; --i) {
+                if (seen.texts.at(i) == text) {
+                    value = SqlValue(seen.texts.at(i));
+                    return;
+                }
+            }
+            if (seen.texts.size() < kDistinct)
+                seen.texts.append(text);
+            else
+                seen.open = false;
+        }
+        for (qsizetype i = 0; i < column; ++i) {
+            const SqlValue &earlier = values.at(i);
+            if (earlier.isText() && earlier.text() == text) {
+                value = earlier;
+                return;
+            }
         }
     }
-    for (qsizetype i = 0; i < column; ++i) {
-        const SqlValue &earlier = values.at(i);
-        if (earlier.isText() && earlier.text() == text) {
-            value = earlier;
-            return;
-        }
-    }
-}
+
+private:
+    static constexpr qsizetype kDistinct = 32;
+    struct Column {
+        QList<QString> texts;
+        bool open = true;
+    };
+    QList<Column> m_columns;
+};
+
+} // namespace
 
 int SqliteConnection::execute(const QString &sql, const SqlParams &params)
 {
@@ -216,13 +241,14 @@ SqlRows SqliteConnection::query(const QString &sql, const SqlParams &params)
         for (int i = 0; i < n; ++i)
             columns->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
         std::shared_ptr<const QStringList> shared = columns;
+        RepeatedTexts repeated(n);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             QList<SqlValue> values;
             values.reserve(n);
             for (int i = 0; i < n; ++i) {
                 values.append(columnValue(stmt, i));
-                shareRepeatedText(values, rows.isEmpty() ? nullptr : &rows.constLast().values());
+                repeated.share(values);
             }
             rows.append(SqlRow(shared, std::move(values)));
         }

@@ -221,6 +221,39 @@ private slots:
         QVERIFY(f.prompts->collapsedPromptIds().contains(movedId));
     }
 
+    // A whole list holds each id and each category's id once: the collapsed
+    // ids read from the preferences take the list's texts of the same ids,
+    // and the rows of a category share its id's text.
+    void idsOfTheWholeListAreHeldOnce_data() { addTables(); }
+    void idsOfTheWholeListAreHeldOnce()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        const QString gone = QStringLiteral("no-longer-listed");
+        saveCollapsedPromptIds(*f.prefs, OrderedIdSet(QStringList(ids) << gone));
+        startProviders();
+        QVERIFY(f.waitLoaded());
+        const PromptListState &s = f.prompts->state();
+        QCOMPARE(s.prompts.size(), ids.size());
+        QHash<QString, const QChar *> listed;
+        QSet<const QChar *> categoryTexts;
+        for (const model::PromptEntry &p : s.prompts) {
+            listed.insert(p.id, p.id.constData());
+            categoryTexts.insert(p.categoryId.constData());
+        }
+        const QStringList collapsed = f.prompts->collapsedPromptIds().toList();
+        QCOMPARE(collapsed.size(), ids.size() + 1);
+        for (const QString &id : collapsed)
+            if (id != gone)
+                QVERIFY2(listed.value(id) == id.constData(), qPrintable(id));
+        QVERIFY(f.prompts->collapsedPromptIds().contains(gone));
+        QVERIFY(s.collapsedIds.contains(ids.back()));
+        // One text per category and page read at most, not one per row.
+        QVERIFY2(categoryTexts.size() <= kCategories * (ids.size() / kFirstScreenRows + 1),
+                 qPrintable(QString::number(categoryTexts.size())));
+        QVERIFY(categoryTexts.size() < ids.size() / 4);
+    }
+
     // A commit that names no rows starts the reading over; when the rows
     // left are fewer than a first screen, that whole result ends the pages:
     // the list is loaded and a command that waited for it goes on.

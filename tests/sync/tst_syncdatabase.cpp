@@ -92,7 +92,7 @@ private slots:
         runTask(db->pool().writeTransaction([&](SqliteConnection &c) {
             rows = c.query(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                                           "SELECT 'user-' || 7 AS user_id, 'p' || i AS id, 'p' || i AS origin_id, "
-                                          "'Body ' || i AS prompt, '' AS empty FROM n"));
+                                          "'Body ' || i AS prompt, 'c' || (i % 20) AS category_id, '' AS empty FROM n"));
         }));
         QCOMPARE(rows.size(), 3000);
         const QString user = rows.front().value(u"user_id").text();
@@ -102,6 +102,12 @@ private slots:
             QCOMPARE(row.value(u"origin_id").text(), row.value(u"id").text());
             QVERIFY(row.value(u"origin_id").text().constData() == row.value(u"id").text().constData());
         }
+        // A column of a few distinct texts holds each once, in whatever order they come.
+        QCOMPARE(rows.at(2999).value(u"category_id").text(), rows.at(19).value(u"category_id").text());
+        QVERIFY(rows.at(2999).value(u"category_id").text().constData()
+                == rows.at(19).value(u"category_id").text().constData());
+        QVERIFY(rows.at(2999).value(u"category_id").text().constData()
+                != rows.at(2998).value(u"category_id").text().constData());
         QCOMPARE(rows.at(41).value(u"prompt").text(), QStringLiteral("Body 42"));
         QVERIFY(rows.at(41).value(u"prompt").text().constData() != rows.at(42).value(u"prompt").text().constData());
     }
