@@ -61,7 +61,19 @@ QCoro::Task<void> AppDatabase::run(Batch batch)
     co_await std::move(open);
     if (batch.isEmpty())
         co_return;
-    auto write = m_sync.pool().writeTransaction([&batch](SqliteConnection &c) { batch.runOn(c); });
+    if (batch.size() <= kBatchOpsInOnePiece) {
+        auto write = m_sync.pool().writeTransaction([&batch](SqliteConnection &c) { batch.runOn(c); });
+        co_await std::move(write);
+        co_return;
+    }
+    // A large batch (a reorder or a trash of thousands of rows) runs in
+    // steps, so that the window keeps drawing while it writes.
+    auto shared = std::make_shared<const Batch>(std::move(batch));
+    auto next = std::make_shared<size_t>(0);
+    auto write = m_sync.pool().writeTransactionInSteps([shared, next](SqliteConnection &c) {
+        *next = shared->runOn(c, *next, kBatchStepBudgetMs);
+        return *next < shared->size();
+    });
     co_await std::move(write);
 }
 

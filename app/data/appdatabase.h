@@ -42,8 +42,12 @@ public:
     // Reads now; the database must be open.
     SqlRows select(const QString &sql, const SqlParams &params = {});
 
-    // Runs the batch in one write transaction.
+    // Runs the batch in one write transaction; one of more than
+    // kBatchOpsInOnePiece writes runs in steps of about kBatchStepBudgetMs
+    // between turns of the event loop, holding the write lock throughout.
     QCoro::Task<void> run(Batch batch);
+    static constexpr size_t kBatchOpsInOnePiece = 200;
+    static constexpr qint64 kBatchStepBudgetMs = 25;
     QCoro::Task<void> transaction(std::function<void(SqliteConnection &)> fn);
     // One write transaction run in steps between turns of the event loop,
     // for writes too large to run in one piece on the GUI thread: step runs

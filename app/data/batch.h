@@ -60,6 +60,9 @@ public:
     size_t size() const { return m_ops.size(); }
     // Runs every write in order on a connection that is inside a transaction.
     void runOn(SqliteConnection &conn) const;
+    // Runs the writes in order from the one at from until budgetMs have
+    // passed (one at least); the place of the next write, size() when done.
+    size_t runOn(SqliteConnection &conn, size_t from, qint64 budgetMs) const;
 
 private:
     template <class Table>

@@ -43,13 +43,13 @@ double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, d
     return atTop ? *lo - 1 : *hi + 1;
 }
 
-QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QStringList &current,
-                                             const QHash<QString, double> &known)
+QStringList reorderedIds(const QStringList &wanted, const QStringList &current)
 {
-    if (wanted.isEmpty() || current.isEmpty())
-        return {};
+    if (wanted.isEmpty())
+        return current;
     const QSet<QString> inList(current.cbegin(), current.cend());
     QStringList ordered;
+    ordered.reserve(current.size());
     for (const QString &id : wanted)
         if (inList.contains(id))
             ordered << id;
@@ -59,6 +59,15 @@ QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QS
             if (!placed.contains(id))
                 ordered << id;
     }
+    return ordered;
+}
+
+QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QStringList &current,
+                                             const QHash<QString, double> &known)
+{
+    if (wanted.isEmpty() || current.isEmpty())
+        return {};
+    const QStringList ordered = reorderedIds(wanted, current);
     if (ordered == current)
         return {};
     QList<QPair<QString, double>> changes;

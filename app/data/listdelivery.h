@@ -149,6 +149,10 @@ OrderedMap rowsUpdateDetails(const QString &source, const QString &userId, qsize
 // pending value replaces a known one of the same id; 0 when there is none.
 double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, double> &pending, bool atTop);
 
+// The ids of the current list in the wanted order: the wanted ids the list
+// holds, then the rest in list order.
+QStringList reorderedIds(const QStringList &wanted, const QStringList &current);
+
 // The writes that put the current list into the wanted order: positions
 // 0, 1, 2, ... for the wanted ids the list holds, then the rest in list
 // order; only values that move by more than kSortOrderEpsilon. Empty when

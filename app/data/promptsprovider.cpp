@@ -473,9 +473,38 @@ QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
 {
     auto whole = wholeList();
     co_await std::move(whole);
-    auto write = reorder(std::move(ids), m_state.prompts);
-    co_await std::move(write);
+    const QList<model::PromptEntry> before = m_state.prompts;
+    showInOrder(ids);
+    try {
+        auto write = reorder(std::move(ids), before);
+        co_await std::move(write);
+    } catch (...) {
+        // The list shows the rows as they are stored again.
+        refreshListRecords();
+        throw;
+    }
     co_return copyOf(m_state);
+}
+
+void PromptsProvider::showInOrder(const QStringList &wanted)
+{
+    const QList<model::PromptEntry> &prompts = m_state.prompts;
+    QHash<QString, qsizetype> at;
+    at.reserve(prompts.size());
+    QStringList current;
+    current.reserve(prompts.size());
+    for (qsizetype i = 0; i < prompts.size(); ++i) {
+        at.insert(prompts.at(i).id, i);
+        current << prompts.at(i).id;
+    }
+    const QStringList order = listdelivery::reorderedIds(wanted, current);
+    if (order == current || order.size() != prompts.size())
+        return;
+    QList<model::PromptEntry> shown;
+    shown.reserve(prompts.size());
+    for (const QString &id : order)
+        shown << prompts.at(at.value(id));
+    dispatch({std::move(shown), m_state.loaded, m_collapsed.toSet()});
 }
 
 QCoro::Task<PromptListState> PromptsProvider::setPromptCollapsed(QString id, bool collapsed)

@@ -59,7 +59,12 @@ ListView {
             height: root.bottomSpace
         }
     }
-    ScrollBar.vertical: ScrollBar {}
+    // The handle runs between the bars that lie over the list, so that it
+    // shows at both ends of a long list.
+    ScrollBar.vertical: ScrollBar {
+        topPadding: root.topSpace + 2
+        bottomPadding: root.bottomSpace + 2
+    }
 
     AccountStatusModel {
         id: account

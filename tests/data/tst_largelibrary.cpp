@@ -7,6 +7,8 @@
 #include "settings/datadeletion.h"
 #include "storefixture.h"
 
+#include <QTimer>
+
 using namespace db;
 
 namespace {
@@ -134,6 +136,68 @@ private slots:
         QCOMPARE(rows.size(), kInCategory);
         QCOMPARE(rows.front().at(0).toText(), wanted.front());
         QCOMPARE(rows.back().at(0).toText(), wanted.back());
+    }
+
+    // The whole library put in category order (as the reorder screen hands
+    // it over): nearly every row moves. The list shows the new order at once,
+    // the window keeps turning while the rows are written, and the rows then
+    // delivered hold the same order.
+    void reorderTheWholeLibraryByCategory_data() { addTables(); }
+    void reorderTheWholeLibraryByCategory()
+    {
+        QFETCH(bool, local);
+        f.seedLargeLibrary(local, ownerFor(local), kLibrary, kCategories);
+        f.startProviders();
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == kLibrary; }));
+        QList<model::PromptEntry> byCategory = f.prompts->state().prompts;
+        std::stable_sort(byCategory.begin(), byCategory.end(),
+                         [](const model::PromptEntry &a, const model::PromptEntry &b) {
+                             return a.categoryId < b.categoryId;
+                         });
+        QStringList wanted;
+        for (const model::PromptEntry &p : std::as_const(byCategory))
+            wanted << p.id;
+        QVERIFY(wanted != promptIds(f.prompts->state()));
+
+        QList<QStringList> shown;
+        connect(f.prompts.get(), &PromptsProvider::stateChanged, this,
+                [&shown](const PromptListState &s) { shown << promptIds(s); });
+        int turns = 0;
+        QTimer turn;
+        connect(&turn, &QTimer::timeout, this, [&turns] { ++turns; });
+        turn.start(0);
+        auto reordering = f.prompts->reorderPrompts(wanted);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.front(), wanted);
+        runTask(std::move(reordering));
+        turn.stop();
+        QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) { return promptIds(s) == wanted; }));
+        for (const QStringList &ids : std::as_const(shown))
+            QCOMPARE(ids, wanted);
+        const SqlRows rows =
+            f.db->select(QStringLiteral("SELECT id FROM \"%1\" ORDER BY sort_order").arg(promptTable(local)));
+        QStringList stored;
+        for (const SqlRow &row : rows)
+            stored << row.at(0).toText();
+        QCOMPARE(stored, wanted);
+    }
+
+    // A batch of thousands of writes runs in steps in one transaction: a
+    // write that fails at its end leaves every row as it was.
+    void aSteppedBatchFailsAsAWhole()
+    {
+        const QStringList ids = f.seedLargeLibrary(true, f.deviceId(), kLibrary, kCategories);
+        Batch batch;
+        for (const QString &id : ids)
+            batch.add(Statement{QStringLiteral("UPDATE \"%1\" SET title = 'renamed' WHERE id = ?")
+                                    .arg(PromptEntriesLocalTable::tableName()),
+                                {id}});
+        batch.add([](SqliteConnection &) { throw AppException(QStringLiteral("the last write fails")); });
+        QVERIFY(batch.size() > AppDatabase::kBatchOpsInOnePiece);
+        QVERIFY_THROWS_EXCEPTION(AppException, runTask(f.db->run(std::move(batch))));
+        QCOMPARE(f.count(PromptEntriesLocalTable::tableName(), QStringLiteral("title = 'renamed'")), qint64(0));
+        QCOMPARE(f.count(PromptEntriesLocalTable::tableName()), qint64(kLibrary));
     }
 
     // "Delete all data" over a large local library leaves nothing behind.
