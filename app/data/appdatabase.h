@@ -46,7 +46,7 @@ public:
     // kBatchOpsInOnePiece writes runs in steps of about kBatchStepBudgetMs
     // between turns of the event loop, holding the write lock throughout.
     QCoro::Task<void> run(Batch batch);
-    static constexpr size_t kBatchOpsInOnePiece = 200;
+    static constexpr size_t kBatchOpsInOnePiece = 8;
     static constexpr qint64 kBatchStepBudgetMs = 25;
     QCoro::Task<void> transaction(std::function<void(SqliteConnection &)> fn);
     // One write transaction run in steps between turns of the event loop,
