@@ -42,6 +42,8 @@ FocusScope {
         active: visible
         homeState: screenState
         model: screenState.prompts
+        // Cards are taken again from a pool as the shown list changes (a search, the trash and back).
+        reuseItems: true
         bottomSpace: root.listBottomSpace
         extraHeader: screenState.filter.isTrashView ? trashHeader : null
         delegate: PromptCard {

@@ -12,6 +12,13 @@ QtObject {
 
     function grow() { root.growIn.restart() }
     function shrink() { root.shrinkOut.restart() }
+    // Shown in full at once (an item the list takes again from its pool).
+    function reset() {
+        root.growIn.stop()
+        root.shrinkOut.stop()
+        root.progress = 1
+        root.target.opacity = 1
+    }
 
     property SequentialAnimation growIn: SequentialAnimation {
         PropertyAction { target: root; property: "progress"; value: 0 }

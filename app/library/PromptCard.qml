@@ -62,6 +62,25 @@ Item {
     }
     ListView.onAdd: appear.grow()
     ListView.onRemove: appear.shrink()
+    // The list keeps cards it no longer shows and hands them another prompt:
+    // what belonged to the last one (a menu, a tap waiting, the way it went)
+    // ends here, and the new prompt's state shows without animating to it.
+    property bool settling: false
+    ListView.onPooled: {
+        root.settling = true
+        singleTapWait.stop()
+        if (menuButton.menu)
+            menuButton.menu.close()
+        appear.reset()
+        if (root.isPending)
+            root.homeState.bars.scroller.pendingItemY = -1
+    }
+    ListView.onReused: {
+        appear.reset()
+        if (root.isPending)
+            root.homeState.bars.scroller.pendingItemY = root.y
+        Qt.callLater(() => root.settling = false)
+    }
 
     onIsPendingChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
     onYChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
@@ -159,7 +178,10 @@ Item {
                         opacity: root.collapsed ? 1 : 0
                         enabled: root.collapsed
                         Layout.preferredWidth: root.collapsed ? 44 : 0
-                        Behavior on opacity { NumberAnimation { duration: root.animationMs } }
+                        Behavior on opacity {
+                            enabled: !root.settling
+                            NumberAnimation { duration: root.animationMs }
+                        }
                         ToolTip.visible: hovered
                         ToolTip.text: Texts.common.run
                         contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
@@ -221,6 +243,7 @@ Item {
                 visible: height > 0
                 clip: true
                 Behavior on height {
+                    enabled: !root.settling
                     NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
                 }
 
