@@ -83,3 +83,25 @@ QCoro::Task<void> exportLibraryFile(QList<model::PromptCategory> categories, QLi
         std::move(progress));
     co_await std::move(writing);
 }
+
+QCoro::Task<QByteArray> buildExportInBackground(QList<model::PromptCategory> categories,
+                                                QList<model::PromptEntry> prompts, DateTime instant,
+                                                WorkerProgress progress)
+{
+    // Written by the worker before it ends, read here once it has (the job's mailbox orders the two).
+    auto bytes = std::make_shared<QByteArray>();
+    auto building = runWorkerJob(
+        [categories = std::move(categories), prompts = std::move(prompts), instant,
+         bytes](const WorkerProgress &report) { *bytes = buildExportJson(categories, prompts, instant, report); },
+        std::move(progress));
+    co_await std::move(building);
+    co_return std::move(*bytes);
+}
+
+QCoro::Task<void> writeExportInBackground(QString path, QByteArray bytes)
+{
+    auto writing = runWorkerJob([path = std::move(path), bytes = std::move(bytes)](const WorkerProgress &) {
+        writeExportFile(path, bytes);
+    });
+    co_await std::move(writing);
+}

@@ -35,3 +35,10 @@ void writeExportFile(const QString &path, const QByteArray &bytes);
 // on the calling thread, the prompts built so far. Throws as writeExportFile.
 QCoro::Task<void> exportLibraryFile(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
                                     DateTime instant, QString path, WorkerProgress progress = {});
+// The two halves of exportLibraryFile, each on a worker thread of its own:
+// the build starts at the call (a caller may ask where the file goes
+// meanwhile), the write replaces the file at path with the bytes.
+QCoro::Task<QByteArray> buildExportInBackground(QList<model::PromptCategory> categories,
+                                                QList<model::PromptEntry> prompts, DateTime instant,
+                                                WorkerProgress progress = {});
+QCoro::Task<void> writeExportInBackground(QString path, QByteArray bytes);

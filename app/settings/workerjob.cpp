@@ -14,7 +14,7 @@
 namespace {
 
 // How often the calling thread looks at the worker's mailbox.
-constexpr int kProgressPollMs = 16;
+constexpr int kProgressPollMs = 4;
 
 // A thread of this job's own, deleted once it has finished: at once when
 // it has, else when it ends (the job may end first when its caller goes).

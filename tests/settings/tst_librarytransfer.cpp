@@ -601,6 +601,37 @@ private slots:
         QCOMPARE(done.last(), qsizetype(kPrompts));
     }
 
+    // The build of an export starts when it is asked for, before anyone
+    // awaits it (the app asks where the file goes meanwhile), and gives the
+    // bytes buildExportJson makes of the lists as they were then; written
+    // apart, they are the file. A build dropped unawaited runs out alone.
+    void anExportIsBuiltBeforeItIsAwaited()
+    {
+        constexpr int kPrompts = testsupport::largeCount(20000);
+        const ImportedLibrary library = parseLibraryFile(largeLibraryFile(kPrompts, 12, LibraryFileForm::asExported));
+        const DateTime instant = utc("2026-03-01T09:05:07Z");
+        QList<model::PromptEntry> prompts = library.prompts;
+        qsizetype built = 0;
+        auto building = buildExportInBackground(library.categories, prompts, instant,
+                                                [&built](qsizetype n, qsizetype) { built = n; });
+        prompts.first().title = QStringLiteral("changed after the export was asked for");
+        QTRY_COMPARE_WITH_TIMEOUT(built, qsizetype(kPrompts), 60000);
+        const QByteArray bytes = runTask(std::move(building));
+        QCOMPARE(bytes, buildExportJson(library.categories, library.prompts, instant));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("export.json"));
+        runTask(writeExportInBackground(path, bytes));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), bytes);
+
+        {
+            auto dropped = buildExportInBackground(library.categories, library.prompts, instant);
+        }
+        QTest::qWait(200);
+    }
+
     // A refused file is refused the same way on the worker thread.
     void aRefusedFileIsRefusedOffTheCallingThread()
     {

@@ -18,6 +18,7 @@
 #include "shell/shelloperations.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -219,16 +220,28 @@ QCoro::Task<bool> confirmAndImportData(QPointer<QObject> screen, QString path, c
     co_return false;
 }
 
-QCoro::Task<void> writeExportWithProgress(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
-                                          DateTime instant, QString path)
+BackgroundExport::BackgroundExport(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
+                                   DateTime instant)
+    : m_promptCount(prompts.size()), m_progress(std::make_shared<WorkerProgress>())
+{
+    m_building = buildExportInBackground(std::move(categories), std::move(prompts), std::move(instant),
+                                         [sink = m_progress](qsizetype done, qsizetype total) {
+                                             if (*sink)
+                                                 (*sink)(done, total);
+                                         });
+}
+
+QCoro::Task<void> BackgroundExport::write(QString path)
 {
     const auto text = [](qsizetype done, qsizetype total) {
         return currentTranslations().data().exportingPrompts(int(total), QString::number(done));
     };
-    ProgressNotice progress(text(0, prompts.size()));
-    auto writing =
-        exportLibraryFile(std::move(categories), std::move(prompts), instant, std::move(path),
-                          [&progress, text](qsizetype done, qsizetype total) { progress.set(text(done, total)); });
+    ProgressNotice progress(text(0, m_promptCount));
+    *m_progress = [&progress, text](qsizetype done, qsizetype total) { progress.set(text(done, total)); };
+    const auto quiet = qScopeGuard([sink = m_progress] { *sink = {}; });
+    QByteArray bytes = co_await std::move(*m_building);
+    m_building.reset();
+    auto writing = writeExportInBackground(std::move(path), std::move(bytes));
     co_await std::move(writing);
 }
 

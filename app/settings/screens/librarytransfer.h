@@ -12,6 +12,7 @@
 #include "core/datetime.h"
 #include "core/log.h"
 #include "data/records.h"
+#include "settings/workerjob.h"
 
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,8 @@
 #endif
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
 // True when both lists have loaded; else shows "Data is still loading" and
 // gives false.
@@ -55,10 +58,22 @@ QString importRefusalText(const ImportRefusal &refusal);
 inline constexpr std::chrono::milliseconds kImportProgressDelay{400};
 void setImportProgressDelay(std::chrono::milliseconds delay);
 
-// Builds the export file and writes it to path on a worker thread, with a
-// progress notice while that takes long; throws as writeExportFile.
-QCoro::Task<void> writeExportWithProgress(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
-                                          DateTime instant, QString path);
+// An export of the lists as they are at an instant. Its file is built on a
+// worker thread from the moment it is made, while the user still picks
+// where it goes; write() then shows a progress notice while the rest of the
+// build and the write take long, and throws as writeExportFile. An export
+// dropped unwritten lets its build run out and keeps nothing.
+class BackgroundExport {
+public:
+    BackgroundExport(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts, DateTime instant);
+    QCoro::Task<void> write(QString path);
+
+private:
+    qsizetype m_promptCount = 0;
+    // Where the build's progress goes: nowhere until write() shows its notice.
+    std::shared_ptr<WorkerProgress> m_progress;
+    std::optional<QCoro::Task<QByteArray>> m_building;
+};
 
 // The home screen's drop of files: exactly one JSON file is imported.
 QCoro::Task<void> handleDroppedFiles(QPointer<QObject> screen, QList<QUrl> files);

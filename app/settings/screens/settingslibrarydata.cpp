@@ -270,12 +270,13 @@ QCoro::Task<void> SettingsLibraryData::runExportData()
         const QList<model::PromptEntry> prompts = container.read(promptsProvider)->state().prompts;
         const DateTime instant = DateTime::nowUtc();
         const QString name = exportFileName(currentTranslations().data().exportFileTitle(), instant);
+        // The file is built while the user picks where it goes.
+        BackgroundExport exporting(categories, prompts, instant);
         auto asking = askForFile(true, name);
         const QUrl file = co_await std::move(asking);
         if (file.isEmpty())
             co_return;
-        auto writing =
-            writeExportWithProgress(categories, prompts, instant, file.isLocalFile() ? file.toLocalFile() : file.toString());
+        auto writing = exporting.write(file.isLocalFile() ? file.toLocalFile() : file.toString());
         co_await std::move(writing);
         if (self)
             MessageBars::instance()->showAppNotice(currentTranslations().data().exported(
