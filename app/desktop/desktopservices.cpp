@@ -109,16 +109,11 @@ DesktopServices::DesktopServices(Platform platform, QObject *parent)
     connect(&m_hotkeys, &HotkeyService::problemReported, this, &DesktopServices::problemReported);
     connect(&m_tray, &TrayService::shownChanged, this, &DesktopServices::canHideByEscapeChanged);
     // The tray is built before the app root exists: its absence is told once the screen can show it.
-    connect(&m_tray, &TrayService::trayUnavailable, this, [this](QString message) {
-        // Where no key works everywhere, the command the user binds is the way left to name.
-        if (SessionSummoning::current()->hotkeyWay() == SessionSummoning::BindCommand)
-            message = currentTranslations().tray().trayUnavailableBindCommand(QChar(0x2066)
-                                                                              + SessionSummoning::toggleCommand()
-                                                                              + QChar(0x2069));
+    connect(&m_tray, &TrayService::trayUnavailable, this, [this] {
         if (m_container)
-            emit problemReported(message);
+            emit problemReported(trayMissingNotice());
         else
-            m_pendingNotice = message;
+            m_trayNoticePending = true;
     });
     // The menu's colours follow the app's theme and accent, its direction the interface language (its
     // labels follow the language through the settings controller's tray effect).
@@ -150,6 +145,18 @@ DesktopServices::~DesktopServices()
 }
 
 DesktopServices *DesktopServices::instance() { return g_instance; }
+
+QString DesktopServices::trayMissingNotice() const
+{
+    const auto &texts = currentTranslations().tray();
+    // Where no key works everywhere, the command the user binds is the way left to name.
+    if (SessionSummoning::current()->hotkeyWay() == SessionSummoning::BindCommand)
+        return texts.trayUnavailableBindCommand(QChar(0x2066) + SessionSummoning::toggleCommand() + QChar(0x2069));
+    // The screen edge shows the panel only while its trigger is on (off unless the user turned it on).
+    if (m_settings && m_settings->current().edgeTrigger)
+        return texts.trayUnavailable();
+    return texts.trayUnavailableHotkeyOnly();
+}
 
 bool DesktopServices::onRightSetting() const { return !m_settings || m_settings->current().windowOnRight; }
 
@@ -404,8 +411,8 @@ QCoro::Task<void> DesktopServices::runStartupTasks(bool showWindowAtStart)
                           hotkeyDisplayText(parseHotkeyJson(settings.showHideHotkey, defaultShowHideHotkey())));
     m_panel->setEdgeTriggerMonitor(settings.edgeTrigger, settings.windowOnRight);
     emit canHideByEscapeChanged();
-    if (!m_pendingNotice.isEmpty())
-        emit problemReported(std::exchange(m_pendingNotice, QString()));
+    if (std::exchange(m_trayNoticePending, false))
+        emit problemReported(trayMissingNotice());
     const bool autostart = settings.autostart;
     QTimer::singleShot(kAutostartDelayMs, this, [this, autostart] { applyAutoStart(autostart); });
     if (showWindowAtStart) {

@@ -115,6 +115,8 @@ signals:
 private:
     void onSettings(const SettingsState &previous, const SettingsState &next);
     void run(const QString &what, QCoro::Task<void> task);
+    // What still shows the panel without a tray, in the interface language.
+    QString trayMissingNotice() const;
     bool onRightSetting() const;
     bool storedOnRight() const;
     QCoro::Task<void> waitForLibraryLoaded();
@@ -133,7 +135,8 @@ private:
     QPointer<SettingsNotifier> m_settings;
     QPointer<SettingsController> m_controller;
     ServiceContainer *m_container = nullptr;
-    QString m_pendingNotice;
+    // The tray's absence, told once the screen can show it.
+    bool m_trayNoticePending = false;
     std::shared_ptr<AsyncEvent> m_startupDone = std::make_shared<AsyncEvent>();
     std::function<std::optional<QPoint>()> m_placedPosition;
     bool m_placementNoted = false;

@@ -9,6 +9,8 @@
 #include "desktop/hotkeyfacility.h"
 #include "desktop/sessionsummoning.h"
 #include "i18n/translationregistry.h"
+#include "settings/settingscontroller.h"
+#include "shell/providers.h"
 #include "shell/messagebars.h"
 #include "shell/windowchannel.h"
 
@@ -185,14 +187,19 @@ private slots:
 
     // Without a tray, the notice names the ways that work in this session:
     // the command to bind where no key works everywhere.
+    // The notice names only the ways that show the panel: the screen edge
+    // only while its trigger is on (it is off until the user turns it on).
     void theNoTrayNoticeNamesWhatWorks_data()
     {
         QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("edgeTrigger");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("key grab") << int(SessionSummoning::KeyGrab)
-                                  << QStringLiteral("No system tray is available: show Brindlewick with the hot key "
-                                                    "or at the screen edge");
-        QTest::newRow("no portal") << int(SessionSummoning::BindCommand)
+        QTest::newRow("key grab") << int(SessionSummoning::KeyGrab) << false
+                                  << QStringLiteral("No system tray is available: show Brindlewick with the hot key");
+        QTest::newRow("key grab, edge trigger on")
+            << int(SessionSummoning::KeyGrab) << true
+            << QStringLiteral("No system tray is available: show Brindlewick with the hot key or at the screen edge");
+        QTest::newRow("no portal") << int(SessionSummoning::BindCommand) << true
                                    << QStringLiteral("No system tray is available: to show Brindlewick from anywhere, "
                                                      "bind \u2066brindlewick --toggle\u2069 to a key in your "
                                                      "system's keyboard settings");
@@ -200,13 +207,17 @@ private slots:
     void theNoTrayNoticeNamesWhatWorks()
     {
         QFETCH(int, way);
+        QFETCH(bool, edgeTrigger);
         QFETCH(QString, notice);
+        SettingsController &settings = *m_container->read(settingsControllerProvider);
+        QVERIFY(runTask(settings.setEdgeTrigger(edgeTrigger)));
         m_desktop->summoning().setWays(SessionSummoning::HotkeyWay(way), way != SessionSummoning::KeyGrab);
         QSignalSpy reported(m_desktop.get(), &DesktopServices::problemReported);
         emit m_desktop->tray().trayUnavailable(currentTranslations().tray().trayUnavailable());
         QCOMPARE(reported.count(), 1);
         QCOMPARE(reported.first().first().toString(), notice);
         m_desktop->summoning().setWays(SessionSummoning::KeyGrab, false);
+        QVERIFY(runTask(settings.setEdgeTrigger(false)));
     }
 
     void theCommandIsCopied()
