@@ -4,6 +4,7 @@
 
 #include "data/batch.h"
 #include "data/records.h"
+#include "data/statements.h"
 
 #include <QHash>
 
@@ -27,12 +28,27 @@ template <class Table>
 void addSortOrderStatements(Batch &batch, const QList<QPair<QString, double>> &sortOrders, const DateTime &stamp,
                             const QString &deviceId)
 {
-    for (const auto &[id, sortOrder] : sortOrders) {
-        typename Table::Companion c;
-        c.updatedAt = stamp;
-        c.sortOrder = sortOrder;
-        c.lastModifiedBy = std::optional<QString>(deviceId);
-        batch.update<Table>(c, whereIdEquals(id));
+    if (sortOrders.isEmpty())
+        return;
+    typename Table::Companion c;
+    c.updatedAt = stamp;
+    c.sortOrder = sortOrders.front().second;
+    c.lastModifiedBy = std::optional<QString>(deviceId);
+    batch.update<Table>(c, whereIdEquals(sortOrders.front().first));
+    // Every row takes the first row's statement with its own sort order and id: a reorder of 100,000 rows
+    // builds its batch without making 100,000 texts.
+    const ColumnValues values = c.columnValues();
+    const Statement first = updateStatement(Table::tableName(), values, whereIdEquals(sortOrders.front().first));
+    qsizetype sortAt = 0;
+    while (values.at(sortAt).first != QLatin1String("sort_order"))
+        ++sortAt;
+    for (qsizetype i = 1; i < sortOrders.size(); ++i) {
+        SqlParams params;
+        params.reserve(first.params.size());
+        for (qsizetype p = 0; p + 1 < first.params.size(); ++p)
+            params.append(p == sortAt ? SqlValue(sortOrders.at(i).second) : first.params.at(p));
+        params.append(SqlValue(sortOrders.at(i).first));
+        batch.add(Statement{first.sql, std::move(params)});
     }
 }
 

@@ -159,6 +159,12 @@ private slots:
             wanted << p.id;
         QVERIFY(wanted != promptIds(f.prompts->state()));
 
+        const QHash<QString, double> before = f.prompts->knownSortOrders();
+        qint64 moving = 0;
+        for (qsizetype j = 0; j < wanted.size(); ++j)
+            moving += before.value(wanted.at(j)) != double(j) ? 1 : 0;
+        QVERIFY(moving > kLibrary / 2);
+
         QList<QStringList> shown;
         connect(f.prompts.get(), &PromptsProvider::stateChanged, this,
                 [&shown](const PromptListState &s) { shown << promptIds(s); });
@@ -181,6 +187,12 @@ private slots:
         for (const SqlRow &row : rows)
             stored << row.at(0).toText();
         QCOMPARE(stored, wanted);
+        // Each row that moved, and only those, is stamped by this device at one time.
+        const QString t = promptTable(local);
+        QCOMPARE(f.count(t, QStringLiteral("last_modified_by IS NOT 'seed'")), moving);
+        QCOMPARE(f.count(t, QStringLiteral("last_modified_by IS NOT 'seed' AND updated_at = (SELECT max(updated_at) "
+                                           "FROM \"%1\")").arg(t)),
+                 moving);
     }
 
     // A batch of thousands of writes runs in steps in one transaction: a
