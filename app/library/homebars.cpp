@@ -3,6 +3,7 @@
 #include "library/categorylistmodel.h"
 #include "library/homelists.h"
 #include "library/homesearchfilter.h"
+#include "library/promptlistmodel.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
@@ -134,7 +135,7 @@ QCoro::Task<bool> HomeBars::revealNewPrompt(QString id)
     const bool arrived = co_await std::move(arriving);
     if (!arrived || !self || m_view.currentTab != HomeView::PromptsTab || m_filter.isTrashView())
         co_return false;
-    const QStringList visible = shownPromptIds(m_prompts);
+    const QStringList visible = m_prompts.ids();
     const int index = int(visible.indexOf(id));
     if (index < 0)
         co_return false;

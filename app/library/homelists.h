@@ -83,18 +83,6 @@ public:
     }
     // Whether prompts().at(i) holds the query (lower-cased) in its title, body or category name.
     bool matches(int i, const QString &query) const;
-    // The lower-cased title and body of prompts().at(i).
-    QStringView lowerTitle(int i) const
-    {
-        ensureLowered();
-        const LoweredTitle &t = m_lowerTitles.at(i);
-        return QStringView(m_titleText).sliced(t.start, t.length);
-    }
-    const QString &lowerBody(int i) const
-    {
-        ensureLowered();
-        return m_lowerBodies.at(i).lowered;
-    }
 
 private:
     struct Lowered {
@@ -111,6 +99,12 @@ private:
     void recountPrompts();
     // Makes the lower-cased texts of every prompt, once.
     void ensureLowered() const;
+    // The lower-cased title of prompts().at(i), once ensureLowered() ran.
+    QStringView lowerTitle(int i) const
+    {
+        const LoweredTitle &t = m_lowerTitles.at(i);
+        return QStringView(m_titleText).sliced(t.start, t.length);
+    }
     // Appends the lower-cased title to the titles' text (from: the title it is made from; lowered, when
     // given, its lower-cased form made before).
     LoweredTitle appendTitle(const QString &from, std::optional<QStringView> lowered) const;

@@ -430,7 +430,7 @@ int HomeScreenState::emptyState() const
     return NoPrompts;
 }
 
-QStringList HomeScreenState::visiblePromptIds() const { return shownPromptIds(m_promptModel); }
+QStringList HomeScreenState::visiblePromptIds() const { return m_promptModel.ids(); }
 
 void HomeScreenState::showPromptsTab(int previousTab)
 {

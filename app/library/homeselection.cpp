@@ -1,6 +1,7 @@
 #include "library/homeselection.h"
 
 #include "library/homelists.h"
+#include "library/promptlistmodel.h"
 
 #include <QPointer>
 
@@ -34,7 +35,7 @@ void HomeSelection::replace(const QStringList &ids)
 QStringList HomeSelection::shownIds() const
 {
     if (m_view.currentTab != HomeView::CategoriesTab)
-        return shownPromptIds(m_prompts);
+        return m_prompts.ids();
     QStringList ids;
     for (const model::PromptCategory &c : m_lists.activeCategories())
         ids.append(c.id);

@@ -22,8 +22,6 @@ void PromptsLoadedSteps::flush()
 
 QStringList HomeListing::orderIds() const { return shown ? shown->ids() : QStringList(); }
 
-QStringList shownPromptIds(const PromptListModel &prompts) { return prompts.ids(); }
-
 void runWhileShown(QObject *context, const HomeView &view, std::function<void()> step)
 {
     // The view belongs to the context's owner, which outlives the context's timers.

@@ -77,9 +77,6 @@ private:
     std::vector<std::function<void()>> m_steps;
 };
 
-// The ids of the prompts the list shows now, in order.
-QStringList shownPromptIds(const PromptListModel &prompts);
-
 // Runs the step on the next turn of the event loop unless the context is gone
 // or the view is no longer shown by then.
 void runWhileShown(QObject *context, const HomeView &view, std::function<void()> step);

@@ -74,13 +74,9 @@ void writeExportFile(const QString &path, const QByteArray &bytes)
 QCoro::Task<void> exportLibraryFile(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
                                     DateTime instant, QString path, WorkerProgress progress)
 {
-    // The worker gets copies of its own: the lists share their rows with the caller's until either changes.
-    auto writing = runWorkerJob(
-        [categories = std::move(categories), prompts = std::move(prompts), instant,
-         path = std::move(path)](const WorkerProgress &report) {
-            writeExportFile(path, buildExportJson(categories, prompts, instant, report));
-        },
-        std::move(progress));
+    auto building = buildExportInBackground(std::move(categories), std::move(prompts), instant, std::move(progress));
+    QByteArray bytes = co_await std::move(building);
+    auto writing = writeExportInBackground(std::move(path), std::move(bytes));
     co_await std::move(writing);
 }
 
@@ -88,7 +84,8 @@ QCoro::Task<QByteArray> buildExportInBackground(QList<model::PromptCategory> cat
                                                 QList<model::PromptEntry> prompts, DateTime instant,
                                                 WorkerProgress progress)
 {
-    // Written by the worker before it ends, read here once it has (the job's mailbox orders the two).
+    // The worker gets copies of its own: the lists share their rows with the caller's until either changes.
+    // The bytes are written by the worker before it ends, read here once it has (the job's mailbox orders the two).
     auto bytes = std::make_shared<QByteArray>();
     auto building = runWorkerJob(
         [categories = std::move(categories), prompts = std::move(prompts), instant,

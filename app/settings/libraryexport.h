@@ -31,8 +31,9 @@ QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const
 QString exportFileName(const QString &title, const DateTime &instant);
 // Replaces the file at path with the bytes, or throws and leaves it as it was.
 void writeExportFile(const QString &path, const QByteArray &bytes);
-// Builds the file and writes it to path on a worker thread; progress gets,
-// on the calling thread, the prompts built so far. Throws as writeExportFile.
+// Builds the file and writes it to path on worker threads (the two halves
+// below); progress gets, on the calling thread, the prompts built so far.
+// Throws as writeExportFile.
 QCoro::Task<void> exportLibraryFile(QList<model::PromptCategory> categories, QList<model::PromptEntry> prompts,
                                     DateTime instant, QString path, WorkerProgress progress = {});
 // The two halves of exportLibraryFile, each on a worker thread of its own:
