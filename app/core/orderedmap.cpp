@@ -129,57 +129,143 @@ void appendQuoted(QByteArray &out, const QString &s)
     out.truncate(p - out.constData());
 }
 
-void write(QByteArray &out, const QVariant &v, bool indented, int depth)
+} // namespace
+
+QByteArray orderedJson(const QVariant &value, bool indented)
 {
-    const auto newline = [&](int d) {
-        if (indented) {
-            out += '\n';
-            out.append(qsizetype(d) * 2, ' ');
-        }
-    };
+    QByteArray out;
+    JsonWriter(out, indented).value(value);
+    return out;
+}
+
+void JsonWriter::newline(qsizetype depth)
+{
+    if (m_indented) {
+        m_out += '\n';
+        m_out.append(depth * 2, ' ');
+    }
+}
+
+void JsonWriter::beforeValue()
+{
+    if (m_levels.isEmpty() || !m_levels.last().array)
+        return;
+    Level &level = m_levels.last();
+    if (!level.empty)
+        m_out += ',';
+    level.empty = false;
+    newline(m_levels.size());
+}
+
+void JsonWriter::beforeKey()
+{
+    Level &level = m_levels.last();
+    if (!level.empty)
+        m_out += ',';
+    level.empty = false;
+    newline(m_levels.size());
+}
+
+void JsonWriter::beginObject()
+{
+    beforeValue();
+    m_out += '{';
+    m_levels.append({false, true});
+}
+
+void JsonWriter::beginArray()
+{
+    beforeValue();
+    m_out += '[';
+    m_levels.append({true, true});
+}
+
+void JsonWriter::end(char close)
+{
+    const Level level = m_levels.takeLast();
+    if (!level.empty)
+        newline(m_levels.size());
+    m_out += close;
+}
+
+void JsonWriter::key(const QString &key)
+{
+    beforeKey();
+    appendQuoted(m_out, key);
+    m_out += m_indented ? ": " : ":";
+}
+
+void JsonWriter::key(QLatin1StringView key)
+{
+    // The records' own keys are plain words: no escapes needed.
+    const bool plain = std::all_of(key.begin(), key.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        this->key(QString(key));
+        return;
+    }
+    beforeKey();
+    m_out += '"';
+    m_out.append(key.data(), key.size());
+    m_out += m_indented ? "\": " : "\":";
+}
+
+void JsonWriter::value(const QString &text)
+{
+    beforeValue();
+    appendQuoted(m_out, text);
+}
+
+void JsonWriter::value(qint64 number)
+{
+    beforeValue();
+    m_out += QByteArray::number(number);
+}
+
+void JsonWriter::null()
+{
+    beforeValue();
+    m_out += "null";
+}
+
+void JsonWriter::value(const QVariant &v)
+{
     if (!v.isValid() || v.isNull()) {
-        out += "null";
+        null();
         return;
     }
     const int type = v.metaType().id();
     if (v.metaType() == QMetaType::fromType<OrderedMap>()) {
         // Read in place: a copy of every map (and list) made a large export twice as slow.
-        const auto &m = *static_cast<const OrderedMap *>(v.constData());
-        out += '{';
-        bool first = true;
-        for (const auto &[k, val] : m.entries()) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(depth + 1);
-            appendQuoted(out, k);
-            out += indented ? ": " : ":";
-            write(out, val, indented, depth + 1);
+        beginObject();
+        for (const auto &[k, val] : static_cast<const OrderedMap *>(v.constData())->entries()) {
+            key(k);
+            value(val);
         }
-        if (!m.entries().isEmpty())
-            newline(depth);
-        out += '}';
+        endObject();
         return;
     }
     switch (type) {
     case QMetaType::Bool:
-        out += v.toBool() ? "true" : "false";
+        beforeValue();
+        m_out += v.toBool() ? "true" : "false";
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
-        out += QByteArray::number(v.toLongLong());
+        value(v.toLongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
         if (!std::isfinite(d)) {
-            out += "null";
+            null();
             return;
         }
-        out += QJsonDocument(QJsonArray{d}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+        beforeValue();
+        m_out += QJsonDocument(QJsonArray{d}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
         return;
     }
     case QMetaType::QVariantList:
@@ -187,16 +273,10 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
         const QVariantList copied = type == QMetaType::QStringList ? v.toList() : QVariantList();
         const QVariantList &list =
             type == QMetaType::QStringList ? copied : *static_cast<const QVariantList *>(v.constData());
-        out += '[';
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (i)
-                out += ',';
-            newline(depth + 1);
-            write(out, list[i], indented, depth + 1);
-        }
-        if (!list.isEmpty())
-            newline(depth);
-        out += ']';
+        beginArray();
+        for (const QVariant &item : list)
+            value(item);
+        endArray();
         return;
     }
     case QMetaType::QVariantMap: {
@@ -204,22 +284,13 @@ void write(QByteArray &out, const QVariant &v, bool indented, int depth)
         OrderedMap m;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             m.insert(it.key(), it.value());
-        write(out, QVariant::fromValue(m), indented, depth);
+        value(QVariant::fromValue(m));
         return;
     }
     case QMetaType::QString:
-        appendQuoted(out, *static_cast<const QString *>(v.constData()));
+        value(*static_cast<const QString *>(v.constData()));
         return;
     default:
-        appendQuoted(out, v.toString());
+        value(v.toString());
     }
-}
-
-} // namespace
-
-QByteArray orderedJson(const QVariant &value, bool indented)
-{
-    QByteArray out;
-    write(out, value, indented, 0);
-    return out;
 }

@@ -36,3 +36,38 @@ Q_DECLARE_METATYPE(OrderedMap)
 
 // JSON text of one value as described above.
 QByteArray orderedJson(const QVariant &value, bool indented = false);
+
+// Writes the JSON text that orderedJson() writes, piece by piece onto an
+// output: a long list of records is written straight from their fields,
+// with no map made for each. Objects take a key before each value.
+class JsonWriter {
+public:
+    JsonWriter(QByteArray &out, bool indented) : m_out(out), m_indented(indented) {}
+
+    void beginObject();
+    void endObject() { end('}'); }
+    void beginArray();
+    void endArray() { end(']'); }
+    void key(QLatin1StringView key);
+    void key(const QString &key);
+    // Any value orderedJson() takes.
+    void value(const QVariant &value);
+    void value(const QString &text);
+    void value(qint64 number);
+    void null();
+
+private:
+    struct Level {
+        bool array = false;
+        bool empty = true;
+    };
+    // Before a value: in an array, the separator and its line.
+    void beforeValue();
+    void beforeKey();
+    void end(char close);
+    void newline(qsizetype depth);
+
+    QByteArray &m_out;
+    bool m_indented;
+    QList<Level> m_levels;
+};

@@ -60,6 +60,18 @@ QVariant encode(qint64 v) { return v; }
 QVariant encode(const DateTime &t) { return t.toUtc().toIsoUtc(); }
 QVariant encode(const std::optional<DateTime> &t) { return t ? encode(*t) : QVariant(); }
 
+// The same values as encode() gives, written as its JSON writer writes them.
+void writeField(JsonWriter &w, const QString &v) { w.value(v); }
+void writeField(JsonWriter &w, qint64 v) { w.value(v); }
+void writeField(JsonWriter &w, const DateTime &t) { w.value(t.toUtc().toIsoUtc()); }
+void writeField(JsonWriter &w, const std::optional<DateTime> &t)
+{
+    if (t)
+        writeField(w, *t);
+    else
+        w.null();
+}
+
 void decode(const MapReader &d, const char *key, QString &out) { out = d.text(key); }
 void decode(const MapReader &d, const char *key, qint64 &out) { out = d.integer(key); }
 void decode(const MapReader &d, const char *key, DateTime &out) { out = d.time(key); }
@@ -85,6 +97,17 @@ OrderedMap Mapper<R>::toMap(const R &r) const
     OrderedMap out;
     forEachField<R>([&](const auto &f) { out.insert(QLatin1String(f.key), encode(r.*f.member)); });
     return out;
+}
+
+template <class R>
+void Mapper<R>::writeJson(JsonWriter &w, const R &r) const
+{
+    w.beginObject();
+    forEachField<R>([&](const auto &f) {
+        w.key(QLatin1StringView(f.key));
+        writeField(w, r.*f.member);
+    });
+    w.endObject();
 }
 
 template <class R>

@@ -54,6 +54,8 @@ class Mapper {
 public:
     QString typeName() const;
     OrderedMap toMap(const R &record) const;
+    // Writes the JSON text of toMap(record) without making the map (the two prompt records only).
+    void writeJson(JsonWriter &writer, const R &record) const;
     // Throws MapperException naming the key of a missing or bad value.
     R fromMap(const QVariantMap &map) const;
     // Each key present in changes takes its value (null included).

@@ -25,26 +25,40 @@ OrderedMap promptExportMap(const model::PromptEntry &prompt) { return ensureProm
 QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const QList<model::PromptEntry> &prompts,
                            const DateTime &instant, const WorkerProgress &progress)
 {
-    QVariantList categoryMaps;
-    categoryMaps.reserve(categories.size());
+    // Room for the texts and the keys and times around them: the file grows in place, without copies.
+    qsizetype room = 1024;
+    for (const model::PromptEntry &p : prompts)
+        room += p.title.size() + p.prompt.size() + 320;
+    QByteArray out;
+    out.reserve(room + 256 * categories.size());
+    // The records are written straight from their fields, in their maps' order (promptExportMap).
+    JsonWriter w(out, true);
+    w.beginObject();
+    w.key(QLatin1StringView("type"));
+    w.value(kExportFileType);
+    w.key(QLatin1StringView("version"));
+    w.value(qint64(kExportFileVersion));
+    w.key(QLatin1StringView("exportedAt"));
+    w.value(instant.toUtc().toIsoUtc());
+    w.key(QLatin1StringView("categories"));
+    w.beginArray();
     for (const model::PromptCategory &c : categories)
-        categoryMaps << QVariant::fromValue(categoryExportMap(c));
-    QVariantList promptMaps;
-    promptMaps.reserve(prompts.size());
+        ensurePromptCategoryMapper().writeJson(w, c);
+    w.endArray();
+    w.key(QLatin1StringView("prompts"));
+    w.beginArray();
+    const auto &mapper = ensurePromptEntryMapper();
     const qsizetype total = prompts.size();
     for (qsizetype i = 0; i < total; ++i) {
         if (progress && i % kExportProgressEvery == 0)
             progress(i, total);
-        promptMaps << QVariant::fromValue(promptExportMap(prompts.at(i)));
+        mapper.writeJson(w, prompts.at(i));
     }
     if (progress)
         progress(total, total);
-    const OrderedMap file{{QStringLiteral("type"), kExportFileType},
-                          {QStringLiteral("version"), kExportFileVersion},
-                          {QStringLiteral("exportedAt"), instant.toUtc().toIsoUtc()},
-                          {QStringLiteral("categories"), categoryMaps},
-                          {QStringLiteral("prompts"), promptMaps}};
-    return file.toJson(true);
+    w.endArray();
+    w.endObject();
+    return out;
 }
 
 QString exportFileName(const QString &title, const DateTime &instant)

@@ -83,6 +83,57 @@ private slots:
         QCOMPARE(m.copyWith(p, {}), p);
         QCOMPARE(m.copyWith(p, {{"title", "New"}}).title, QStringLiteral("New"));
     }
+
+    // The export writes records straight from their fields: the same text as their maps give, in a list of
+    // them too (the separators and the indentation of every level).
+    void writtenJsonIsTheMapsJson_data()
+    {
+        QTest::addColumn<bool>("indented");
+        QTest::newRow("indented") << true;
+        QTest::newRow("compact") << false;
+    }
+    void writtenJsonIsTheMapsJson()
+    {
+        QFETCH(bool, indented);
+        const auto &prompts = ensurePromptEntryMapper();
+        const auto &categories = ensurePromptCategoryMapper();
+        model::PromptEntry plain = prompts.fromMap(promptMap());
+        model::PromptEntry trashed = plain;
+        trashed.title = QString::fromUtf16(u"Grüße \"quoted\"\n\t😀 提示词");
+        trashed.prompt = QString(QChar(1)) + QStringLiteral("control, and a lone ") + QChar(0xDC00);
+        trashed.whenDeleted = DateTime::nowUtc();
+        model::PromptCategory category{QStringLiteral("c1"), {}, QStringLiteral("Work"), 0xF44336, 983627, {}};
+        model::PromptCategory gone = category;
+        gone.whenDeleted = DateTime::nowUtc();
+
+        QVariantList maps;
+        QByteArray written;
+        JsonWriter w(written, indented);
+        w.beginObject();
+        w.key(QLatin1StringView("prompts"));
+        w.beginArray();
+        for (const model::PromptEntry &p : {plain, trashed}) {
+            maps << QVariant::fromValue(prompts.toMap(p));
+            prompts.writeJson(w, p);
+        }
+        w.endArray();
+        w.key(QStringLiteral("categories"));
+        w.beginArray();
+        QVariantList categoryMaps;
+        for (const model::PromptCategory &c : {category, gone}) {
+            categoryMaps << QVariant::fromValue(categories.toMap(c));
+            categories.writeJson(w, c);
+        }
+        w.endArray();
+        w.key(QStringLiteral("none"));
+        w.beginArray();
+        w.endArray();
+        w.endObject();
+        const OrderedMap file{{QStringLiteral("prompts"), maps},
+                              {QStringLiteral("categories"), categoryMaps},
+                              {QStringLiteral("none"), QVariantList()}};
+        QCOMPARE(written, file.toJson(indented));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestRecords)
