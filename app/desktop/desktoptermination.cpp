@@ -9,7 +9,9 @@
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
 #include "shell/windowchannel.h"
+#include "sync/closedfileseal.h"
 #include "sync/syncclient.h"
+#include "sync/syncdatabase.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -116,7 +118,11 @@ bool releaseAppServices(std::unique_ptr<ServiceContainer> container, std::chrono
             return false;
         }
     }
+    const QString databasePath = service ? service->database().path() : QString();
     service.reset();
     container.reset();
+    // Everything that held the library is gone: a start that finds the file as it is now need not read all of it.
+    if (!databasePath.isEmpty() && !closedfileseal::seal(databasePath))
+        syncLog().info(QStringLiteral("The library was not left closed at exit; the next start checks all of it"));
     return true;
 }

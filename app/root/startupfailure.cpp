@@ -3,11 +3,13 @@
 #include "data/tables.h"
 #include "i18n/translationregistry.h"
 #include "settings/settingsstore.h"
+#include "sync/closedfileseal.h"
 #include "sync/sqliteconnection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -47,6 +49,21 @@ void checkLibraryFile(const QString &path, int supportedVersion)
     if (head != kSqliteHeader)
         throw StartupFailure(StartupProblem::notALibrary, path, QStringLiteral("the file is not an SQLite database"));
     file.close();
+    // Looked at before the check's own connection opens the file.
+    const bool sealed = closedfileseal::holds(path);
+
+    // A read-only connection leaves the WAL and the shared memory it made beside the file (it may not
+    // checkpoint); they hold nothing, and go once it has closed, so that the check leaves the folder as it was.
+    const QString wal = path + QStringLiteral("-wal");
+    const QString shm = path + QStringLiteral("-shm");
+    const bool hadWal = QFileInfo::exists(wal);
+    const bool hadShm = QFileInfo::exists(shm);
+    const auto tidy = qScopeGuard([&] {
+        if (!hadWal && QFileInfo(wal).size() == 0)
+            QFile::remove(wal);
+        if (!hadShm && !QFileInfo::exists(wal))
+            QFile::remove(shm);
+    });
 
     // Read-only, so that nothing is written to a file that may be damaged.
     SqliteOpenOptions options;
@@ -60,15 +77,18 @@ void checkLibraryFile(const QString &path, int supportedVersion)
         throw StartupFailure(StartupProblem::cannotOpen, path, e.message());
     }
     try {
-        const auto check = connection->query(QStringLiteral("PRAGMA quick_check"));
-        QStringList faults;
-        for (const SqlRow &row : check) {
-            const QString line = row.at(0).toText();
-            if (line != QLatin1String("ok"))
-                faults << line;
+        // Every page is read unless the app closed the file whole and nothing wrote to it since.
+        if (!sealed) {
+            const auto check = connection->query(QStringLiteral("PRAGMA quick_check"));
+            QStringList faults;
+            for (const SqlRow &row : check) {
+                const QString line = row.at(0).toText();
+                if (line != QLatin1String("ok"))
+                    faults << line;
+            }
+            if (!faults.isEmpty())
+                throw StartupFailure(StartupProblem::damaged, path, faults.join(u"; "));
         }
-        if (!faults.isEmpty())
-            throw StartupFailure(StartupProblem::damaged, path, faults.join(u"; "));
         const auto row = connection->queryOne(QStringLiteral("PRAGMA user_version"));
         const qint64 version = row ? row->at(0).toInteger().value_or(0) : 0;
         // A new file is 0; the library opens only at the version it was made

@@ -2,7 +2,8 @@
 // Why start-up could not open the library, in terms the user can act on.
 //
 // Before the sync core touches the library file, checkLibraryFile() looks at
-// it read-only: a folder where the file belongs, a file that is not SQLite,
+// it read-only (reading every page unless the app closed it whole and
+// nothing wrote to it since, see sync/closedfileseal.h): a folder where the file belongs, a file that is not SQLite,
 // a damaged file, one written by a schema version this build has no
 // migration from (newer, older or never used) or one whose tables
 // of another program stand where the library's belong end start-up with

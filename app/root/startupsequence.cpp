@@ -23,6 +23,7 @@
 #include "shell/platformchecks.h"
 #include "shell/providers.h"
 #include "shell/shelloperations.h"
+#include "sync/closedfileseal.h"
 #include "sync/syncdatabase.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,10 @@ QCoro::Task<std::shared_ptr<PowerSyncService>> initServices(std::shared_ptr<Pref
     const QString path = databasePath(dataDirectory);
     // A file this build cannot open is left as it is, before anything writes to it.
     checkLibraryFile(path, db::AppDatabase::kSchemaVersion);
+    // From here on the file is written: until the app closes it whole again, the next start reads all of it.
+    if (!closedfileseal::remove(path))
+        throw StartupFailure(StartupProblem::cannotOpen, path,
+                             QStringLiteral("the note %1 cannot be removed").arg(closedfileseal::notePath(path)));
     std::shared_ptr<SyncDatabase> database =
         SyncDatabase::create(path, logging::logger(QStringLiteral("PowerSync")));
     try {

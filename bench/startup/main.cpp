@@ -16,8 +16,10 @@
 #include "../home/seedlibrary.h"
 #include "../rounds.h"
 
+#include "desktop/desktoptermination.h"
 #include "library/homescreenstate.h"
 #include "root/appmain.h"
+#include "shell/appcontext.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
 
@@ -74,6 +76,14 @@ StartupPlatform benchPlatform()
     return platform;
 }
 
+// Ends the app's services as the app does when the user quits it (the library closed whole, for the next start).
+void quitLikeTheApp(std::unique_ptr<ServiceContainer> container)
+{
+    AppContext::setContainer(nullptr);
+    if (!releaseAppServices(std::move(container)))
+        std::fprintf(stderr, "the sync worker did not stop\n");
+}
+
 // The reference: a Material application window with one label, as small as a Qt Quick Controls program gets.
 int referencePhase(QGuiApplication &app)
 {
@@ -103,8 +113,8 @@ int seedPhase(QGuiApplication &app, int prompts)
 {
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
+    int code = 0;
     auto run = [&]() -> QCoro::Task<void> {
-        int code = 0;
         try {
             auto starting = appMain({}, &view, benchPlatform());
             container = co_await std::move(starting);
@@ -115,13 +125,15 @@ int seedPhase(QGuiApplication &app, int prompts)
             std::fprintf(stderr, "seeding failed: %s\n", e.what());
             code = 1;
         }
-        // The rows are committed (WAL); a window that was never shown needs no orderly tear-down.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(code);
+        QCoreApplication::exit(code);
     };
     auto task = run();
-    return app.exec();
+    app.exec();
+    // Closed as the app closes it when the user quits, so that every start finds what a user's start finds.
+    quitLikeTheApp(std::move(container));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(code);
 }
 
 // Cards a 900-pixel window shows at most: the rows of the first screen.
@@ -178,6 +190,7 @@ int appPhase(QGuiApplication &app, int prompts)
     };
     auto task = run();
     const int rc = app.exec();
+    quitLikeTheApp(std::move(container));
     return code ? code : rc;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/appcontext.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
+#include "sync/closedfileseal.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
 #include "testbackend.h"
@@ -193,6 +194,8 @@ private slots:
             at = found + line.size();
         }
         QVERIFY2(!output.contains(QLatin1String("Failed to disconnect PowerSync")), qPrintable(output));
+        // Closed whole, with the sync worker's connection: the next start need not read every page.
+        QVERIFY(closedfileseal::holds(QDir(dir.path()).filePath(QStringLiteral("brindle_wick.db"))));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "i18n/translationregistry.h"
 #include "root/startupfailure.h"
 #include "root/startupsequence.h"
+#include "sync/closedfileseal.h"
 #include "sync/sqliteconnection.h"
 #include "testsupport.h"
 
@@ -174,6 +175,56 @@ private slots:
         SqliteConnection::open(path)->executeScript(QStringLiteral("CREATE TABLE t(x); PRAGMA user_version = 3"));
         QVERIFY(!QFile::exists(path + "-wal"));
         checkLibraryFile(path, db::AppDatabase::kSchemaVersion);
+    }
+
+    // A library the app closed whole is not read page by page at the next start, which removes the note before
+    // it writes; a change made since the close is found as before.
+    void aLibraryClosedWholeIsReadAgainOnceChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("problem"); // -1: start-up goes on
+        QTest::newRow("none") << "" << -1;
+        QTest::newRow("a garbled page") << "garbled" << int(StartupProblem::damaged);
+        QTest::newRow("cut short") << "truncated" << int(StartupProblem::damaged);
+        QTest::newRow("a WAL left beside it") << "wal" << -1;
+    }
+    void aLibraryClosedWholeIsReadAgainOnceChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, problem);
+        const QString folder = freshFolder();
+        const QString path = databasePath(folder);
+        {
+            StartupPlatform platform;
+            platform.dataDirectory = folder;
+            auto container = runTask(runStartup({}, platform));
+        }
+        QVERIFY(closedfileseal::seal(path));
+        QVERIFY(closedfileseal::holds(path));
+        // A later write: the file system's clock moves on first.
+        QTest::qWait(30);
+        if (change == "garbled" || change == "truncated") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (change == "garbled") {
+                QVERIFY(file.seek(2 * 4096));
+                file.write(QByteArray(4096, '\x5a'));
+            } else {
+                QVERIFY(file.resize(file.size() - 4096));
+            }
+        } else if (change == "wal") {
+            writeFile(path + "-wal", {});
+        }
+        QCOMPARE(closedfileseal::holds(path), change.isEmpty());
+        const QStringList before = libraryState(folder);
+        const std::optional<StartupProblem> found = startupProblem(folder);
+        if (problem >= 0) {
+            QCOMPARE(found, std::optional<StartupProblem>(StartupProblem(problem)));
+            QCOMPARE(libraryState(folder), before);
+        } else {
+            QCOMPARE(found, std::nullopt);
+            QVERIFY(!QFile::exists(closedfileseal::notePath(path)));
+        }
     }
 
     void aReadOnlyFolderEndsStartup()
