@@ -6,6 +6,7 @@
 #include "linuxwindowmethods.h"
 #include "portalshortcuts.h"
 #include "singleinstance.h"
+#include "terminationsignals.h"
 #include "x11hotkeys.h"
 #include "x11pointerwatch.h"
 #include "x11presswatch.h"
@@ -359,6 +360,7 @@ int runLinuxHost(int argc, char **argv)
         desktop->panel().dockWindowToEdge(width, onRight);
     };
     detachTask(QStringLiteral("Runner.startApp"), startApp(host.get(), arguments, std::move(platform)));
+    quitOnTerminationSignals(&app);
     const int code = app.exec();
     hostLog().info(QStringLiteral("Event loop ended; stopping sync before exit"));
     host->desktop->detach();

@@ -19,6 +19,7 @@
 #include "sync/closedfileseal.h"
 #include "sync/syncclient.h"
 #include "sync/syncdatabase.h"
+#include "terminationsignals.h"
 #include "testbackend.h"
 #include "testsupport.h"
 
@@ -29,7 +30,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +92,7 @@ int runChild(int argc, char **argv)
     prefs.reset();
     AppContext::setContainer(container.get());
 
+    quitOnTerminationSignals(&app);
     QWindow window;
     window.show();
     LinuxWindowMethods methods(&window);
@@ -108,6 +112,8 @@ int runChild(int argc, char **argv)
                          say(QStringLiteral("downloading"));
                          if (mode == QLatin1String("quit"))
                              detachTask(QStringLiteral("quit"), quitApp({}));
+                         else if (mode == QLatin1String("signal"))
+                             ::kill(::getpid(), SIGTERM);
                          else
                              QCoreApplication::quit();
                      });
@@ -153,6 +159,10 @@ private slots:
                            "terminateApp: sync connected 0", "released 1, sync workers running: 0"};
         QTest::newRow("event loop ended from outside")
             << "end" << QStringList{"downloading", "released 1, sync workers running: 0"};
+        // The session ending at logout.
+        QTest::newRow("SIGTERM") << "signal"
+                                 << QStringList{"downloading", "Signal 15 received; ending the app",
+                                                "released 1, sync workers running: 0"};
     }
     void endsCleanlyDuringADownload()
     {
