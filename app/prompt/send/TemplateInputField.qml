@@ -20,10 +20,13 @@ FocusScope {
     readonly property real lowerWidth: Math.min(root.windowWidth,
         Math.max(28 + root.extra, Math.ceil(lowerMetrics.width) + root.extra))
 
+    // The control that takes the text: a line or an area, made for the form the field has.
+    readonly property Item editor: form.item ? form.item.editor : null
+
     objectName: "input_" + (root.field ? root.field.name : "")
     implicitWidth: root.field && root.field.fullWidth ? 200
                    : Math.min(root.windowWidth, Math.max(root.lowerWidth, Math.ceil(valueMetrics.width) + root.extra))
-    implicitHeight: root.multiLine ? area.implicitHeight : 40
+    implicitHeight: root.multiLine && form.item ? form.item.implicitHeight : 40
 
     TextMetrics {
         id: valueMetrics
@@ -50,119 +53,136 @@ FocusScope {
                 root.sendModel && root.sendModel.dropFocusRequested()
             } else {
                 root.sendModel.pasteInto(root.field)
-                if (root.field.text !== "")
-                    (root.multiLine ? area : line).forceActiveFocus()
+                if (root.field.text !== "" && root.editor)
+                    root.editor.forceActiveFocus()
             }
         }
     }
 
-    // Single line: text, number, stepper.
-    FieldFrame {
-        anchors.fill: parent
-        visible: !root.multiLine
-        focused: line.activeFocus
-        error: root.field ? root.field.missing : false
+    // The number buttons, made for number and stepper fields only.
+    component StepButton: ToolButton {
+        property bool up: false
+        objectName: up ? "incrementButton" : "decrementButton"
+        enabled: root.field && (up ? root.field.canIncrement : root.field.canDecrement)
+        implicitWidth: 40
+        implicitHeight: 40
+        contentItem: IconLabel {
+            code: parent.up ? Icons.add : Icons.remove
+            color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor
+        }
+        ToolTip.visible: hovered
+        ToolTip.text: up ? (enabled ? Texts.templateForm.increaseAction : Texts.templateForm.maximumReached)
+                         : (enabled ? Texts.templateForm.decreaseAction : Texts.templateForm.minimumReached)
+        onClicked: {
+            root.editor.forceActiveFocus()
+            root.field.stepNumber(up)
+        }
     }
-    RowLayout {
+
+    // Only the form the field has is made: a line and an area each cost as much as the rest of a control.
+    Loader {
+        id: form
         anchors.fill: parent
-        visible: !root.multiLine
-        spacing: 0
-        ToolButton {
-            objectName: "decrementButton"
-            visible: root.numeric
-            enabled: root.field && root.field.canDecrement
-            implicitWidth: 40
-            implicitHeight: 40
-            contentItem: IconLabel { code: Icons.remove; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
-            ToolTip.visible: hovered
-            ToolTip.text: enabled ? Texts.templateForm.decreaseAction : Texts.templateForm.minimumReached
-            onClicked: {
-                line.forceActiveFocus()
-                root.field.stepNumber(false)
+        focus: true
+        sourceComponent: root.multiLine ? areaForm : lineForm
+    }
+
+    // Single line: text, number, stepper.
+    Component {
+        id: lineForm
+        Item {
+            readonly property Item editor: line
+            FieldFrame {
+                anchors.fill: parent
+                focused: line.activeFocus
+                error: root.field ? root.field.missing : false
+            }
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+                Loader {
+                    active: root.numeric
+                    visible: active
+                    sourceComponent: StepButton { up: false }
+                }
+                TextField {
+                    id: line
+                    objectName: "inputText"
+                    Layout.fillWidth: true
+                    focus: true
+                    background: null
+                    padding: 4
+                    font: root.textFont
+                    text: root.field ? root.field.text : ""
+                    placeholderText: root.field ? root.field.label : ""
+                    placeholderTextColor: Theme.mutedSchemeColor
+                    readOnly: root.field ? root.field.readOnly : true
+                    horizontalAlignment: root.numeric ? Text.AlignHCenter : Text.AlignLeft
+                    inputMethodHints: root.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+                    validator: RegularExpressionValidator {
+                        regularExpression: new RegExp(root.field && root.field.numberFilter !== "" ? root.field.numberFilter : ".*")
+                    }
+                    onTextEdited: root.field.typeText(text)
+                    onEditingFinished: if (root.numeric) root.field.normalizeNumber()
+                    ToolTip.visible: hovered && readOnly && root.field.label !== ""
+                    ToolTip.text: root.field ? root.field.label : ""
+                }
+                Loader {
+                    active: root.numeric
+                    visible: active
+                    sourceComponent: StepButton { up: true }
+                }
+                PasteClearButton {}
             }
         }
-        TextField {
-            id: line
-            objectName: "inputText"
-            Layout.fillWidth: true
-            visible: !root.multiLine
-            background: null
-            padding: 4
+    }
+
+    // Multi-line text area with its button in the top end corner.
+    Component {
+        id: areaForm
+        TextArea {
+            id: area
+            readonly property Item editor: area
+            objectName: "inputArea"
+            readonly property real lineHeight: Math.ceil(areaMetrics.height)
+            focus: true
+            implicitHeight: Math.min(Math.max(contentHeight, root.field ? root.field.minLines * lineHeight : lineHeight),
+                                     (root.field ? root.field.maxLines : 1) * lineHeight) + topPadding + bottomPadding
+            topPadding: 10
+            bottomPadding: 10
+            leftPadding: 12
+            rightPadding: 44
+            wrapMode: TextEdit.Wrap
             font: root.textFont
             text: root.field ? root.field.text : ""
             placeholderText: root.field ? root.field.label : ""
             placeholderTextColor: Theme.mutedSchemeColor
             readOnly: root.field ? root.field.readOnly : true
-            horizontalAlignment: root.numeric ? Text.AlignHCenter : Text.AlignLeft
-            inputMethodHints: root.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
-            validator: RegularExpressionValidator {
-                regularExpression: new RegExp(root.field && root.field.numberFilter !== "" ? root.field.numberFilter : ".*")
+            background: FieldFrame {
+                focused: area.activeFocus
+                error: root.field ? root.field.missing : false
             }
-            onTextEdited: root.field.typeText(text)
-            onEditingFinished: if (root.numeric) root.field.normalizeNumber()
-            ToolTip.visible: hovered && readOnly && root.field.label !== ""
-            ToolTip.text: root.field ? root.field.label : ""
-        }
-        ToolButton {
-            objectName: "incrementButton"
-            visible: root.numeric
-            enabled: root.field && root.field.canIncrement
-            implicitWidth: 40
-            implicitHeight: 40
-            contentItem: IconLabel { code: Icons.add; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
-            ToolTip.visible: hovered
-            ToolTip.text: enabled ? Texts.templateForm.increaseAction : Texts.templateForm.maximumReached
-            onClicked: {
-                line.forceActiveFocus()
-                root.field.stepNumber(true)
+            onTextChanged: if (activeFocus && root.field && text !== root.field.text) root.field.typeText(text)
+            // Tab and Shift+Tab move on as in every other field: a tab character
+            // is next to never wanted in a prompt, and typing one here would keep
+            // keyboard users from the buttons after the field.
+            Keys.onTabPressed: function(event) {
+                area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
             }
-        }
-        PasteClearButton {}
-    }
-
-    // Multi-line text area with its button in the top end corner.
-    TextArea {
-        id: area
-        objectName: "inputArea"
-        visible: root.multiLine
-        width: root.width
-        readonly property real lineHeight: Math.ceil(areaMetrics.height)
-        implicitHeight: Math.min(Math.max(contentHeight, root.field ? root.field.minLines * lineHeight : lineHeight),
-                                 (root.field ? root.field.maxLines : 1) * lineHeight) + topPadding + bottomPadding
-        topPadding: 10
-        bottomPadding: 10
-        leftPadding: 12
-        rightPadding: 44
-        wrapMode: TextEdit.Wrap
-        font: root.textFont
-        text: root.field ? root.field.text : ""
-        placeholderText: root.field ? root.field.label : ""
-        placeholderTextColor: Theme.mutedSchemeColor
-        readOnly: root.field ? root.field.readOnly : true
-        background: FieldFrame {
-            focused: area.activeFocus
-            error: root.field ? root.field.missing : false
-        }
-        onTextChanged: if (activeFocus && root.field && text !== root.field.text) root.field.typeText(text)
-        // Tab and Shift+Tab move on as in every other field: a tab character
-        // is next to never wanted in a prompt, and typing one here would keep
-        // keyboard users from the buttons after the field.
-        Keys.onTabPressed: function(event) {
-            area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-            event.accepted = true
-        }
-        Keys.onBacktabPressed: function(event) {
-            area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            event.accepted = true
-        }
-        TextMetrics {
-            id: areaMetrics
-            font: root.textFont
-            text: "Ag"
-        }
-        PasteClearButton {
-            anchors.top: parent.top
-            anchors.right: parent.right
+            Keys.onBacktabPressed: function(event) {
+                area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
+            }
+            TextMetrics {
+                id: areaMetrics
+                font: root.textFont
+                text: "Ag"
+            }
+            PasteClearButton {
+                anchors.top: parent.top
+                anchors.right: parent.right
+            }
         }
     }
 }

@@ -164,7 +164,11 @@ void TemplateParagraph::relayout()
     document->setDefaultTextOption(option);
     document->documentLayout()->registerHandler(kFieldObject, m_objects.get());
 
+    // At its width from the start, and laid out once when the text is in: every insertion outside an edit
+    // block laid the document out again.
+    document->setTextWidth(std::max<qreal>(1, width()));
     QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
     QTextBlockFormat block;
     block.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
@@ -205,7 +209,7 @@ void TemplateParagraph::relayout()
         object.setVerticalAlignment(QTextCharFormat::AlignMiddle);
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
     }
-    document->setTextWidth(std::max<qreal>(1, width()));
+    cursor.endEditBlock();
     const QSizeF size = document->documentLayout()->documentSize();
 
     int lines = 0;
