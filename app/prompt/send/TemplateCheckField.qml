@@ -43,16 +43,20 @@ FocusScope {
         onTapped: root.flip(!root.on)
     }
 
+    // Only the mark of the field's kind is made: each costs as much as the rest of the control.
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        CheckBox {
-            objectName: "checkMark"
-            visible: root.kind === "checkbox"
-            padding: 4
-            checked: root.on
-            enabled: root.field && !root.field.preview
-            onToggled: root.flip(checked)
+        Loader {
+            active: root.kind === "checkbox"
+            visible: active
+            sourceComponent: CheckBox {
+                objectName: "checkMark"
+                padding: 4
+                checked: root.on
+                enabled: root.field && !root.field.preview
+                onToggled: root.flip(checked)
+            }
         }
         Label {
             Layout.fillWidth: root.kind === "switch" && root.field && root.field.fullWidth
@@ -65,13 +69,16 @@ FocusScope {
             font.weight: root.on ? Font.Normal : Font.Medium
             color: root.on ? Theme.onSurface : Theme.mutedSchemeColor
         }
-        Switch {
-            objectName: "switchMark"
-            visible: root.kind === "switch"
-            padding: 0
-            checked: root.on
-            enabled: root.field && !root.field.preview
-            onToggled: root.flip(checked)
+        Loader {
+            active: root.kind === "switch"
+            visible: active
+            sourceComponent: Switch {
+                objectName: "switchMark"
+                padding: 0
+                checked: root.on
+                enabled: root.field && !root.field.preview
+                onToggled: root.flip(checked)
+            }
         }
         Item { Layout.fillWidth: !(root.kind === "switch" && root.field && root.field.fullWidth) }
     }

@@ -132,7 +132,12 @@ FocusScope {
                     visible: active
                     sourceComponent: StepButton { up: true }
                 }
-                PasteClearButton {}
+                Loader {
+                    active: !root.numeric
+                    // As the button's own visibility (an item inside an unseen loader is never seen).
+                    visible: active && root.field && !root.field.readOnly
+                    sourceComponent: PasteClearButton {}
+                }
             }
         }
     }

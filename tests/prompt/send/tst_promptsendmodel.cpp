@@ -457,6 +457,68 @@ private slots:
         QVERIFY(Navigator::instance()->popPage());
     }
 
+    // Each field shows the parts of its kind, and only those: a text field its clear button once it holds
+    // text and its paste button while empty, a number its two step buttons, an area its own frame, a check
+    // box or a switch its mark.
+    void fieldsShowThePartsOfTheirKind_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList everyPart{"inputText", "inputArea", "clearButton", "pasteButton", "decrementButton",
+                                    "incrementButton", "checkMark", "switchMark"};
+        const auto rest = [&](const QStringList &shown) {
+            QStringList hidden = everyPart;
+            for (const QString &s : shown)
+                hidden.removeAll(s);
+            return hidden;
+        };
+        const auto row = [&](const char *name, const char *field, const QStringList &shown) {
+            QTest::newRow(name) << QString::fromLatin1(field) << shown << rest(shown);
+        };
+        row("empty text", "[F]", {"inputText", "pasteButton"});
+        row("text with a value", "[F::cats]", {"inputText", "clearButton"});
+        row("number", "[F|number(min=0)::100]", {"inputText", "decrementButton", "incrementButton"});
+        row("stepper", "[F|stepper(0,10)::5]", {"inputText", "decrementButton", "incrementButton"});
+        row("text area", "[*F|textarea]", {"inputArea", "pasteButton"});
+        row("check box", "[F|checkbox::true]", {"checkMark"});
+        row("switch", "[F|switch]", {"switchMark"});
+        row("toggle", "[F|toggle]", {});
+    }
+    void fieldsShowThePartsOfTheirKind()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        m_library.list = {entry("p1", "Ask " + field + " now.")};
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        Navigator::instance()->pushPage("PromptSendPage.qml", {{"promptId", "p1"}, {"promptIds", QStringList{"p1"}}});
+        // Closed however the case ends, so that the next one opens its own.
+        const auto closing = qScopeGuard([] {
+            while (Navigator::instance()->popPage()) {
+            }
+        });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        QQuickItem *control = nullptr;
+        QTRY_VERIFY((control = qobject_cast<QQuickItem *>(findIn(page, "field_F"))));
+        QTRY_VERIFY(control->height() > 0);
+        const auto seen = [control](const QString &name) {
+            QList<QQuickItem *> items{control};
+            while (!items.isEmpty()) {
+                QQuickItem *at = items.takeFirst();
+                if (at->objectName() == name && at->isVisible() && at->width() > 0)
+                    return true;
+                items << at->childItems();
+            }
+            return false;
+        };
+        for (const QString &name : std::as_const(shown))
+            QVERIFY2(seen(name), qPrintable(name + " is not shown"));
+        for (const QString &name : std::as_const(hidden))
+            QVERIFY2(!seen(name), qPrintable(name + " is shown"));
+    }
+
     // The first Tab from the page goes to the form's first field.
     void firstTabReachesTheFirstField()
     {
