@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Brindlewick
 
 // A drop-down over the field's options.
@@ -34,6 +35,18 @@ ComboBox {
         return Math.ceil(best)
     }
 
+    // The chosen option as plain text: the style's own is an input field (for editable drop-downs), which
+    // made a form of many drop-downs slow to build.
+    contentItem: Text {
+        padding: 6
+        leftPadding: root.mirrored ? 0 : 12
+        rightPadding: root.mirrored ? 12 : 0
+        text: root.displayText
+        font: root.font
+        color: root.enabled ? root.Material.foreground : root.Material.hintTextColor
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
     background: FieldFrame {
         focused: root.activeFocus || root.popup.visible
         error: root.field ? root.field.missing : false
