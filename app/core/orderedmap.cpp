@@ -148,17 +148,13 @@ void JsonWriter::newline(qsizetype depth)
 
 void JsonWriter::beforeValue()
 {
-    if (m_levels.isEmpty() || !m_levels.last().array)
-        return;
-    Level &level = m_levels.last();
-    if (!level.empty)
-        m_out += ',';
-    level.empty = false;
-    newline(m_levels.size());
+    if (!m_levels.isEmpty() && m_levels.last().array)
+        beforeKey();
 }
 
 void JsonWriter::beforeKey()
 {
+    // The separator after the member or item before, and the line of this one.
     Level &level = m_levels.last();
     if (!level.empty)
         m_out += ',';

@@ -61,7 +61,7 @@ private:
         bool array = false;
         bool empty = true;
     };
-    // Before a value: in an array, the separator and its line.
+    // Before a value: in an array, what beforeKey() writes in an object.
     void beforeValue();
     void beforeKey();
     void end(char close);

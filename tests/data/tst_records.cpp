@@ -106,25 +106,24 @@ private slots:
         model::PromptCategory gone = category;
         gone.whenDeleted = DateTime::nowUtc();
 
-        QVariantList maps;
         QByteArray written;
         JsonWriter w(written, indented);
+        // A list written record by record, and the maps of its records.
+        const auto writeList = [&w](const auto &mapper, const auto &records) {
+            QVariantList maps;
+            w.beginArray();
+            for (const auto &r : records) {
+                maps << QVariant::fromValue(mapper.toMap(r));
+                mapper.writeJson(w, r);
+            }
+            w.endArray();
+            return maps;
+        };
         w.beginObject();
         w.key(QLatin1StringView("prompts"));
-        w.beginArray();
-        for (const model::PromptEntry &p : {plain, trashed}) {
-            maps << QVariant::fromValue(prompts.toMap(p));
-            prompts.writeJson(w, p);
-        }
-        w.endArray();
+        const QVariantList maps = writeList(prompts, QList<model::PromptEntry>{plain, trashed});
         w.key(QStringLiteral("categories"));
-        w.beginArray();
-        QVariantList categoryMaps;
-        for (const model::PromptCategory &c : {category, gone}) {
-            categoryMaps << QVariant::fromValue(categories.toMap(c));
-            categories.writeJson(w, c);
-        }
-        w.endArray();
+        const QVariantList categoryMaps = writeList(categories, QList<model::PromptCategory>{category, gone});
         w.key(QStringLiteral("none"));
         w.beginArray();
         w.endArray();
