@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -88,6 +89,8 @@ void TemplateParagraph::setRightToLeft(bool rightToLeft)
 
 QQuickItem *TemplateParagraph::slotItem(int slot) const
 {
+    if (m_slotsRead)
+        return m_slotItems.value(slot);
     const QList<QQuickItem *> children = childItems();
     for (QQuickItem *child : children) {
         const QVariant value = child->property(kSlotName);
@@ -151,6 +154,18 @@ bool paragraphRunsRightToLeft(const QVariantList &runs, bool interfaceRightToLef
 
 void TemplateParagraph::relayout()
 {
+    // The children's slots are read once for the whole layout, not once per field and pass.
+    m_slotItems.clear();
+    for (QQuickItem *child : childItems()) {
+        const QVariant value = child->property(kSlotName);
+        if (value.isValid() && !m_slotItems.contains(value.toInt()))
+            m_slotItems.insert(value.toInt(), child);
+    }
+    m_slotsRead = true;
+    const auto readAgain = qScopeGuard([this] {
+        m_slotsRead = false;
+        m_slotItems.clear();
+    });
     const bool rightToLeft = paragraphRunsRightToLeft(m_runs, m_rightToLeft);
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);

@@ -66,6 +66,9 @@ private:
     void watch(QQuickItem *child);
 
     QVariantList m_runs;
+    // While a layout runs: the child shown for each slot.
+    QHash<int, QQuickItem *> m_slotItems;
+    bool m_slotsRead = false;
     QFont m_font;
     QColor m_color = Qt::black;
     bool m_rightToLeft = false;
