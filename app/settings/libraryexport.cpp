@@ -15,13 +15,6 @@ constexpr qsizetype kExportProgressEvery = 2000;
 
 } // namespace
 
-OrderedMap categoryExportMap(const model::PromptCategory &category)
-{
-    return ensurePromptCategoryMapper().toMap(category);
-}
-
-OrderedMap promptExportMap(const model::PromptEntry &prompt) { return ensurePromptEntryMapper().toMap(prompt); }
-
 QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const QList<model::PromptEntry> &prompts,
                            const DateTime &instant, const WorkerProgress &progress)
 {
@@ -31,7 +24,7 @@ QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const
         room += p.title.size() + p.prompt.size() + 320;
     QByteArray out;
     out.reserve(room + 256 * categories.size());
-    // The records are written straight from their fields, in their maps' order (promptExportMap).
+    // The records are written straight from their fields, in their mappers' order (the same text as toMap's JSON).
     JsonWriter w(out, true);
     w.beginObject();
     w.key(QLatin1StringView("type"));

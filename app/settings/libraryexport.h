@@ -22,8 +22,6 @@
 inline const QString kExportFileType = QStringLiteral("brindle_wick_data");
 inline constexpr int kExportFileVersion = 1;
 
-OrderedMap categoryExportMap(const model::PromptCategory &category);
-OrderedMap promptExportMap(const model::PromptEntry &prompt);
 // progress, when given, gets the number of prompts built so far now and then.
 QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const QList<model::PromptEntry> &prompts,
                            const DateTime &instant, const WorkerProgress &progress = {});

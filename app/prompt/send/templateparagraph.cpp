@@ -91,6 +91,7 @@ QQuickItem *TemplateParagraph::slotItem(int slot) const
 {
     if (m_slotsRead)
         return m_slotItems.value(slot);
+    // Outside a layout too: the document asks for its objects' sizes again when it is drawn.
     const QList<QQuickItem *> children = childItems();
     for (QQuickItem *child : children) {
         const QVariant value = child->property(kSlotName);
