@@ -121,8 +121,9 @@ bool releaseAppServices(std::unique_ptr<ServiceContainer> container, std::chrono
     const QString databasePath = service ? service->database().path() : QString();
     service.reset();
     container.reset();
-    // Everything that held the library is gone: a start that finds the file as it is now need not read all of it.
-    if (!databasePath.isEmpty() && !closedfileseal::seal(databasePath))
-        syncLog().info(QStringLiteral("The library was not left closed at exit; the next start checks all of it"));
+    // When nothing else held the library it is closed now, and a start that finds the file as it is need not
+    // read all of it. Screens that still hold it leave that to whoever ends them (the host, after its window).
+    if (!databasePath.isEmpty())
+        closedfileseal::seal(databasePath);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "root/startupsequence.h"
 #include "shell/appcontext.h"
 #include "shell/servicecontainer.h"
+#include "sync/closedfileseal.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -365,11 +366,16 @@ int runLinuxHost(int argc, char **argv)
     hostLog().info(QStringLiteral("Event loop ended; stopping sync before exit"));
     host->desktop->detach();
     AppContext::setContainer(nullptr);
+    // Only a library that start-up checked and opened is noted as closed whole: never one it refused.
+    const QString library = host->container && !host->failure ? databasePath(host->dataDirectory) : QString();
     if (!releaseAppServices(std::move(host->container))) {
         // Ending here keeps the worker's database open until the process is gone.
         std::_Exit(code);
     }
     WindowChannel::instance().setHandler({});
     host.reset();
+    // The screens held the library as well (a page open at the end, the lists): only now is it closed.
+    if (!library.isEmpty() && !closedfileseal::seal(library))
+        hostLog().info(QStringLiteral("The library was not left closed at exit; the next start checks all of it"));
     return code;
 }
