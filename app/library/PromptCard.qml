@@ -82,6 +82,16 @@ Item {
         Qt.callLater(() => root.settling = false)
     }
 
+    // A tap on the body opens the send page once the double-click time has passed.
+    Timer {
+        id: singleTapWait
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: {
+            if (root.homeState.mode === HomeScreenState.ViewMode)
+                root.homeState.actions.openSendPage(root.promptId)
+        }
+    }
+
     onIsPendingChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
     onYChanged: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
     Component.onCompleted: if (root.isPending) root.homeState.bars.scroller.pendingItemY = root.y
@@ -161,16 +171,21 @@ Item {
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
                     }
-                    ToolButton {
-                        objectName: "promptCardCheck"
-                        visible: root.selectMode
+                    // The buttons of one mode are made while the card is in it: a screen of cards would
+                    // otherwise build every mode's buttons to show a few.
+                    Loader {
+                        active: root.selectMode
+                        visible: active
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
-                        contentItem: IconLabel {
-                            code: root.selected ? Icons.ticked : Icons.unticked
-                            color: root.selected ? Theme.primary : Theme.onSurfaceVariant
+                        sourceComponent: ToolButton {
+                            objectName: "promptCardCheck"
+                            contentItem: IconLabel {
+                                code: root.selected ? Icons.ticked : Icons.unticked
+                                color: root.selected ? Theme.primary : Theme.onSurfaceVariant
+                            }
+                            onClicked: root.homeState.selection.toggle(root.promptId)
                         }
-                        onClicked: root.homeState.selection.toggle(root.promptId)
                     }
                     ToolButton {
                         objectName: "promptCardRun"
@@ -216,21 +231,25 @@ Item {
                             }
                         }
                     }
-                    ToolButton {
-                        objectName: "promptCardRestore"
-                        visible: root.inTrash && !root.selectMode
-                        ToolTip.visible: hovered
-                        ToolTip.text: Texts.common.restore
-                        contentItem: IconLabel { code: Icons.restore; color: Theme.primary }
-                        onClicked: root.homeState.actions.restorePrompt(root.promptId)
-                    }
-                    ToolButton {
-                        objectName: "promptCardDeletePermanently"
-                        visible: root.inTrash && !root.selectMode
-                        ToolTip.visible: hovered
-                        ToolTip.text: Texts.common.deleteAction
-                        contentItem: IconLabel { code: Icons.mdiDeletePermanently; mdi: true; color: Theme.error }
-                        onClicked: root.homeState.actions.deletePromptPermanently(root.promptId)
+                    Loader {
+                        active: root.inTrash && !root.selectMode
+                        visible: active
+                        sourceComponent: Row {
+                            ToolButton {
+                                objectName: "promptCardRestore"
+                                ToolTip.visible: hovered
+                                ToolTip.text: Texts.common.restore
+                                contentItem: IconLabel { code: Icons.restore; color: Theme.primary }
+                                onClicked: root.homeState.actions.restorePrompt(root.promptId)
+                            }
+                            ToolButton {
+                                objectName: "promptCardDeletePermanently"
+                                ToolTip.visible: hovered
+                                ToolTip.text: Texts.common.deleteAction
+                                contentItem: IconLabel { code: Icons.mdiDeletePermanently; mdi: true; color: Theme.error }
+                                onClicked: root.homeState.actions.deletePromptPermanently(root.promptId)
+                            }
+                        }
                     }
                 }
             }
@@ -239,7 +258,7 @@ Item {
                 id: bodySection
                 objectName: "promptCardBody"
                 width: parent.width
-                height: root.collapsed ? 0 : bodyColumn.implicitHeight
+                height: root.collapsed ? 0 : bodyLoader.implicitHeight
                 visible: height > 0
                 clip: true
                 Behavior on height {
@@ -247,92 +266,88 @@ Item {
                     NumberAnimation { duration: root.animationMs; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
                 }
 
-                Column {
-                    id: bodyColumn
+                // The body is made while it shows, collapsing included: a collapsed card lays out no text
+                // it hides.
+                Loader {
+                    id: bodyLoader
                     width: parent.width
-
-                    Label {
-                        id: bodyLabel
-                        objectName: "promptCardBodyText"
-                        x: 16
-                        width: parent.width - 32
-                        // Template fields show as chips with their labels; the locale is read so that the
-                        // labels of unnamed fields follow a language change.
-                        readonly property string preview: Texts.localeTag.length >= 0
-                            ? PromptPreview.bodyHtml(root.body, root.searching ? root.homeState.filter.searchQuery : "",
-                                                     root.homeState.prompts.markColor, String(Theme.secondaryContainer),
-                                                     String(Theme.onSecondaryContainer))
-                            : ""
-                        text: bodyLabel.preview.length > 0 ? bodyLabel.preview : root.body
-                        textFormat: bodyLabel.preview.length > 0 ? Text.RichText : Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.onSurface
-                        // A tap opens the send page once the double-click time has passed, a double tap at
-                        // once; a press held long selects, as on the title.
-                        TapHandler {
-                            id: bodyTap
-                            enabled: !root.inTrash
-                            onTapped: {
-                                if (bodyTap.tapCount === 1 && root.pressStayedStill(bodyTap))
-                                    singleTapWait.restart()
-                            }
-                            onDoubleTapped: {
-                                singleTapWait.stop()
-                                if (root.pressStayedStill(bodyTap))
-                                    root.homeState.actions.openSendPage(root.promptId)
-                            }
-                            onLongPressed: {
-                                singleTapWait.stop()
-                                if (root.pressStayedStill(bodyTap))
-                                    root.homeState.selection.longPress(root.promptId)
-                            }
-                        }
-                        Timer {
-                            id: singleTapWait
-                            interval: Qt.styleHints.mouseDoubleClickInterval
-                            onTriggered: {
-                                if (root.homeState.mode === HomeScreenState.ViewMode)
-                                    root.homeState.actions.openSendPage(root.promptId)
-                            }
-                        }
-                    }
-                    RowLayout {
-                        width: parent.width
-                        height: 48
-                        spacing: 0
+                    active: !root.collapsed || bodySection.height > 0
+                    sourceComponent: Column {
                         Label {
-                            objectName: "promptCardMeta"
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 16
-                            Layout.rightMargin: 8
-                            text: Texts.plural(Texts.counts.charactersCount, root.characterCount)
-                                  + (root.isSample ? Texts.library.sampleSuffix : "")
-                            color: Theme.mutedSchemeColor
-                            font.pixelSize: 12
-                            elide: Text.ElideRight
+                            id: bodyLabel
+                            objectName: "promptCardBodyText"
+                            x: 16
+                            width: parent.width - 32
+                            // Template fields show as chips with their labels; the locale is read so that the
+                            // labels of unnamed fields follow a language change.
+                            readonly property string preview: Texts.localeTag.length >= 0
+                                ? PromptPreview.bodyHtml(root.body, root.searching ? root.homeState.filter.searchQuery : "",
+                                                         root.homeState.prompts.markColor, String(Theme.secondaryContainer),
+                                                         String(Theme.onSecondaryContainer))
+                                : ""
+                            text: bodyLabel.preview.length > 0 ? bodyLabel.preview : root.body
+                            textFormat: bodyLabel.preview.length > 0 ? Text.RichText : Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: Theme.onSurface
+                            // A tap opens the send page once the double-click time has passed, a double tap at
+                            // once; a press held long selects, as on the title.
+                            TapHandler {
+                                id: bodyTap
+                                enabled: !root.inTrash
+                                onTapped: {
+                                    if (bodyTap.tapCount === 1 && root.pressStayedStill(bodyTap))
+                                        singleTapWait.restart()
+                                }
+                                onDoubleTapped: {
+                                    singleTapWait.stop()
+                                    if (root.pressStayedStill(bodyTap))
+                                        root.homeState.actions.openSendPage(root.promptId)
+                                }
+                                onLongPressed: {
+                                    singleTapWait.stop()
+                                    if (root.pressStayedStill(bodyTap))
+                                        root.homeState.selection.longPress(root.promptId)
+                                }
+                            }
                         }
-                        Label {
-                            objectName: "promptCardDaysLeft"
-                            visible: root.inTrash
-                            Layout.rightMargin: 16
-                            text: Texts.plural(Texts.counts.days, root.daysLeft)
-                            font.bold: true
-                            horizontalAlignment: Text.AlignRight
-                        }
-                        ToolButton {
-                            visible: !root.inTrash
-                            ToolTip.visible: hovered
-                            ToolTip.text: Texts.common.run
-                            contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
-                            onClicked: root.homeState.actions.openSendPage(root.promptId)
-                        }
-                        ToolButton {
-                            objectName: "promptCardEdit"
-                            visible: !root.inTrash
-                            ToolTip.visible: hovered
-                            ToolTip.text: Texts.common.edit
-                            contentItem: IconLabel { code: Icons.edit; size: 18; color: Theme.primary }
-                            onClicked: root.homeState.actions.openEditor(root.promptId)
+                        RowLayout {
+                            width: parent.width
+                            height: 48
+                            spacing: 0
+                            Label {
+                                objectName: "promptCardMeta"
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 16
+                                Layout.rightMargin: 8
+                                text: Texts.plural(Texts.counts.charactersCount, root.characterCount)
+                                      + (root.isSample ? Texts.library.sampleSuffix : "")
+                                color: Theme.mutedSchemeColor
+                                font.pixelSize: 12
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "promptCardDaysLeft"
+                                visible: root.inTrash
+                                Layout.rightMargin: 16
+                                text: Texts.plural(Texts.counts.days, root.daysLeft)
+                                font.bold: true
+                                horizontalAlignment: Text.AlignRight
+                            }
+                            ToolButton {
+                                visible: !root.inTrash
+                                ToolTip.visible: hovered
+                                ToolTip.text: Texts.common.run
+                                contentItem: IconLabel { code: Icons.run; size: 26; color: Theme.primary }
+                                onClicked: root.homeState.actions.openSendPage(root.promptId)
+                            }
+                            ToolButton {
+                                objectName: "promptCardEdit"
+                                visible: !root.inTrash
+                                ToolTip.visible: hovered
+                                ToolTip.text: Texts.common.edit
+                                contentItem: IconLabel { code: Icons.edit; size: 18; color: Theme.primary }
+                                onClicked: root.homeState.actions.openEditor(root.promptId)
+                            }
                         }
                     }
                 }

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <functional>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -30,6 +31,17 @@ model::PromptEntry promptRecord(const QString &id, const QString &categoryId, co
 }
 
 } // namespace
+
+// Expands a card of the fixture (all collapsed) until the guard goes; nothing for no id.
+auto expandedWhile(PromptsProvider &prompts, const QString &id)
+{
+    if (!id.isEmpty())
+        runTask(prompts.setPromptCollapsed(id, false));
+    return qScopeGuard([&prompts, id] {
+        if (!id.isEmpty())
+            runTask(prompts.setPromptCollapsed(id, true));
+    });
+}
 
 class TestHomeScreen final : public QObject, AppFixture {
     Q_OBJECT
@@ -137,18 +149,22 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // Whether the card's title or body marks the match; a category name is not marked on the card.
         QTest::addColumn<bool>("marked");
-        QTest::newRow("title") << "proof" << QStringList{"p1"} << true;
-        QTest::newRow("body") << "polit" << QStringList{"p2"} << true;
-        QTest::newRow("category name") << "email" << QStringList{"p2"} << false;
-        QTest::newRow("upper case") << "TONE" << QStringList{"p3"} << true;
-        QTest::newRow("no match") << "zzz" << QStringList{} << false;
+        // Whether the match is in the body, which shows (with its marks) on an expanded card.
+        QTest::addColumn<bool>("inBody");
+        QTest::newRow("title") << "proof" << QStringList{"p1"} << true << false;
+        QTest::newRow("body") << "polit" << QStringList{"p2"} << true << true;
+        QTest::newRow("category name") << "email" << QStringList{"p2"} << false << false;
+        QTest::newRow("upper case") << "TONE" << QStringList{"p3"} << true << false;
+        QTest::newRow("no match") << "zzz" << QStringList{} << false << false;
     }
     void searchByKeys()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
         QFETCH(bool, marked);
+        QFETCH(bool, inBody);
         ensureWindow();
+        const auto expanded = expandedWhile(prompts(), inBody ? expected.first() : QString());
         QTest::keyClick(m_view.get(), Qt::Key_Space);
         QVERIFY(!m_state->filter()->isSearchOpen());
         typeText(typed);
@@ -201,6 +217,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, marked);
         ensureWindow();
+        const auto expanded = expandedWhile(prompts(), text == QLatin1String("promptCardBodyText") ? card : QString());
         typeText(typed);
         QCOMPARE(shownIds(), QStringList{card});
         const QRegularExpression mark(QStringLiteral("<span style=\"background-color: [^\"]*\">([^<]*)</span>"));
