@@ -3,6 +3,7 @@
 #include "core/privacy.h"
 
 #include <cmath>
+#include <vector>
 
 namespace listdelivery {
 
@@ -43,23 +44,59 @@ double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, d
     return atTop ? *lo - 1 : *hi + 1;
 }
 
+QList<qsizetype> reorderedPositions(const QStringList &wanted, qsizetype count,
+                                   const std::function<qsizetype(const QString &)> &positionOf)
+{
+    QList<qsizetype> order;
+    order.reserve(count);
+    std::vector<bool> placed(size_t(count), false);
+    for (const QString &id : wanted) {
+        const qsizetype at = positionOf(id);
+        if (at >= 0 && at < count && !placed[size_t(at)]) {
+            placed[size_t(at)] = true;
+            order << at;
+        }
+    }
+    for (qsizetype i = 0; i < count && order.size() < count; ++i)
+        if (!placed[size_t(i)])
+            order << i;
+    return order;
+}
+
+bool keepsOrder(const QList<qsizetype> &positions)
+{
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        if (positions.at(i) != i)
+            return false;
+    return true;
+}
+
 QStringList reorderedIds(const QStringList &wanted, const QStringList &current)
 {
     if (wanted.isEmpty())
         return current;
-    const QSet<QString> inList(current.cbegin(), current.cend());
+    QHash<QString, qsizetype> at;
+    at.reserve(current.size());
+    for (qsizetype i = current.size() - 1; i >= 0; --i)
+        at.insert(current.at(i), i); // the first of equal ids stays
     QStringList ordered;
     ordered.reserve(current.size());
-    for (const QString &id : wanted)
-        if (inList.contains(id))
-            ordered << id;
-    if (ordered.size() != current.size()) {
-        const QSet<QString> placed(ordered.cbegin(), ordered.cend());
-        for (const QString &id : current)
-            if (!placed.contains(id))
-                ordered << id;
-    }
+    for (const qsizetype i : reorderedPositions(wanted, current.size(), [&at](const QString &id) { return at.value(id, -1); }))
+        ordered << current.at(i);
     return ordered;
+}
+
+QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const QHash<QString, double> &known)
+{
+    QList<QPair<QString, double>> changes;
+    for (qsizetype j = 0; j < ordered.size(); ++j) {
+        const QString &id = ordered.at(j);
+        const double value = double(j);
+        if (const auto it = known.constFind(id); it != known.cend() && std::abs(*it - value) <= kSortOrderEpsilon)
+            continue;
+        changes.append({id, value});
+    }
+    return changes;
 }
 
 QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QStringList &current,
@@ -70,21 +107,7 @@ QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QS
     const QStringList ordered = reorderedIds(wanted, current);
     if (ordered == current)
         return {};
-    QList<QPair<QString, double>> changes;
-    QHash<QString, qsizetype> at; // a later occurrence overwrites the earlier value in place
-    for (qsizetype j = 0; j < ordered.size(); ++j) {
-        const QString &id = ordered[j];
-        const double value = double(j);
-        if (const auto it = known.constFind(id); it != known.cend() && std::abs(*it - value) <= kSortOrderEpsilon)
-            continue;
-        if (const auto pos = at.constFind(id); pos != at.cend())
-            changes[*pos].second = value;
-        else {
-            at.insert(id, changes.size());
-            changes.append({id, value});
-        }
-    }
-    return changes;
+    return sortOrderChanges(ordered, known);
 }
 
 } // namespace listdelivery

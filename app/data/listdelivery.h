@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace listdelivery {
@@ -149,14 +150,23 @@ OrderedMap rowsUpdateDetails(const QString &source, const QString &userId, qsize
 // pending value replaces a known one of the same id; 0 when there is none.
 double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, double> &pending, bool atTop);
 
-// The ids of the current list in the wanted order: the wanted ids the list
-// holds, then the rest in list order.
+// The positions into a list of count items in the wanted order: those of
+// the wanted ids the list holds (an id wanted twice where it first comes),
+// then the rest in list order. positionOf gives an id's position, or -1.
+QList<qsizetype> reorderedPositions(const QStringList &wanted, qsizetype count,
+                                   const std::function<qsizetype(const QString &)> &positionOf);
+// Whether positions leave every item where it is.
+bool keepsOrder(const QList<qsizetype> &positions);
+
+// The ids of the current list in the wanted order (as reorderedPositions).
 QStringList reorderedIds(const QStringList &wanted, const QStringList &current);
 
-// The writes that put the current list into the wanted order: positions
-// 0, 1, 2, ... for the wanted ids the list holds, then the rest in list
-// order; only values that move by more than kSortOrderEpsilon. Empty when
-// nothing changes.
+// The writes that give ids in their order positions 0, 1, 2, ...: only
+// values that move by more than kSortOrderEpsilon.
+QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const QHash<QString, double> &known);
+
+// The writes that put the current list into the wanted order (as
+// reorderedIds, then sortOrderChanges). Empty when the order stays.
 QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QStringList &current,
                                              const QHash<QString, double> &known);
 

@@ -214,8 +214,18 @@ protected:
     // so a command right after sees them.
     QCoro::Task<void> reorder(QStringList wanted, QList<Record> records)
     {
-        const auto changes = listdelivery::reorderChanges(
-            wanted, matchingIds(records, [](const Record &) { return true; }), m_knownSortOrders);
+        auto write = writeSortOrderChanges(listdelivery::reorderChanges(
+            wanted, matchingIds(records, [](const Record &) { return true; }), m_knownSortOrders));
+        co_await std::move(write);
+    }
+    // The same for ids already in the order to write: positions 0, 1, 2, ...
+    QCoro::Task<void> writeOrder(QStringList ordered)
+    {
+        auto write = writeSortOrderChanges(listdelivery::sortOrderChanges(ordered, m_knownSortOrders));
+        co_await std::move(write);
+    }
+    QCoro::Task<void> writeSortOrderChanges(QList<QPair<QString, double>> changes)
+    {
         if (changes.isEmpty())
             co_return;
         for (const auto &[id, value] : changes)

@@ -473,10 +473,22 @@ QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
 {
     auto whole = wholeList();
     co_await std::move(whole);
-    const QList<model::PromptEntry> before = m_state.prompts;
-    showInOrder(ids);
+    const QList<model::PromptEntry> &prompts = m_state.prompts;
+    QHash<QString, qsizetype> at;
+    at.reserve(prompts.size());
+    for (qsizetype i = prompts.size() - 1; i >= 0; --i)
+        at.insert(prompts.at(i).id, i);
+    const QList<qsizetype> order = listdelivery::reorderedPositions(
+        ids, prompts.size(), [&at](const QString &id) { return at.value(id, -1); });
+    if (ids.isEmpty() || listdelivery::keepsOrder(order))
+        co_return copyOf(m_state);
+    QStringList ordered;
+    ordered.reserve(order.size());
+    for (const qsizetype i : order)
+        ordered << prompts.at(i).id;
+    showInOrder(order);
     try {
-        auto write = reorder(std::move(ids), before);
+        auto write = writeOrder(std::move(ordered));
         co_await std::move(write);
     } catch (...) {
         // The list shows the rows as they are stored again.
@@ -486,24 +498,13 @@ QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
     co_return copyOf(m_state);
 }
 
-void PromptsProvider::showInOrder(const QStringList &wanted)
+void PromptsProvider::showInOrder(const QList<qsizetype> &order)
 {
     const QList<model::PromptEntry> &prompts = m_state.prompts;
-    QHash<QString, qsizetype> at;
-    at.reserve(prompts.size());
-    QStringList current;
-    current.reserve(prompts.size());
-    for (qsizetype i = 0; i < prompts.size(); ++i) {
-        at.insert(prompts.at(i).id, i);
-        current << prompts.at(i).id;
-    }
-    const QStringList order = listdelivery::reorderedIds(wanted, current);
-    if (order == current || order.size() != prompts.size())
-        return;
     QList<model::PromptEntry> shown;
     shown.reserve(prompts.size());
-    for (const QString &id : order)
-        shown << prompts.at(at.value(id));
+    for (const qsizetype i : order)
+        shown << prompts.at(i);
     dispatch({std::move(shown), m_state.loaded, m_collapsed.toSet()});
 }
 

@@ -104,10 +104,10 @@ private:
     }
 
     void dispatch(const ReplacePromptsAction &action);
-    // Publishes the list in the wanted order at once: a reorder of thousands
-    // of rows shows before its writes land (the delivery that follows holds
-    // the same order).
-    void showInOrder(const QStringList &wanted);
+    // Publishes the list in an order (positions into it) at once: a reorder
+    // of thousands of rows shows before its writes land (the delivery that
+    // follows holds the same order).
+    void showInOrder(const QList<qsizetype> &order);
     PromptListState publishCollapsedChange();
     // The origin id a save writes; a move into a copy of the prompt's own
     // sample category keeps it a sample.

@@ -111,7 +111,8 @@ QCoro::Task<void> HomeReorder::finishReorderTask()
         leave();
         co_return;
     }
-    const QStringList promptOrder = reorderdraft::mergedPromptOrder(m_lists.prompts(), m_groups);
+    const QStringList promptOrder = reorderdraft::mergedPromptOrder(
+        m_lists.prompts(), m_groups, [this](const QString &id) { return qsizetype(m_lists.promptIndexOf(id)); });
     const QStringList categoryOrder = reorderdraft::categoryOrder(m_groups);
     leave();
     if (categoryOrder.size() > 1) {

@@ -1,7 +1,8 @@
 #include "library/reorderdraft.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <vector>
 
 namespace reorderdraft {
 
@@ -58,24 +59,36 @@ QList<ReorderGroup> withoutPrompt(QList<ReorderGroup> groups, const QString &pro
 
 QStringList mergedPromptOrder(const QList<model::PromptEntry> &allPrompts, const QList<ReorderGroup> &groups)
 {
+    QHash<QString, qsizetype> at;
+    at.reserve(allPrompts.size());
+    for (qsizetype i = allPrompts.size() - 1; i >= 0; --i)
+        at.insert(allPrompts.at(i).id, i);
+    return mergedPromptOrder(allPrompts, groups, [&at](const QString &id) { return at.value(id, -1); });
+}
+
+QStringList mergedPromptOrder(const QList<model::PromptEntry> &allPrompts, const QList<ReorderGroup> &groups,
+                              const std::function<qsizetype(const QString &)> &positionOf)
+{
     // A drafted prompt that left the list meanwhile takes no place.
-    QSet<QString> listed;
-    for (const model::PromptEntry &p : allPrompts)
-        listed.insert(p.id);
+    std::vector<bool> isDrafted(size_t(allPrompts.size()), false);
     QStringList drafted;
+    drafted.reserve(allPrompts.size());
     for (const ReorderGroup &g : groups)
-        for (const model::PromptEntry &p : g.prompts)
-            if (listed.contains(p.id))
+        for (const model::PromptEntry &p : g.prompts) {
+            const qsizetype at = positionOf(p.id);
+            if (at >= 0 && at < allPrompts.size()) {
+                isDrafted[size_t(at)] = true;
                 drafted.append(p.id);
-    const QSet<QString> draftedIds(drafted.cbegin(), drafted.cend());
+            }
+        }
     QStringList order;
     order.reserve(allPrompts.size());
     qsizetype next = 0;
-    for (const model::PromptEntry &p : allPrompts) {
-        if (draftedIds.contains(p.id) && next < drafted.size())
+    for (qsizetype i = 0; i < allPrompts.size(); ++i) {
+        if (isDrafted[size_t(i)] && next < drafted.size())
             order.append(drafted.at(next++));
         else
-            order.append(p.id);
+            order.append(allPrompts.at(i).id);
     }
     return order;
 }

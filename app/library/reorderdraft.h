@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 struct ReorderGroup {
     model::PromptCategory category;
     QList<model::PromptEntry> prompts;
@@ -33,6 +35,9 @@ QList<ReorderGroup> withoutPrompt(QList<ReorderGroup> groups, const QString &pro
 // The new complete prompt order: the full list's ids, where each place held by a drafted prompt takes the
 // next drafted prompt in group order.
 QStringList mergedPromptOrder(const QList<model::PromptEntry> &allPrompts, const QList<ReorderGroup> &groups);
+// The same, given each listed id's position in allPrompts (-1 for none).
+QStringList mergedPromptOrder(const QList<model::PromptEntry> &allPrompts, const QList<ReorderGroup> &groups,
+                              const std::function<qsizetype(const QString &)> &positionOf);
 QStringList categoryOrder(const QList<ReorderGroup> &groups);
 
 } // namespace reorderdraft

@@ -419,6 +419,9 @@ private slots:
         QTest::newRow("a, c, b") << QList<double>{0, 1, 2} << QStringList{"a", "c", "b"} << QList<double>{0, 2, 1} << 2;
         QTest::newRow("unchanged") << QList<double>{0, 1, 2} << QStringList{"a", "b", "c"} << QList<double>{0, 1, 2}
                                    << 0;
+        // Its first place counts; no other prompt is pushed out for it.
+        QTest::newRow("an id wanted twice")
+            << QList<double>{0, 1, 2} << QStringList{"c", "c", "a"} << QList<double>{1, 2, 0} << 3;
         QTest::newRow("unknown and missing ids")
             << QList<double>{0, 1, 2} << QStringList{"zz", "c"} << QList<double>{1, 2, 0} << 3;
         QTest::newRow("left by inserts at the top")
