@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QSet>
+#include <QStringList>
 
 struct CategoryListState {
     QList<model::PromptCategory> categories;
@@ -25,11 +26,15 @@ struct PromptListState {
     // other record, the order and the collapsed ids as they were): a screen updates only those. Empty
     // when the state says nothing of what changed.
     QList<qsizetype> changedInPlace;
+    // The ids whose collapsed state alone may have changed since the state before (the records, their order
+    // and every other id's state as they were): a screen updates only those. Empty when the state says
+    // nothing of what changed.
+    QStringList collapseChanged;
 
     // Keeps `loaded`.
     PromptListState copyWith(QList<model::PromptEntry> nextPrompts, QSet<QString> nextCollapsedIds) const
     {
-        return {std::move(nextPrompts), loaded, std::move(nextCollapsedIds), {}};
+        return {std::move(nextPrompts), loaded, std::move(nextCollapsedIds), {}, {}};
     }
     friend bool operator==(const PromptListState &, const PromptListState &) = default;
 };
@@ -44,7 +49,7 @@ struct ReplacePromptsAction {
     QList<model::PromptEntry> prompts;
     bool loaded = false;
     QSet<QString> collapsedIds;
-    PromptListState reduce() const { return {prompts, loaded, collapsedIds, {}}; }
+    PromptListState reduce() const { return {prompts, loaded, collapsedIds, {}, {}}; }
 };
 
 Q_DECLARE_METATYPE(CategoryListState)

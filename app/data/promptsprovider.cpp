@@ -215,10 +215,13 @@ bool PromptsProvider::updateCollapsedIds(const QStringList &ids, bool collapsed)
     return true;
 }
 
-PromptListState PromptsProvider::publishCollapsedChange()
+PromptListState PromptsProvider::publishCollapsedChange(const QStringList &ids)
 {
     m_state = m_state.copyWith(m_state.prompts, m_collapsed.toSet());
+    m_state.collapseChanged = ids;
     emit stateChanged(m_state);
+    // It names what changed from the state before this one only.
+    m_state.collapseChanged.clear();
     return m_state;
 }
 
@@ -512,12 +515,12 @@ QCoro::Task<PromptListState> PromptsProvider::setPromptCollapsed(QString id, boo
 {
     if (id.isEmpty() || !setCollapsedId(id, collapsed))
         co_return copyOf(m_state);
-    co_return publishCollapsedChange();
+    co_return publishCollapsedChange({id});
 }
 
 QCoro::Task<PromptListState> PromptsProvider::setPromptsCollapsed(QStringList ids, bool collapsed)
 {
     if (!updateCollapsedIds(ids, collapsed))
         co_return copyOf(m_state);
-    co_return publishCollapsedChange();
+    co_return publishCollapsedChange(ids);
 }

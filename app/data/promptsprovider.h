@@ -108,7 +108,8 @@ private:
     // of thousands of rows shows before its writes land (the delivery that
     // follows holds the same order).
     void showInOrder(const QList<qsizetype> &order);
-    PromptListState publishCollapsedChange();
+    // The state with the collapsed ids now held; ids: those that may have changed.
+    PromptListState publishCollapsedChange(const QStringList &ids);
     // The origin id a save writes; a move into a copy of the prompt's own
     // sample category keeps it a sample.
     QString originIdFor(const model::PromptEntry &prompt, const model::PromptEntry *existing,

@@ -192,6 +192,12 @@ void HomeScreenState::onPrompts(const PromptListState &state)
             emit listsChanged();
         return;
     }
+    // A card opened or closed: only its row changes.
+    if (wasLoaded && state.loaded && !state.collapseChanged.isEmpty() && takeCollapseChange(state)) {
+        m_bars->refresh();
+        emit listsChanged();
+        return;
+    }
     // The provider's own state is read where it is (an edit it writes in place is then not copied here);
     // any other is copied.
     if (m_stores.prompts && &state == &m_stores.prompts->state())
@@ -257,6 +263,35 @@ void HomeScreenState::takeCollapsedIds(const QSet<QString> &ids)
         m_collapsedBits[i] = m_listing.collapsedIds.contains(prompts.at(i).id);
 }
 
+bool HomeScreenState::takeCollapseChange(const PromptListState &state)
+{
+    // Many cards at once (expand all) take the whole state: each row is looked for in the shown list.
+    constexpr qsizetype kFewCards = 64;
+    const QList<model::PromptEntry> &prompts = m_lists.prompts();
+    if (state.collapseChanged.size() > kFewCards || state.prompts.constData() != prompts.constData()
+        || state.prompts.size() != prompts.size() || m_collapsedBits.size() != size_t(prompts.size()))
+        return false;
+    m_listing.collapsedIds = state.collapsedIds;
+    QList<int> rows;
+    for (const QString &id : state.collapseChanged) {
+        const int i = m_lists.promptIndexOf(id);
+        if (i < 0)
+            continue;
+        const bool collapsed = m_listing.collapsedIds.contains(id);
+        if (m_collapsedBits[size_t(i)] == collapsed)
+            continue;
+        m_collapsedBits[size_t(i)] = collapsed;
+        if (m_basePlaces.at(size_t(i)) >= 0)
+            m_baseCollapsed += collapsed ? 1 : -1;
+        if (const int row = int(m_shownIndexes.indexOf(i)); row >= 0)
+            rows.append(row);
+    }
+    m_listing.allCollapsed = m_baseCollapsed == m_baseIndexes.size();
+    for (const int row : std::as_const(rows))
+        m_promptModel.rowChanged(row);
+    return true;
+}
+
 void HomeScreenState::refreshPrompts() { refreshShown(true); }
 
 void HomeScreenState::refreshSearch()
@@ -275,12 +310,12 @@ void HomeScreenState::refreshShown(bool baseChanged)
         m_baseIndexes = m_lists.baseList(m_filterPart->state());
         m_listing.baseIds.clear();
         m_listing.baseIds.reserve(m_baseIndexes.size());
-        int collapsed = 0;
+        m_baseCollapsed = 0;
         for (int i : std::as_const(m_baseIndexes)) {
             m_listing.baseIds.append(prompts.at(i).id);
-            collapsed += isCollapsed(i) ? 1 : 0;
+            m_baseCollapsed += isCollapsed(i) ? 1 : 0;
         }
-        m_listing.allCollapsed = collapsed == m_baseIndexes.size();
+        m_listing.allCollapsed = m_baseCollapsed == m_baseIndexes.size();
         m_basePlaces.assign(prompts.size(), -1);
         for (int at = 0; at < m_baseIndexes.size(); ++at)
             m_basePlaces[m_baseIndexes.at(at)] = at;

@@ -191,6 +191,9 @@ private:
     void refreshShown(bool baseChanged);
     bool isCollapsed(int i) const;
     void takeCollapsedIds(const QSet<QString> &ids);
+    // After a state whose collapsed ids alone changed, for the ids it names; false when the records are not
+    // the ones these lists hold, which then need the whole state.
+    bool takeCollapseChange(const PromptListState &state);
     void checkFilterCategory();
     void leaveMode();
     // Shows the prompts tab in view mode, as the filter's choices do.
@@ -224,6 +227,8 @@ private:
     std::vector<int> m_basePlaces;
     // Per prompt, in m_lists.prompts() order: whether its card is collapsed.
     std::vector<bool> m_collapsedBits;
+    // How many prompts of the base list are collapsed.
+    qsizetype m_baseCollapsed = 0;
     // The version of the model's rows: a new one whenever the shown rows' data may have changed.
     quint64 m_rowsVersion = 0;
     PromptsLoadedSteps m_afterPromptsLoaded{m_view};

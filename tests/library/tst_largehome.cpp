@@ -198,6 +198,52 @@ private slots:
         QCOMPARE(shownIds(), before);
     }
 
+    // Opening and closing cards changes the rows of those cards and "all collapsed" only; so many at once
+    // that the list is made again give the same rows.
+    void openingCardsChangesOnlyTheirRows_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("one") << 1 << true;
+        QTest::newRow("a screen") << 40 << true;
+        QTest::newRow("hundreds") << 300 << false;
+    }
+    void openingCardsChangesOnlyTheirRows()
+    {
+        QFETCH(int, cards);
+        QFETCH(bool, inPlace);
+        PromptListModel &model = *m_state->promptModel();
+        QVERIFY(m_state->allCollapsed());
+        QStringList ids;
+        QList<int> rows;
+        for (int k = 0; k < cards; ++k) {
+            rows << 100 + 7 * k;
+            ids << model.idAt(rows.last());
+        }
+        const QStringList before = shownIds();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reshaped(&model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        const auto collapsedAt = [&model](int row) {
+            return model.data(model.index(row), PromptListModel::CollapsedRole).toBool();
+        };
+        for (bool collapse : {false, true}) {
+            changed.clear();
+            runTask(prompts().setPromptsCollapsed(ids, collapse));
+            for (const int row : std::as_const(rows))
+                QCOMPARE(collapsedAt(row), collapse);
+            QCOMPARE(collapsedAt(99), true);
+            QCOMPARE(m_state->allCollapsed(), collapse);
+            QCOMPARE(shownIds(), before);
+            if (inPlace) {
+                QCOMPARE(changed.size(), cards);
+                for (int k = 0; k < cards; ++k)
+                    QCOMPARE(changed.at(k).at(0).toModelIndex().row(), rows.at(k));
+                QCOMPARE(reshaped.size() + resets.size(), 0);
+            }
+        }
+    }
+
     // While a search runs an edit may keep a row among the matches (with new
     // marks), take it out, or bring in a row that did not match; the list is
     // then what the search over the edited library gives.
