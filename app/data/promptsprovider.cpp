@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
+#include "core/preferencesservice.h"
 #include "data/listdelivery.h"
 #include "data/listrecords.h"
 #include "data/promptpreferences.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
@@ -37,8 +39,19 @@ PromptsProvider::PromptsProvider(PreferencesService &preferences, AppDatabase &d
                                  LanguageSource &language, QObject *parent)
     : ListProvider(preferences, scope, parent), m_db(database), m_prompts(database), m_categories(database)
 {
+    m_collapsedSave.setSingleShot(true);
+    m_collapsedSave.setInterval(kCollapsedSaveDelay);
+    connect(&m_collapsedSave, &QTimer::timeout, this, [this] { storePendingCollapsedChanges(); });
+    connect(&m_prefs, &PreferencesService::changed, this, [this](const QString &key) {
+        if (key == prefkeys::kCollapsedPromptIds && !m_storingCollapsed) {
+            m_pendingCollapsed.clear();
+            m_collapsedSave.stop();
+        }
+    });
     start(language);
 }
+
+PromptsProvider::~PromptsProvider() { storePendingCollapsedChanges(); }
 
 void PromptsProvider::afterStoreUserResolved()
 {
@@ -81,6 +94,8 @@ void PromptsProvider::afterDelivery(const QList<Row> &rows, const listdelivery::
 
 void PromptsProvider::prepareSwitch(bool toLocal, const QString &newUserId)
 {
+    // The taps of the list left belong to its stored set.
+    storePendingCollapsedChanges();
     OrderedIdSet collapsed;
     if (toLocal) {
         collapsed = loadCollapsedPromptIds(m_prefs);
@@ -190,12 +205,30 @@ void PromptsProvider::storeCollapsedChange(const QString &id, bool collapsed)
 {
     if (id.isEmpty())
         return;
-    OrderedIdSet stored = loadCollapsedPromptIds(m_prefs);
-    if (collapsed)
-        stored.insert(id);
-    else
-        stored.remove(id);
-    saveCollapsedPromptIds(m_prefs, stored);
+    m_pendingCollapsed.append({id, collapsed});
+    m_collapsedSave.start();
+}
+
+void PromptsProvider::storePendingCollapsedChanges()
+{
+    m_collapsedSave.stop();
+    if (m_pendingCollapsed.isEmpty())
+        return;
+    const QList<QPair<QString, bool>> pending = std::exchange(m_pendingCollapsed, {});
+    try {
+        OrderedIdSet stored = loadCollapsedPromptIds(m_prefs);
+        for (const auto &[id, collapsed] : pending) {
+            if (collapsed)
+                stored.insert(id);
+            else
+                stored.remove(id);
+        }
+        m_storingCollapsed = true;
+        const auto done = qScopeGuard([this] { m_storingCollapsed = false; });
+        saveCollapsedPromptIds(m_prefs, stored);
+    } catch (...) {
+        log().warning(QStringLiteral("Failed to save collapsed prompt ids"), describeCurrentException());
+    }
 }
 
 bool PromptsProvider::updateCollapsedIds(const QStringList &ids, bool collapsed)

@@ -23,6 +23,8 @@
 #include "data/orderedidset.h"
 #include "data/promptrepository.h"
 
+#include <QTimer>
+
 class PromptsProvider : public ListProvider<PromptShape> {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     // subscribes, and listens to sign-in, sync and language changes.
     PromptsProvider(PreferencesService &preferences, db::AppDatabase &database, StoreScope &scope,
                     LanguageSource &language, QObject *parent = nullptr);
+    // Stores what is pending of the collapsed cards.
+    ~PromptsProvider() override;
 
     const OrderedIdSet &collapsedPromptIds() const { return m_collapsed; }
     const PromptListState &state() const { return m_state; }
@@ -71,7 +75,14 @@ public:
     // True when the in-memory set changed; the stored list follows.
     bool setCollapsedId(const QString &id, bool collapsed);
     bool updateCollapsedIds(const QStringList &ids, bool collapsed);
+    // A card opened or closed is stored a moment later (kCollapsedSaveDelay, once its animation has run), so
+    // that a tap does not wait for the preferences file to be written; taps in a row are stored at once. The
+    // stored list is then read, changed as the taps say and written. Another write of the list in the
+    // meantime (a reset, the whole set written) makes the pending taps void: it holds them or wipes them.
     void storeCollapsedChange(const QString &id, bool collapsed);
+    // Stores the pending taps now (before a switch, at the end); a failure is logged.
+    void storePendingCollapsedChanges();
+    static constexpr std::chrono::milliseconds kCollapsedSaveDelay{400};
 
     bool applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts);
     // Drops the collapsed state of prompts whose rows went away.
@@ -131,4 +142,8 @@ private:
     bool m_collapsedShared = false;
     // The collapsed ids the switch in progress takes over.
     OrderedIdSet m_switchCollapsed;
+    // Cards opened (false) or closed (true) and not stored yet, in order.
+    QList<QPair<QString, bool>> m_pendingCollapsed;
+    QTimer m_collapsedSave;
+    bool m_storingCollapsed = false;
 };

@@ -269,7 +269,8 @@ bool HomeScreenState::takeCollapseChange(const PromptListState &state)
     constexpr qsizetype kFewCards = 64;
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     if (state.collapseChanged.size() > kFewCards || state.prompts.constData() != prompts.constData()
-        || state.prompts.size() != prompts.size() || m_collapsedBits.size() != size_t(prompts.size()))
+        || state.prompts.size() != prompts.size() || m_collapsedBits.size() != size_t(prompts.size())
+        || m_basePlaces.size() != size_t(prompts.size()))
         return false;
     m_listing.collapsedIds = state.collapsedIds;
     QList<int> rows;

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(sortOrderOf(kPrompts, "c"), expected[2]);
         const QStringList collapsed = expand ? QStringList{"high"} : QStringList{"high", "a", "b", "c"};
         QCOMPARE(f.prompts->collapsedPromptIds().toList(), collapsed);
-        QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value(), collapsed);
+        QTRY_COMPARE(f.prefs->getStringList("collapsed_prompt_ids").value_or(QStringList()), collapsed);
 
         // An item that already had a place gets a new one in a batch, and
         // keeps its collapsed state.
@@ -137,7 +137,7 @@ private slots:
         f.startProviders();
         runTask(f.prompts->upsertPrompt(prompt("folded"), true, false));
         runTask(f.prompts->upsertPrompt(prompt("open"), true, true));
-        QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value(), QStringList{"folded"});
+        QTRY_COMPARE(f.prefs->getStringList("collapsed_prompt_ids").value_or(QStringList()), QStringList{"folded"});
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == 2; }));
         QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"folded"}));
     }
@@ -462,6 +462,35 @@ private slots:
         QVERIFY(f.waitCategories([](const CategoryListState &s) {
             return categoryIds(s) == QStringList({"x", "z", "y"});
         }));
+    }
+
+    // A tap is stored once its card's animation has run, taps in a row at once; another write of the
+    // stored list voids the taps before it, and the provider's end stores what is pending.
+    void tapsOnCardsAreStoredAfterTheirAnimation()
+    {
+        for (const char *id : {"a", "b", "c"})
+            f.seedPrompt(true, f.deviceId(), id, 0);
+        f.startProviders();
+        QSignalSpy writes(f.prefs.get(), &PreferencesService::changed);
+        const QString key = QStringLiteral("collapsed_prompt_ids");
+        const auto stored = [&] { return f.prefs->getStringList(key); };
+
+        runTask(f.prompts->setPromptCollapsed("a", true));
+        runTask(f.prompts->setPromptCollapsed("b", true));
+        runTask(f.prompts->setPromptCollapsed("a", false));
+        QCOMPARE(f.prompts->collapsedPromptIds().toList(), QStringList{"b"});
+        QCOMPARE(stored(), std::nullopt);
+        QTRY_COMPARE(stored(), std::optional<QStringList>(QStringList{"b"}));
+        QCOMPARE(writes.count(), 1);
+
+        runTask(f.prompts->setPromptCollapsed("c", true));
+        resetCollapsedPromptIds(*f.prefs);
+        QTest::qWait(int(2 * PromptsProvider::kCollapsedSaveDelay.count()));
+        QCOMPARE(stored(), std::nullopt);
+
+        runTask(f.prompts->setPromptCollapsed("a", true));
+        f.prompts.reset();
+        QCOMPARE(stored(), std::optional<QStringList>(QStringList{"a"}));
     }
 
     void collapsingCards()
