@@ -10,17 +10,30 @@ QtObject {
     property real progress: 1
     readonly property int duration: 300
 
-    function grow() { root.growIn.restart() }
-    function shrink() { root.shrinkOut.restart() }
+    // The animations are made on the first coming or going: most items of a list only ever show.
+    property SequentialAnimation growIn: null
+    property SequentialAnimation shrinkOut: null
+    function grow() {
+        if (!root.growIn)
+            root.growIn = growComponent.createObject(root)
+        root.growIn.restart()
+    }
+    function shrink() {
+        if (!root.shrinkOut)
+            root.shrinkOut = shrinkComponent.createObject(root)
+        root.shrinkOut.restart()
+    }
     // Shown in full at once (an item the list takes again from its pool).
     function reset() {
-        root.growIn.stop()
-        root.shrinkOut.stop()
+        if (root.growIn)
+            root.growIn.stop()
+        if (root.shrinkOut)
+            root.shrinkOut.stop()
         root.progress = 1
         root.target.opacity = 1
     }
 
-    property SequentialAnimation growIn: SequentialAnimation {
+    property Component growComponent: Component { SequentialAnimation {
         PropertyAction { target: root; property: "progress"; value: 0 }
         PropertyAction { target: root.target; property: "opacity"; value: 0 }
         ParallelAnimation {
@@ -36,8 +49,8 @@ QtObject {
                 }
             }
         }
-    }
-    property SequentialAnimation shrinkOut: SequentialAnimation {
+    } }
+    property Component shrinkComponent: Component { SequentialAnimation {
         PropertyAction { target: root.target; property: "ListView.delayRemove"; value: true }
         ParallelAnimation {
             NumberAnimation {
@@ -50,5 +63,5 @@ QtObject {
             }
         }
         PropertyAction { target: root.target; property: "ListView.delayRemove"; value: false }
-    }
+    } }
 }
