@@ -75,10 +75,7 @@ QStringList reorderedIds(const QStringList &wanted, const QStringList &current)
 {
     if (wanted.isEmpty())
         return current;
-    QHash<QString, qsizetype> at;
-    at.reserve(current.size());
-    for (qsizetype i = current.size() - 1; i >= 0; --i)
-        at.insert(current.at(i), i); // the first of equal ids stays
+    const QHash<QString, qsizetype> at = firstPositions(current, [](const QString &id) { return id; });
     QStringList ordered;
     ordered.reserve(current.size());
     for (const qsizetype i : reorderedPositions(wanted, current.size(), [&at](const QString &id) { return at.value(id, -1); }))

@@ -150,6 +150,17 @@ OrderedMap rowsUpdateDetails(const QString &source, const QString &userId, qsize
 // pending value replaces a known one of the same id; 0 when there is none.
 double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, double> &pending, bool atTop);
 
+// Each id's position in a list (the first where it comes more than once); idOf reads an item's id.
+template <class List, class IdOf>
+QHash<QString, qsizetype> firstPositions(const List &items, IdOf idOf)
+{
+    QHash<QString, qsizetype> at;
+    at.reserve(items.size());
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        at.insert(idOf(items.at(i)), i);
+    return at;
+}
+
 // The positions into a list of count items in the wanted order: those of
 // the wanted ids the list holds (an id wanted twice where it first comes),
 // then the rest in list order. positionOf gives an id's position, or -1.

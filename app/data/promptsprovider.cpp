@@ -510,13 +510,11 @@ QCoro::Task<PromptListState> PromptsProvider::reorderPrompts(QStringList ids)
     auto whole = wholeList();
     co_await std::move(whole);
     const QList<model::PromptEntry> &prompts = m_state.prompts;
-    QHash<QString, qsizetype> at;
-    at.reserve(prompts.size());
-    for (qsizetype i = prompts.size() - 1; i >= 0; --i)
-        at.insert(prompts.at(i).id, i);
+    const QHash<QString, qsizetype> at =
+        listdelivery::firstPositions(prompts, [](const model::PromptEntry &p) { return p.id; });
     const QList<qsizetype> order = listdelivery::reorderedPositions(
         ids, prompts.size(), [&at](const QString &id) { return at.value(id, -1); });
-    if (ids.isEmpty() || listdelivery::keepsOrder(order))
+    if (listdelivery::keepsOrder(order))
         co_return copyOf(m_state);
     QStringList ordered;
     ordered.reserve(order.size());

@@ -1,5 +1,7 @@
 #include "library/reorderdraft.h"
 
+#include "data/listdelivery.h"
+
 #include <QHash>
 
 #include <vector>
@@ -59,10 +61,8 @@ QList<ReorderGroup> withoutPrompt(QList<ReorderGroup> groups, const QString &pro
 
 QStringList mergedPromptOrder(const QList<model::PromptEntry> &allPrompts, const QList<ReorderGroup> &groups)
 {
-    QHash<QString, qsizetype> at;
-    at.reserve(allPrompts.size());
-    for (qsizetype i = allPrompts.size() - 1; i >= 0; --i)
-        at.insert(allPrompts.at(i).id, i);
+    const QHash<QString, qsizetype> at =
+        listdelivery::firstPositions(allPrompts, [](const model::PromptEntry &p) { return p.id; });
     return mergedPromptOrder(allPrompts, groups, [&at](const QString &id) { return at.value(id, -1); });
 }
 
