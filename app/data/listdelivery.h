@@ -127,12 +127,27 @@ IdDiff diffChangedIds(const QStringList &takenIds, const QList<Row> &changed)
 template <class Prev, class Next>
 IdDiff diffIds(const QList<Prev> &previous, const QList<Next> &next)
 {
+    IdDiff d;
+    // The common deliveries need no sets of ids: a first list, an emptied
+    // one, and the same ids in the same order (a list of 100,000 read again).
+    if (previous.isEmpty() || next.isEmpty()) {
+        d.added.reserve(next.size());
+        for (const auto &r : next)
+            d.added << r.id;
+        d.removed.reserve(previous.size());
+        for (const auto &r : previous)
+            d.removed << r.id;
+        return d;
+    }
+    if (previous.size() == next.size()
+        && std::equal(previous.cbegin(), previous.cend(), next.cbegin(),
+                      [](const auto &a, const auto &b) { return a.id == b.id; }))
+        return d;
     QSet<QString> before, after;
     for (const auto &r : previous)
         before.insert(r.id);
     for (const auto &r : next)
         after.insert(r.id);
-    IdDiff d;
     for (const auto &r : next)
         if (!before.contains(r.id))
             d.added << r.id;

@@ -491,8 +491,8 @@ private:
         m_readingPages = false;
         // The pages grew the list in steps; it is held at its size from here.
         held.squeeze();
-        // A whole delivery, as if the list had been read in one piece.
-        deliver(held, {}, synced);
+        // A whole delivery, as if the list had been read in one piece; the pages told the sort orders.
+        deliver(held, {}, synced, -1, std::nullopt, true);
         self().pagesEnded();
     }
 
@@ -530,19 +530,22 @@ private:
         published(held, synced, previousSize, listdelivery::diffChangedIds(taken, changed), merged, inPlace);
     }
 
-    // previousSize and diff, when given, stand in for previous (a delivery of changed rows).
+    // previousSize and diff, when given, stand in for previous (a delivery of changed rows). sortOrdersKnown:
+    // the known sort orders are those of these rows already (the pages that read them put them there).
     template <class Row>
     void deliver(QList<Row> rows, QList<Row> previous, bool synced, qsizetype previousSize = -1,
-                 std::optional<listdelivery::IdDiff> changedDiff = std::nullopt)
+                 std::optional<listdelivery::IdDiff> changedDiff = std::nullopt, bool sortOrdersKnown = false)
     {
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty())
             rows = listdelivery::mergedFirst(std::move(rows), merged);
-        m_knownSortOrders.clear();
-        m_knownSortOrders.reserve(rows.size());
-        // Read through a const view: rows shares its data with the list held, which a plain loop would copy.
-        for (const Row &r : std::as_const(rows))
-            m_knownSortOrders.insert(r.id, r.sortOrder);
+        if (!sortOrdersKnown || m_knownSortOrdersStale) {
+            m_knownSortOrders.clear();
+            m_knownSortOrders.reserve(rows.size());
+            // Read through a const view: rows shares its data with the list held, which a plain loop would copy.
+            for (const Row &r : std::as_const(rows))
+                m_knownSortOrders.insert(r.id, r.sortOrder);
+        }
         m_knownSortOrdersStale = false;
         if (!m_pendingSortOrders.isEmpty())
             for (const Row &r : std::as_const(rows))

@@ -33,25 +33,30 @@ public:
     }
 
     // Takes the equal texts of the ids of items (read by id) in place of its
-    // own, so that an id held by a list and by this set is held once.
+    // own, so that an id held by a list and by this set is held once. An id
+    // is swapped for an equal text where it is stored: its hash and place
+    // stay, so the set needs no building again (at 100,000 ids that took
+    // longer than every other step of a delivery).
     template <class Items, class Id>
     void shareTexts(const Items &items, Id id)
     {
         if (m_members.isEmpty())
             return;
-        QSet<QString> members;
-        members.reserve(m_members.size());
-        for (const auto &item : items)
-            if (const QString &text = id(item); m_members.contains(text))
-                members.insert(text);
-        if (members.isEmpty())
+        m_members.detach();
+        bool shared = false;
+        for (const auto &item : items) {
+            const QString &text = id(item);
+            const auto at = m_members.constFind(text);
+            if (at == m_members.constEnd() || at->constData() == text.constData())
+                continue;
+            const_cast<QString &>(*at) = text;
+            shared = true;
+        }
+        if (!shared)
             return;
-        // Ids no item holds keep their own texts.
-        for (const QString &text : std::as_const(m_members))
-            members.insert(text);
         for (QString &text : m_order)
-            text = *members.constFind(text);
-        m_members = std::move(members);
+            if (const auto at = m_members.constFind(text); at->constData() != text.constData())
+                text = *at;
     }
 
     const QStringList &toList() const { return m_order; }

@@ -242,8 +242,11 @@ private slots:
             categoryTexts.insert(p.categoryId.constData());
         }
         const QStringList collapsed = f.prompts->collapsedPromptIds().toList();
-        QCOMPARE(collapsed.size(), ids.size() + 1);
+        QCOMPARE(collapsed, QStringList(ids) << gone);
         for (const QString &id : collapsed)
+            if (id != gone)
+                QVERIFY2(listed.value(id) == id.constData(), qPrintable(id));
+        for (const QString &id : f.prompts->collapsedPromptIds().toSet())
             if (id != gone)
                 QVERIFY2(listed.value(id) == id.constData(), qPrintable(id));
         QVERIFY(f.prompts->collapsedPromptIds().contains(gone));

@@ -106,6 +106,41 @@ private slots:
             f.waitCategories([](const CategoryListState &s) { return categoryIds(s) == QStringList{"local-cat"}; }));
     }
 
+    // What a whole delivery added and removed, against the list before it
+    // (each in its own list's order): what gets pruned and logged.
+    void deliveriesTellAddedAndRemovedIds_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("removed");
+        const QStringList abc{"a", "b", "c"};
+        QTest::newRow("the first") << QStringList() << abc << abc << QStringList();
+        QTest::newRow("emptied") << abc << QStringList() << QStringList() << abc;
+        QTest::newRow("the same again") << abc << abc << QStringList() << QStringList();
+        QTest::newRow("reordered") << abc << QStringList{"c", "a", "b"} << QStringList() << QStringList();
+        QTest::newRow("one replaced") << abc << QStringList{"a", "d", "c"} << QStringList{"d"} << QStringList{"b"};
+        QTest::newRow("grown and shrunk") << abc << QStringList{"e", "c", "d"} << QStringList{"e", "d"}
+                                          << QStringList{"a", "b"};
+    }
+    void deliveriesTellAddedAndRemovedIds()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        struct Row {
+            QString id;
+        };
+        const auto rows = [](const QStringList &ids) {
+            QList<Row> out;
+            for (const QString &id : ids)
+                out.append({id});
+            return out;
+        };
+        const listdelivery::IdDiff diff = listdelivery::diffIds(rows(before), rows(after));
+        QTEST(diff.added, "added");
+        QTEST(diff.removed, "removed");
+    }
+
     void rowUpdatesAreLogged()
     {
         f.startProviders();
