@@ -121,11 +121,13 @@ void PromptsProvider::resetForSwitch()
 
 bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts)
 {
+    // Asked before the texts are shared: a set still shared with the state's answers at once, and sharing
+    // the texts changes no member.
+    const bool collapsedChanged = m_state.collapsedIds != m_collapsed.toSet();
     if (!readingPages() && !m_collapsedShared && !prompts.isEmpty()) {
         m_collapsedShared = true;
         m_collapsed.shareTexts(prompts, [](const model::PromptEntry &p) -> const QString & { return p.id; });
     }
-    const bool collapsedChanged = m_state.collapsedIds != m_collapsed.toSet();
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;
     dispatch({prompts, !readingPages(), m_collapsed.toSet()});
