@@ -6,10 +6,28 @@
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QResource>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace {
+
+// A font of the app's resources, read where the library holds it: added by
+// its path, Qt copies the file into memory once to register it and once
+// more for each face it opens (about 7 MB for the icon fonts). The fonts
+// are stored uncompressed for this; a compressed one is added by its path.
+int addResourceFont(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(path);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+}
+
+} // namespace
 
 void prepareQmlRuntime()
 {
@@ -29,7 +47,7 @@ void prepareQmlRuntime()
     ButtonKeys::install();
     for (const char *font : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/materialdesignicons-webfont.ttf",
                              ":/fonts/brindlewick-services.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)
+        if (addResourceFont(QLatin1String(font)) < 0)
             logging::logger(QStringLiteral("Init")).warning(QStringLiteral("Icon font missing: ") + QLatin1String(font));
     }
 }

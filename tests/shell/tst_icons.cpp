@@ -3,8 +3,11 @@
 // blank box.
 #include "shell/appicons.h"
 #include "shell/categorystyle.h"
+#include "shell/qmlruntime.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMetaProperty>
 #include <QRawFont>
 #include <QSet>
@@ -64,6 +67,29 @@ private slots:
         QFETCH(uint, code);
         const QRawFont &font = drawnWithMdi(role) ? m_mdi : m_material;
         QVERIFY2(font.supportsCharacter(code), qPrintable(QString::number(code, 16)));
+    }
+
+    // The runtime registers the three fonts the screens draw icons with, read
+    // in place from the app's resources: each family draws its glyphs.
+    void theRuntimeRegistersTheIconFonts_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<uint>("code");
+        const AppIcons icons;
+        QTest::newRow("Material Icons") << icons.materialFamily() << icons.property("search").toUInt();
+        QTest::newRow("Material Design Icons") << icons.mdiFamily() << uint(kDefaultCategoryIcon);
+        QTest::newRow("the services") << icons.servicesFamily() << uint('C');
+    }
+    void theRuntimeRegistersTheIconFonts()
+    {
+        QFETCH(QString, family);
+        QFETCH(uint, code);
+        prepareQmlRuntime();
+        QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+        QFont font(family);
+        font.setPixelSize(24);
+        QCOMPARE(QFontInfo(font).family(), family);
+        QVERIFY(QFontMetricsF(font).inFontUcs4(code));
     }
 
     void categoryIconsAreGlyphs()
