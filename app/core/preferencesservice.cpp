@@ -149,6 +149,14 @@ std::optional<QStringList> PreferencesService::getStringList(const QString &key)
     return out;
 }
 
+std::optional<QJsonArray> PreferencesService::getArray(const QString &key) const
+{
+    const QJsonValue v = m_values.value(key);
+    if (!v.isArray())
+        return std::nullopt;
+    return v.toArray();
+}
+
 void PreferencesService::set(const QString &key, const QJsonValue &value)
 {
     update({{key, value}});

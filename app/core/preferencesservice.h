@@ -33,12 +33,15 @@ public:
     std::optional<qint64> getInt(const QString &key) const;
     std::optional<double> getDouble(const QString &key) const;
     std::optional<QStringList> getStringList(const QString &key) const;
+    // The stored array as it is (a list of 100,000 ids is not made into texts and back).
+    std::optional<QJsonArray> getArray(const QString &key) const;
 
     void setString(const QString &key, const QString &value) { set(key, value); }
     void setBool(const QString &key, bool value) { set(key, value); }
     void setInt(const QString &key, qint64 value) { set(key, value); }
     void setDouble(const QString &key, double value) { set(key, value); }
     void setStringList(const QString &key, const QStringList &value) { set(key, QJsonArray::fromStringList(value)); }
+    void setArray(const QString &key, const QJsonArray &value) { set(key, value); }
     void remove(const QString &key);
     // Several changes written as one file replace; a null value removes.
     void update(const QHash<QString, QJsonValue> &changes);

@@ -3,6 +3,9 @@
 #include "core/preferencesservice.h"
 
 #include <QJsonValue>
+#include <QSet>
+
+#include <algorithm>
 
 QString getOrCreateActiveUserId(PreferencesService &prefs)
 {
@@ -21,6 +24,62 @@ OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs)
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids)
 {
     prefs.setStringList(prefkeys::kCollapsedPromptIds, ids.toList());
+}
+
+QJsonArray withCollapsedTaps(const QJsonArray &stored, const QList<QPair<QString, bool>> &taps)
+{
+    QSet<QString> touched;
+    for (const auto &tap : taps)
+        touched.insert(tap.first);
+    // The first place of each id a tap names, and the places of its later copies.
+    QHash<QString, qsizetype> firstAt;
+    QList<qsizetype> copies;
+    bool texts = true;
+    for (qsizetype i = 0; i < stored.size() && texts; ++i) {
+        const QJsonValue item = stored.at(i);
+        texts = item.isString();
+        if (!texts || touched.isEmpty())
+            continue;
+        const QString id = item.toString();
+        if (!touched.contains(id))
+            continue;
+        if (firstAt.contains(id))
+            copies << i;
+        else
+            firstAt.insert(id, i);
+    }
+    if (!texts) {
+        firstAt.clear();
+        copies.clear();
+    }
+    // The taps in order over the named ids alone: each is in its stored place, added at the end, or gone.
+    QSet<QString> inPlace(firstAt.keyBegin(), firstAt.keyEnd());
+    QStringList added;
+    for (const auto &[id, collapsed] : taps) {
+        if (collapsed) {
+            if (!inPlace.contains(id) && !added.contains(id))
+                added << id;
+        } else if (!inPlace.remove(id)) {
+            added.removeOne(id);
+        }
+    }
+    QList<qsizetype> gone = copies;
+    for (auto it = firstAt.cbegin(); it != firstAt.cend(); ++it)
+        if (!inPlace.contains(it.key()))
+            gone << it.value();
+    std::sort(gone.begin(), gone.end());
+    QJsonArray out = texts ? stored : QJsonArray();
+    for (auto it = gone.crbegin(); it != gone.crend(); ++it)
+        out.removeAt(*it);
+    for (const QString &id : std::as_const(added))
+        out.append(id);
+    return out;
+}
+
+void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps)
+{
+    prefs.setArray(prefkeys::kCollapsedPromptIds,
+                   withCollapsedTaps(prefs.getArray(prefkeys::kCollapsedPromptIds).value_or(QJsonArray()), taps));
 }
 
 QStringList listPromptInputKeys(const PreferencesService &prefs, const std::function<bool(const QString &)> &filter)

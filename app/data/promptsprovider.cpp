@@ -218,16 +218,9 @@ void PromptsProvider::storePendingCollapsedChanges()
         return;
     const QList<QPair<QString, bool>> pending = std::exchange(m_pendingCollapsed, {});
     try {
-        OrderedIdSet stored = loadCollapsedPromptIds(m_prefs);
-        for (const auto &[id, collapsed] : pending) {
-            if (collapsed)
-                stored.insert(id);
-            else
-                stored.remove(id);
-        }
         m_storingCollapsed = true;
         const auto done = qScopeGuard([this] { m_storingCollapsed = false; });
-        saveCollapsedPromptIds(m_prefs, stored);
+        storeCollapsedTaps(m_prefs, pending);
     } catch (...) {
         log().warning(QStringLiteral("Failed to save collapsed prompt ids"), describeCurrentException());
     }

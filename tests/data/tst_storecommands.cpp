@@ -10,6 +10,9 @@ using namespace db;
 
 namespace {
 
+// Cards closed (true) and opened (false), in order.
+using Taps = QList<QPair<QString, bool>>;
+
 const DateTime kT0 = DateTime::fromMillis(1738324800000, true);
 
 model::PromptCategory category(const QString &id, const QString &name = QStringLiteral("New"))
@@ -466,6 +469,49 @@ private slots:
 
     // A tap is stored once its card's animation has run, taps in a row at once; another write of the
     // stored list voids the taps before it, and the provider's end stores what is pending.
+    // Taps applied to the stored list in place take it where an ordered set
+    // of it would: the rows are checked against one.
+    void tapsChangeTheStoredListAsASetWould_data()
+    {
+        QTest::addColumn<QJsonArray>("stored");
+        QTest::addColumn<Taps>("taps");
+        QTest::addColumn<QJsonArray>("expected");
+        const QJsonArray abc{"a", "b", "c"};
+        QTest::newRow("a new one closed") << abc << Taps{{"d", true}} << QJsonArray{"a", "b", "c", "d"};
+        QTest::newRow("one closed again") << abc << Taps{{"b", true}} << abc;
+        QTest::newRow("one opened") << abc << Taps{{"b", false}} << QJsonArray{"a", "c"};
+        QTest::newRow("an open one opened") << abc << Taps{{"d", false}} << abc;
+        QTest::newRow("opened and closed: to the end") << abc << Taps{{"a", false}, {"a", true}}
+                                                       << QJsonArray{"b", "c", "a"};
+        QTest::newRow("closed and opened") << abc << Taps{{"d", true}, {"d", false}} << abc;
+        QTest::newRow("several in a row")
+            << abc << Taps{{"e", true}, {"c", false}, {"d", true}, {"a", false}, {"c", true}}
+            << QJsonArray{"b", "e", "d", "c"};
+        QTest::newRow("a copy of a tapped one goes") << QJsonArray{"a", "b", "a"} << Taps{{"a", true}}
+                                                     << QJsonArray{"a", "b"};
+        QTest::newRow("nothing stored") << QJsonArray() << Taps{{"a", true}, {"b", true}} << QJsonArray{"a", "b"};
+        QTest::newRow("not a list of texts") << QJsonArray{"a", 1} << Taps{{"b", true}} << QJsonArray{"b"};
+    }
+    void tapsChangeTheStoredListAsASetWould()
+    {
+        QFETCH(QJsonArray, stored);
+        QFETCH(Taps, taps);
+        QFETCH(QJsonArray, expected);
+        const QJsonArray applied = withCollapsedTaps(stored, taps);
+        QCOMPARE(applied, expected);
+        // The same as the ordered set of the stored ids takes them (when the stored list is one of texts).
+        QStringList ids;
+        for (const QJsonValue &v : stored)
+            if (v.isString())
+                ids << v.toString();
+        if (ids.size() == stored.size()) {
+            OrderedIdSet set(ids);
+            for (const auto &[id, collapsed] : taps)
+                collapsed ? void(set.insert(id)) : void(set.remove(id));
+            QCOMPARE(applied, QJsonArray::fromStringList(set.toList()));
+        }
+    }
+
     void tapsOnCardsAreStoredAfterTheirAnimation()
     {
         for (const char *id : {"a", "b", "c"})
