@@ -231,11 +231,13 @@ bool PromptsProvider::updateCollapsedIds(const QStringList &ids, bool collapsed)
     if (!collapsed && m_collapsed.isEmpty())
         return false;
     const qsizetype before = m_collapsed.size();
-    for (const QString &id : ids) {
-        if (collapsed)
+    if (collapsed) {
+        for (const QString &id : ids)
             m_collapsed.insert(id);
-        else
-            m_collapsed.remove(id);
+    } else {
+        // One pass over the set, not one per id: opening all of 100,000 cards froze the window for seconds.
+        const QSet<QString> opened(ids.cbegin(), ids.cend());
+        m_collapsed.removeIf([&opened](const QString &id) { return opened.contains(id); });
     }
     if (m_collapsed.size() == before)
         return false;

@@ -6,8 +6,9 @@
 // - a committed edit to the frame of the home list showing it, beside the
 //   write's own commit;
 // - entering and leaving reorder mode, opening and leaving the trash view,
-//   and an export to a file, each beside a frame the window draws for
-//   nothing (the least a change to the screen can cost).
+//   expanding every card and collapsing them again, and an export to a
+//   file, each beside a frame the window draws for nothing (the least a
+//   change to the screen can cost).
 //
 // The library is written through the store by a first run of this program
 // (--seed N); a second run (--measure N) starts over it as the app would.
@@ -19,6 +20,7 @@
 #include "../rounds.h"
 #include "seedlibrary.h"
 
+#include "library/homeitemactions.h"
 #include "library/homereorder.h"
 #include "library/homescreenstate.h"
 #include "library/homesearchfilter.h"
@@ -287,6 +289,14 @@ int measurePhase(int prompts)
     timed(
         QStringLiteral("home_trash_open_to_frame"), [&] { state->filter()->openTrashView(); },
         [&] { state->filter()->exitTrashAndFilter(); });
+    // "Expand all" and back ("collapse all"): the seeded cards are closed.
+    const auto toggleAll = [&] {
+        const bool was = state->allCollapsed();
+        state->actions()->setAllPromptsCollapsed();
+        if (state->allCollapsed() == was)
+            fail("expand all did not change the list at once");
+    };
+    timed(QStringLiteral("home_expand_all_to_frame"), toggleAll, toggleAll);
 
     // Export: from the action to the frame after the file is written (the file dialog answered at once).
     g_stage = "export";

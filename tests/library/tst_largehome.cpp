@@ -244,6 +244,31 @@ private slots:
         }
     }
 
+    // "Expand all" and "collapse all" over the whole list, whose order is not the order the cards were
+    // closed in: every card follows, and so does the stored list.
+    void expandAllAndCollapseAllTakeEveryCard()
+    {
+        PromptListModel &model = *m_state->promptModel();
+        QVERIFY(m_state->allCollapsed());
+        // The stored order differs from the list's: cards closed from the end of the list first.
+        QStringList closing = shownIds();
+        std::reverse(closing.begin(), closing.end());
+        runTask(prompts().setPromptsCollapsed(closing, false));
+        runTask(prompts().setPromptsCollapsed(closing, true));
+        QCOMPARE(prompts().collapsedPromptIds().toList(), closing);
+        const auto stored = [this] { return m_prefs->getStringList(QStringLiteral("collapsed_prompt_ids")); };
+        for (const bool collapse : {false, true}) {
+            m_state->actions()->setAllPromptsCollapsed();
+            QTRY_COMPARE(m_state->allCollapsed(), collapse);
+            int rowsAsWanted = 0;
+            for (int row = 0; row < model.rowCount(); ++row)
+                rowsAsWanted += model.data(model.index(row), PromptListModel::CollapsedRole).toBool() == collapse;
+            QCOMPARE(rowsAsWanted, kPrompts);
+            QCOMPARE(prompts().collapsedPromptIds().size(), collapse ? kPrompts : 0);
+            QCOMPARE(stored().value_or(QStringList()).size(), collapse ? kPrompts : 0);
+        }
+    }
+
     // While a search runs an edit may keep a row among the matches (with new
     // marks), take it out, or bring in a row that did not match; the list is
     // then what the search over the edited library gives.
