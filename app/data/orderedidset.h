@@ -18,18 +18,33 @@ public:
     // True when the id was there.
     bool remove(const QString &id);
     void clear();
+    // Room for n ids in all, so that many inserts in a row do not grow the set step by step.
+    void reserve(qsizetype n)
+    {
+        m_order.reserve(n);
+        m_members.reserve(n);
+    }
     // Keeps only the ids the predicate holds for; true when any went.
     template <class Pred>
     bool removeIf(Pred pred)
     {
-        const qsizetype before = m_order.size();
+        QStringList gone;
         m_order.removeIf([&](const QString &id) {
             if (!pred(id))
                 return false;
-            m_members.remove(id);
+            gone.append(id);
             return true;
         });
-        return m_order.size() != before;
+        if (gone.isEmpty())
+            return false;
+        // Most of the ids gone (every card opened): the set is made again from the rest, quicker than
+        // taking each out of it.
+        if (gone.size() > m_order.size())
+            m_members = QSet<QString>(m_order.cbegin(), m_order.cend());
+        else
+            for (const QString &id : std::as_const(gone))
+                m_members.remove(id);
+        return true;
     }
 
     // Takes the equal texts of the ids of items (read by id) in place of its

@@ -29,11 +29,11 @@ OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs);
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids);
 // A stored list of collapsed ids with cards closed (true) and opened (false)
 // in order, as an OrderedIdSet of it would take them: a closed card not in
-// the list is added at its end, an opened one leaves it, and a card in the
-// list more than once is there once. Ids no tap names stay where they are;
-// a list with anything but texts in it counts as empty. It reads the list
-// once and makes no set of its ids (at 100,000 ids that cost more than a
-// tap's whole write).
+// the list is added at its end, an opened one leaves it, and a tapped card
+// in the list more than once is there once. Ids no tap names stay where
+// they are; a list with anything but texts in it counts as empty. It reads
+// the list once and makes no set of its ids (at 100,000 ids that cost more
+// than a tap's whole write).
 QJsonArray withCollapsedTaps(const QJsonArray &stored, const QList<QPair<QString, bool>> &taps);
 // Applies the taps to the stored list in one write.
 void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps);

@@ -232,6 +232,7 @@ bool PromptsProvider::updateCollapsedIds(const QStringList &ids, bool collapsed)
         return false;
     const qsizetype before = m_collapsed.size();
     if (collapsed) {
+        m_collapsed.reserve(before + ids.size());
         for (const QString &id : ids)
             m_collapsed.insert(id);
     } else {

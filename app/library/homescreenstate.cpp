@@ -265,13 +265,22 @@ void HomeScreenState::takeCollapsedIds(const QSet<QString> &ids)
 
 bool HomeScreenState::takeCollapseChange(const PromptListState &state)
 {
-    // Many cards at once (expand all) take the whole state: each row is looked for in the shown list.
+    // A few cards change their rows; many at once (expand all) take every bit again and change every row,
+    // the lists and their order staying as they are.
     constexpr qsizetype kFewCards = 64;
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
-    if (state.collapseChanged.size() > kFewCards || state.prompts.constData() != prompts.constData()
-        || state.prompts.size() != prompts.size() || m_collapsedBits.size() != size_t(prompts.size())
-        || m_basePlaces.size() != size_t(prompts.size()))
+    if (state.prompts.constData() != prompts.constData() || state.prompts.size() != prompts.size()
+        || m_collapsedBits.size() != size_t(prompts.size()) || m_basePlaces.size() != size_t(prompts.size()))
         return false;
+    if (state.collapseChanged.size() > kFewCards) {
+        takeCollapsedIds(state.collapsedIds);
+        m_baseCollapsed = 0;
+        for (const int i : std::as_const(m_baseIndexes))
+            m_baseCollapsed += m_collapsedBits[size_t(i)] ? 1 : 0;
+        m_listing.allCollapsed = m_baseCollapsed == m_baseIndexes.size();
+        m_promptModel.allRowsChanged();
+        return true;
+    }
     m_listing.collapsedIds = state.collapsedIds;
     QList<int> rows;
     for (const QString &id : state.collapseChanged) {

@@ -222,6 +222,12 @@ void PromptListModel::rowChanged(int row)
         emit dataChanged(index(row), index(row));
 }
 
+void PromptListModel::allRowsChanged()
+{
+    if (size() > 0)
+        emit dataChanged(index(0), index(size() - 1));
+}
+
 QStringList PromptListModel::ids() const
 {
     QStringList ids;

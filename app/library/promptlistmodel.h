@@ -101,6 +101,8 @@ public:
     const QString &query() const { return m_query; }
     // The data of one row changed in its place.
     void rowChanged(int row);
+    // Every row's data may have changed, the rows staying as they are.
+    void allRowsChanged();
     QString markColor() const { return m_markColor; }
     void setMarkColor(const QString &color);
     const QList<ShownPrompt> &shown() const { return m_shown; }
