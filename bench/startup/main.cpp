@@ -20,6 +20,7 @@
 #include "library/homescreenstate.h"
 #include "root/appmain.h"
 #include "shell/appcontext.h"
+#include "shell/qmlruntime.h"
 #include "shell/providers.h"
 #include "shell/servicecontainer.h"
 
@@ -111,6 +112,7 @@ int referencePhase(QGuiApplication &app)
 
 int seedPhase(QGuiApplication &app, int prompts)
 {
+    prepareQmlRuntime();
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
     int code = 0;
@@ -143,6 +145,8 @@ constexpr int kFirstScreenCards = 40;
 // and the first frame after all rows are in the list's model.
 int appPhase(QGuiApplication &app, int prompts)
 {
+    // As the app's host does, before its window.
+    prepareQmlRuntime();
     QQuickView view;
     std::unique_ptr<ServiceContainer> container;
     int code = 0;

@@ -23,6 +23,7 @@
 #include "root/startupfailure.h"
 #include "root/startupsequence.h"
 #include "shell/appcontext.h"
+#include "shell/qmlruntime.h"
 #include "shell/servicecontainer.h"
 #include "sync/closedfileseal.h"
 
@@ -279,6 +280,8 @@ int runLinuxHost(int argc, char **argv)
         break;
     }
 
+    // Before the window: fonts added once a window exists make it drop every text's caches on its next frame.
+    prepareQmlRuntime();
     auto host = std::make_unique<Host>();
     // A frameless tool window: no title bar, no taskbar button.
     host->view.setFlags(Qt::Tool | Qt::FramelessWindowHint);
