@@ -55,6 +55,12 @@ QCoro::Task<SqlRows> AppDatabase::query(QString sql, SqlParams params)
 
 SqlRows AppDatabase::select(const QString &sql, const SqlParams &params) { return m_sync.pool().read(sql, params); }
 
+void AppDatabase::releaseReadCaches()
+{
+    if (m_open)
+        m_sync.pool().releaseReaderCaches();
+}
+
 QCoro::Task<void> AppDatabase::run(Batch batch)
 {
     auto open = ensureOpen();

@@ -41,6 +41,9 @@ public:
     QCoro::Task<SqlRows> query(QString sql, SqlParams params = {});
     // Reads now; the database must be open.
     SqlRows select(const QString &sql, const SqlParams &params = {});
+    // After a read of a whole table: the pages it brought into the readers'
+    // caches (a few megabytes) are given back rather than kept for good.
+    void releaseReadCaches();
 
     // Runs the batch in one write transaction; one of more than
     // kBatchOpsInOnePiece writes runs in steps of about kBatchStepBudgetMs

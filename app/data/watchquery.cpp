@@ -169,6 +169,8 @@ void WatchQuery::readNextPage(int generation)
         if (last) {
             m_paging = false;
             m_delivered = true;
+            // The list holds its rows now; the pages read for it need not stay cached.
+            m_db->releaseReadCaches();
         } else {
             m_lastRead = rows.constLast();
         }

@@ -4,6 +4,7 @@
 #include "sync/syncextension.h"
 
 #include <QCoro/QCoroTimer>
+#include <sqlite3.h>
 
 #include <chrono>
 
@@ -85,6 +86,12 @@ SqliteConnection &ConnectionPool::writer()
     if (!m_writer)
         throw StateError(QStringLiteral("The database is not open"));
     return *m_writer;
+}
+
+void ConnectionPool::releaseReaderCaches()
+{
+    for (auto &r : m_readers)
+        sqlite3_db_release_memory(r->handle());
 }
 
 SqlRows ConnectionPool::read(const QString &sql, const SqlParams &params) { return reader().query(sql, params); }

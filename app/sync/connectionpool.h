@@ -33,6 +33,9 @@ public:
     UpdateHub &hub() { return *m_hub; }
 
     SqlRows read(const QString &sql, const SqlParams &params = {});
+    // Gives back the pages the readers keep cached (SQLite reads them from
+    // the file again when needed).
+    void releaseReaderCaches();
     std::optional<SqlRow> readOne(const QString &sql, const SqlParams &params = {});
 
     // Runs fn on the writer inside BEGIN IMMEDIATE ... COMMIT under the write

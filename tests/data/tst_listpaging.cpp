@@ -6,8 +6,10 @@
 #include "data/listwatch.h"
 #include "data/promptpreferences.h"
 #include "storefixture.h"
+#include "sync/connectionpool.h"
 
 #include <QCoro/QCoroTask>
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -16,6 +18,18 @@ namespace {
 constexpr int kCategories = 12;
 
 int libraryRows() { return testsupport::largeCount(8000); }
+
+// The bytes of pages the read connections keep cached.
+qint64 readerCacheBytes(SyncDatabase &sync)
+{
+    qint64 total = 0;
+    for (int i = 0; i < ConnectionPool::kDefaultReaders; ++i) {
+        int used = 0, highest = 0;
+        sqlite3_db_status(sync.pool().reader().handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        total += used;
+    }
+    return total;
+}
 
 } // namespace
 
@@ -89,6 +103,8 @@ private slots:
             QVERIFY2(!withRows.at(i).loaded, "only the whole list is loaded");
         QVERIFY(withRows.back().loaded);
         QCOMPARE(promptIds(withRows.back()), ids);
+        // The pages read for the list are not kept cached besides it.
+        QVERIFY2(readerCacheBytes(*f.sync) < 256 * 1024, qPrintable(QString::number(readerCacheBytes(*f.sync))));
     }
 
     // The first screen and every page start in the user's sort index at the
