@@ -1,6 +1,8 @@
 #include "library/homelists.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 #include <utility>
 
 QString searchQueryOf(const QString &searchText)
@@ -238,47 +240,43 @@ void HomeLists::recountPrompts()
 
 QList<int> HomeLists::trashList() const
 {
-    QList<int> trash;
-    for (int i = 0; i < m_prompts->size(); ++i) {
-        if (m_prompts->at(i).whenDeleted)
-            trash.append(i);
-    }
     // Newest first by the prompt's time of deletion, then by its category's (a category outside the trash
-    // or missing sorts last), then by the category's place, then by the prompt's own place, then by id.
-    auto categoryDeletedAt = [this](const model::PromptEntry &p) -> std::optional<std::int64_t> {
-        const model::PromptCategory *category = categoryById(p.categoryId);
-        if (!category || !category->whenDeleted)
-            return std::nullopt;
-        return category->whenDeleted->microsSinceEpoch();
+    // or missing sorts last), then by the category's place (a missing one last), then by the prompt's own
+    // place. The keys are taken once per prompt: a whole library in the trash is sorted without a look-up
+    // of its categories in each comparison.
+    struct Key {
+        std::int64_t deleted;
+        std::optional<std::int64_t> categoryDeleted;
+        int category;
+        int index;
     };
-    auto newestFirst = [](const std::optional<std::int64_t> &a, const std::optional<std::int64_t> &b) {
-        if (a.has_value() != b.has_value())
-            return a.has_value() ? -1 : 1;
-        if (!a || *a == *b)
-            return 0;
-        return *a > *b ? -1 : 1;
-    };
-    std::stable_sort(trash.begin(), trash.end(), [&](int ia, int ib) {
-        const model::PromptEntry &a = m_prompts->at(ia);
-        const model::PromptEntry &b = m_prompts->at(ib);
-        auto micros = [](const std::optional<DateTime> &t) {
-            return t ? std::optional<std::int64_t>(t->microsSinceEpoch()) : std::nullopt;
-        };
-        if (int c = newestFirst(micros(a.whenDeleted), micros(b.whenDeleted)))
-            return c < 0;
-        if (int c = newestFirst(categoryDeletedAt(a), categoryDeletedAt(b)))
-            return c < 0;
-        const int pa = m_categoryIndex.value(a.categoryId, -1);
-        const int pb = m_categoryIndex.value(b.categoryId, -1);
-        if (pa != pb) {
-            if (pa < 0 || pb < 0)
-                return pb < 0;
-            return pa < pb;
-        }
-        if (ia != ib)
-            return ia < ib;
-        return a.id < b.id;
+    std::vector<Key> keys;
+    for (int i = 0; i < m_prompts->size(); ++i) {
+        const model::PromptEntry &p = m_prompts->at(i);
+        if (!p.whenDeleted)
+            continue;
+        const int category = m_categoryIndex.value(p.categoryId, -1);
+        std::optional<std::int64_t> categoryDeleted;
+        if (category >= 0 && m_categories.at(category).whenDeleted)
+            categoryDeleted = m_categories.at(category).whenDeleted->microsSinceEpoch();
+        keys.push_back({p.whenDeleted->microsSinceEpoch(), categoryDeleted,
+                        category < 0 ? std::numeric_limits<int>::max() : category, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.deleted != b.deleted)
+            return a.deleted > b.deleted;
+        if (a.categoryDeleted.has_value() != b.categoryDeleted.has_value())
+            return a.categoryDeleted.has_value();
+        if (a.categoryDeleted != b.categoryDeleted)
+            return *a.categoryDeleted > *b.categoryDeleted;
+        if (a.category != b.category)
+            return a.category < b.category;
+        return a.index < b.index;
     });
+    QList<int> trash;
+    trash.reserve(qsizetype(keys.size()));
+    for (const Key &key : keys)
+        trash.append(key.index);
     return trash;
 }
 
