@@ -18,43 +18,42 @@ QStringList distinctIds(const QStringList &ids)
     return out;
 }
 
-QSet<QString> findRestorableIds(SqliteConnection &conn, const QString &table, const QStringList &ids, bool onlyDeleted)
+void RestorableIds::look(SqliteConnection &conn, const QStringList &slice)
 {
-    struct Candidate {
-        QString id;
-        std::int64_t updatedMicros = 0;
-    };
-    // (user, origin) -> the copy kept so far, in first-seen order of the keys.
-    QHash<QPair<QString, QString>, Candidate> best;
-    const QString tail
-        = QStringLiteral(
-              ") %1AND NOT EXISTS (SELECT 1 FROM \"%2\" AS active WHERE active.user_id = target.user_id "
-              "AND active.origin_id = target.origin_id AND active.deleted_at IS NULL AND active.id <> target.id)")
-              .arg(onlyDeleted ? QStringLiteral("AND target.deleted_at IS NOT NULL ") : QString(), table);
-    for (const QStringList &slice : slices(distinctIds(ids))) {
-        const Where in = whereIdIn(slice);
-        QString sql
-            = QStringLiteral("SELECT target.id AS id, target.user_id AS user_id, target.origin_id AS origin_id, "
-                             "target.updated_at AS updated_at FROM \"%1\" AS target WHERE target.id IN (")
-                  .arg(table);
-        sql += QStringList(QList<QString>(slice.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-        sql += tail;
-        for (const SqlRow &row : conn.query(sql, in.params)) {
-            // An updated_at that does not read as a time ranks below every real one.
-            const auto updated = dateTimeFromText(row.value(u"updated_at").toText());
-            const Candidate c{readIdColumn(row), updated ? updated->microsSinceEpoch() : INT64_MIN};
-            const QPair<QString, QString> key{row.value(u"user_id").toText(), row.value(u"origin_id").toText()};
-            auto it = best.find(key);
-            if (it == best.end())
-                best.insert(key, c);
-            else if (c.updatedMicros > it->updatedMicros || (c.updatedMicros == it->updatedMicros && c.id < it->id))
-                *it = c;
-        }
+    m_kept.reset();
+    if (slice.isEmpty())
+        return;
+    const Where in = whereIdIn(slice);
+    QString sql = QStringLiteral("SELECT target.id AS id, target.user_id AS user_id, target.origin_id AS origin_id, "
+                                 "target.updated_at AS updated_at FROM \"%1\" AS target WHERE target.id IN (")
+                      .arg(m_table);
+    sql += QStringList(QList<QString>(slice.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+    sql += QStringLiteral(") %1AND NOT EXISTS (SELECT 1 FROM \"%2\" AS active WHERE active.user_id = target.user_id "
+                          "AND active.origin_id = target.origin_id AND active.deleted_at IS NULL AND active.id <> "
+                          "target.id)")
+               .arg(m_onlyDeleted ? QStringLiteral("AND target.deleted_at IS NOT NULL ") : QString(), m_table);
+    for (const SqlRow &row : conn.query(sql, in.params)) {
+        // An updated_at that does not read as a time ranks below every real one.
+        const auto updated = dateTimeFromText(row.value(u"updated_at").toText());
+        const Candidate c{readIdColumn(row), updated ? updated->microsSinceEpoch() : INT64_MIN};
+        const QPair<QString, QString> key{row.value(u"user_id").toText(), row.value(u"origin_id").toText()};
+        auto it = m_best.find(key);
+        if (it == m_best.end())
+            m_best.insert(key, c);
+        else if (c.updatedMicros > it->updatedMicros || (c.updatedMicros == it->updatedMicros && c.id < it->id))
+            *it = c;
     }
-    QSet<QString> out;
-    for (const Candidate &c : std::as_const(best))
-        out.insert(c.id);
-    return out;
+}
+
+bool RestorableIds::keeps(const QString &id)
+{
+    if (!m_kept) {
+        m_kept.emplace();
+        m_kept->reserve(m_best.size());
+        for (const Candidate &c : std::as_const(m_best))
+            m_kept->insert(c.id);
+    }
+    return m_kept->contains(id);
 }
 
 PromptCategoriesLocalCompanion toLocalCompanion(const PromptCategoriesCompanion &c)

@@ -11,20 +11,42 @@
 #include "data/listdelivery.h"
 #include "data/writeprimitives.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace db {
 
-// The row read by id that is kept among copies of one item: ranked across
-// all given ids, so copies in different slices compete too.
+// The rows read by id that are kept among copies of one item: ranked across
+// all the ids looked at, so copies in different slices compete too.
 //
 // Of the given rows that have no other active row of the same user and
 // origin, one per (user, origin) is kept: the latest `updated_at`, the
 // smaller id on a tie. With onlyDeleted, only rows in the trash count.
-QSet<QString> findRestorableIds(SqliteConnection &conn, const QString &table, const QStringList &ids, bool onlyDeleted);
+// The ids are looked at a slice at a time (each look a step of a batch of its
+// own); what is kept is known once every slice was looked at.
+class RestorableIds {
+public:
+    RestorableIds(QString table, bool onlyDeleted) : m_table(std::move(table)), m_onlyDeleted(onlyDeleted) {}
+
+    void look(SqliteConnection &conn, const QStringList &slice);
+    bool keeps(const QString &id);
+
+private:
+    struct Candidate {
+        QString id;
+        std::int64_t updatedMicros = 0;
+    };
+    QString m_table;
+    bool m_onlyDeleted;
+    // (user, origin) -> the copy kept so far.
+    QHash<QPair<QString, QString>, Candidate> m_best;
+    std::optional<QSet<QString>> m_kept;
+};
 
 // The non-empty ids in first-seen order, without repeats.
 QStringList distinctIds(const QStringList &ids);
@@ -119,18 +141,25 @@ void addRestoreRows(Batch &batch, const QStringList &ids, const QString &deviceI
     const QStringList wanted = distinctIds(ids);
     if (wanted.isEmpty())
         return;
-    batch.add([c, wanted, onlyTrashed](SqliteConnection &conn) {
-        const QSet<QString> keep = findRestorableIds(conn, Table::tableName(), wanted, onlyTrashed);
-        QStringList restore;
-        for (const QString &id : wanted)
-            if (keep.contains(id))
-                restore << id;
-        for (const QStringList &slice : slices(restore)) {
+    // Every slice is looked at before any row is written, and each look and each write is a step of the
+    // batch: a restore of the whole library lets frames through between them.
+    const QList<QStringList> parts = slices(wanted);
+    auto restorable = std::make_shared<RestorableIds>(Table::tableName(), onlyTrashed);
+    for (const QStringList &slice : parts)
+        batch.add([restorable, slice](SqliteConnection &conn) { restorable->look(conn, slice); });
+    for (const QStringList &slice : parts) {
+        batch.add([c, restorable, slice, onlyTrashed](SqliteConnection &conn) {
+            QStringList restore;
+            for (const QString &id : slice)
+                if (restorable->keeps(id))
+                    restore << id;
+            if (restore.isEmpty())
+                return;
             const Statement s = updateStatement(Table::tableName(), c.columnValues(),
-                                                onlyTrashed ? whereIdInTrashed(slice) : whereIdIn(slice));
+                                                onlyTrashed ? whereIdInTrashed(restore) : whereIdIn(restore));
             conn.execute(s.sql, s.params);
-        }
-    });
+        });
+    }
 }
 
 // Deletes the rows; counts what was there, since the synced tables are

@@ -161,6 +161,8 @@ const SyncSchema &appSyncSchema()
             index(QStringLiteral("sort_order"), {QStringLiteral("sort_order")}),
             index(QStringLiteral("user_category"), {QStringLiteral("user_id"), QStringLiteral("category_id")}),
             index(QStringLiteral("user_sort"), {QStringLiteral("user_id"), QStringLiteral("sort_order")}),
+            // The restore rule looks for another active copy of a prompt's origin.
+            index(QStringLiteral("user_origin"), {QStringLiteral("user_id"), QStringLiteral("origin_id")}),
         };
         SyncSchema s;
         s.tables = {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -21,6 +22,28 @@ inline constexpr int kLargeCountDivisor = 4;
 inline constexpr int kLargeCountDivisor = 1;
 #endif
 constexpr int largeCount(int rows) { return rows / kLargeCountDivisor; }
+
+// Counts the turns of the calling thread's event loop while it lives and
+// the work it watches has not ended.
+class LoopTurns {
+public:
+    LoopTurns()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_ended)
+                ++m_turns;
+        });
+        m_timer.start();
+    }
+    void end() { m_ended = true; }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    int m_turns = 0;
+    bool m_ended = false;
+};
 
 template <class T>
 QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,

@@ -3,6 +3,7 @@
 // reordering and collapsed cards.
 
 #include "data/promptpreferences.h"
+#include "data/tablewrites.h"
 #include "samples/samplecatalogue.h"
 #include "storefixture.h"
 
@@ -331,6 +332,29 @@ private slots:
         QVERIFY(trashed(kPrompts, "late") && trashed(kPrompts, "other"));
         QCOMPARE(runTask(repo.deletePromptRows(true, ids)), 3);
         QVERIFY(!f.exists(kPrompts, "early"));
+    }
+
+    // A restore of thousands of rows is written a slice at a time, each slice
+    // a step of its own (in one step, bringing back a whole library held the
+    // window for seconds), and every slice is looked at before one is written.
+    void aLargeRestoreIsWrittenInSteps()
+    {
+        const QStringList ids = f.seedLargeLibrary(true, f.deviceId(), testsupport::largeCount(8000));
+        PromptRepository repo(*f.db);
+        runTask(repo.trashPromptRows(true, ids, std::nullopt, "dev"));
+        Batch batch;
+        addRestoreRows<PromptEntriesLocalTable>(batch, ids, "dev", false);
+        size_t next = 0;
+        qsizetype steps = 0;
+        runTask(f.db->transactionInSteps([&](SqliteConnection &conn) {
+            next = batch.runOn(conn, next, 0);
+            ++steps;
+            return next < batch.size();
+        }));
+        QVERIFY2(steps >= slices(ids).size(), qPrintable(QString::number(steps)));
+        const auto trashedRows = f.db->select(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE deleted_at IS NOT NULL")
+                                                  .arg(kPrompts));
+        QCOMPARE(trashedRows.front().at(0).toInteger().value(), 0);
     }
 
     void deletingCategories()

@@ -112,28 +112,6 @@ private:
     bool m_mounted = false;
 };
 
-// Counts the turns of the calling thread's event loop while it lives and
-// the work it watches has not ended.
-class LoopTurns {
-public:
-    LoopTurns()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!m_ended)
-                ++m_turns;
-        });
-        m_timer.start();
-    }
-    void end() { m_ended = true; }
-    int turns() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    int m_turns = 0;
-    bool m_ended = false;
-};
-
 // One category and one prompt with the given values, in the export's form.
 QByteArray oneOfEach(const QByteArray &color, const QByteArray &icon, const QByteArray &name, const QByteArray &title,
                      const QByteArray &body)
@@ -542,7 +520,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("large.json"));
         writeExportFile(path, bytes);
 
-        LoopTurns turns;
+        testsupport::LoopTurns turns;
         QList<qsizetype> done;
         bool everyReportHere = true;
         QThread *here = QThread::currentThread();
@@ -578,7 +556,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("export.json"));
 
-        LoopTurns turns;
+        testsupport::LoopTurns turns;
         QList<qsizetype> done;
         bool everyReportHere = true;
         QThread *here = QThread::currentThread();
@@ -681,7 +659,7 @@ private slots:
         const qint64 queuedBefore = f.crudCount();
 
         ImportedLibrary library = parseLibraryFile(largeLibraryFile(kFile));
-        LoopTurns turns;
+        testsupport::LoopTurns turns;
         QList<qsizetype> written;
         runTask([&]() -> QCoro::Task<void> {
             auto replacing = replaceLibraryWithImport(std::move(library), *f.db, *f.service, *f.prefs,
