@@ -162,16 +162,13 @@ void addRestoreRows(Batch &batch, const QStringList &ids, const QString &deviceI
     }
 }
 
-// Deletes the rows; counts what was there, since the synced tables are
-// views whose changes SQLite does not count.
+// Deletes the rows, a slice a step; counts what was there, since the synced
+// tables are views whose changes SQLite does not count.
 template <class Table>
 void addDeleteRows(Batch &batch, const QStringList &ids, std::shared_ptr<int> deleted = {})
 {
-    const QStringList wanted = distinctIds(ids);
-    if (wanted.isEmpty())
-        return;
-    batch.add([wanted, deleted](SqliteConnection &conn) {
-        for (const QStringList &slice : slices(wanted)) {
+    for (const QStringList &slice : slices(distinctIds(ids))) {
+        batch.add([slice, deleted](SqliteConnection &conn) {
             const Where where = whereIdIn(slice);
             if (deleted) {
                 const auto n = conn.queryOne(
@@ -181,8 +178,8 @@ void addDeleteRows(Batch &batch, const QStringList &ids, std::shared_ptr<int> de
             }
             const Statement s = deleteStatement(Table::tableName(), where);
             conn.execute(s.sql, s.params);
-        }
-    });
+        });
+    }
 }
 
 // The same change set for the local-only twin.

@@ -334,16 +334,29 @@ private slots:
         QVERIFY(!f.exists(kPrompts, "early"));
     }
 
-    // A restore of thousands of rows is written a slice at a time, each slice
-    // a step of its own (in one step, bringing back a whole library held the
-    // window for seconds), and every slice is looked at before one is written.
-    void aLargeRestoreIsWrittenInSteps()
+    // A restore or a deletion of thousands of rows is written a slice at a
+    // time, each slice a step of its own (in one step, bringing back or
+    // deleting a whole library held the window for seconds); a restore looks
+    // at every slice before it writes one.
+    void largeWritesAreWrittenInSteps_data()
     {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("restore") << true << "SELECT count(*) FROM \"%1\" WHERE deleted_at IS NOT NULL";
+        QTest::newRow("delete") << false << "SELECT count(*) FROM \"%1\"";
+    }
+    void largeWritesAreWrittenInSteps()
+    {
+        QFETCH(bool, restore);
+        QFETCH(QString, left);
         const QStringList ids = f.seedLargeLibrary(true, f.deviceId(), testsupport::largeCount(8000));
         PromptRepository repo(*f.db);
         runTask(repo.trashPromptRows(true, ids, std::nullopt, "dev"));
         Batch batch;
-        addRestoreRows<PromptEntriesLocalTable>(batch, ids, "dev", false);
+        if (restore)
+            addRestoreRows<PromptEntriesLocalTable>(batch, ids, "dev", false);
+        else
+            addDeleteRows<PromptEntriesLocalTable>(batch, ids);
         size_t next = 0;
         qsizetype steps = 0;
         runTask(f.db->transactionInSteps([&](SqliteConnection &conn) {
@@ -352,9 +365,7 @@ private slots:
             return next < batch.size();
         }));
         QVERIFY2(steps >= slices(ids).size(), qPrintable(QString::number(steps)));
-        const auto trashedRows = f.db->select(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE deleted_at IS NOT NULL")
-                                                  .arg(kPrompts));
-        QCOMPARE(trashedRows.front().at(0).toInteger().value(), 0);
+        QCOMPARE(f.db->select(left.arg(kPrompts)).front().at(0).toInteger().value(), 0);
     }
 
     void deletingCategories()
