@@ -21,27 +21,38 @@ template <class Entries, class Categories>
 void addExpiredTrashPurge(Batch &batch, const QString &userId, const DateTime &cutoff,
                           std::shared_ptr<ExpiredTrashPurge> purged, std::optional<QStringList> candidates)
 {
-    batch.add([userId, cutoff, purged, candidates](SqliteConnection &conn) {
-        // Without candidates every row of the user is read (the trash has no index of its own).
+    // The expired rows among some ids are read and deleted in one step; without candidates every row of
+    // the user is read (the trash has no index of its own). With candidates, a slice of them is a step, so
+    // that a trash of thousands expiring at once does not hold the window while it goes.
+    auto purgeRows = [userId, cutoff, purged](SqliteConnection &conn, const std::optional<QStringList> &ids) {
         const SqlRows trashed
-            = candidates
-                  ? conn.query(QStringLiteral("SELECT id, deleted_at FROM \"%1\" WHERE +user_id = ? AND deleted_at IS NOT "
+            = ids ? conn.query(QStringLiteral("SELECT id, deleted_at FROM \"%1\" WHERE +user_id = ? AND deleted_at IS NOT "
                                               "NULL AND id IN (SELECT value FROM json_each(?))")
                                    .arg(Entries::tableName()),
-                               {userId, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*candidates))
+                               {userId, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*ids))
                                                               .toJson(QJsonDocument::Compact))})
                   : conn.query(QStringLiteral("SELECT id, deleted_at FROM \"%1\" WHERE user_id = ? AND deleted_at IS NOT NULL")
                                    .arg(Entries::tableName()),
                                {userId});
+        QStringList expired;
         for (const SqlRow &row : trashed) {
             const auto at = dateTimeFromText(row.value(u"deleted_at").toText());
             if (at && at->microsSinceEpoch() < cutoff.microsSinceEpoch())
-                purged->promptIds << readIdColumn(row);
+                expired << readIdColumn(row);
         }
-        for (const QStringList &slice : slices(purged->promptIds)) {
+        for (const QStringList &slice : slices(expired)) {
             const Statement s = deleteStatement(Entries::tableName(), whereIdIn(slice));
             conn.execute(s.sql, s.params);
         }
+        purged->promptIds << expired;
+    };
+    if (candidates) {
+        for (const QStringList &slice : slices(*candidates))
+            batch.add([purgeRows, slice](SqliteConnection &conn) { purgeRows(conn, slice); });
+    } else {
+        batch.add([purgeRows](SqliteConnection &conn) { purgeRows(conn, std::nullopt); });
+    }
+    batch.add([userId, purged](SqliteConnection &conn) {
         const SqlRows unused = conn.query(
             QStringLiteral(
                 "SELECT c.id AS id FROM \"%1\" AS c WHERE c.user_id = ? AND c.deleted_at IS NOT NULL AND NOT EXISTS "
