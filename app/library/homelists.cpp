@@ -1,5 +1,7 @@
 #include "library/homelists.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -147,7 +149,12 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
         m_ownPrompts = prompts;
         m_prompts = &m_ownPrompts;
     }
-    if (m_lowered) {
+    if (!m_lowered) {
+        // The texts made so far may be of the records before the change.
+        m_lowerTitles.clear();
+        m_lowerBodies.clear();
+        m_titleText.clear();
+    } else {
         for (const qsizetype i : positions) {
             const model::PromptEntry &now = prompts.at(i);
             LoweredTitle &title = m_lowerTitles[i];
@@ -164,21 +171,31 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
     return true;
 }
 
-void HomeLists::ensureLowered() const
+void HomeLists::ensureLowered() const { prepareSearch(std::numeric_limits<qint64>::max()); }
+
+bool HomeLists::prepareSearch(qint64 budgetMs) const
 {
     if (m_lowered)
-        return;
-    m_lowered = true;
-    m_lowerTitles.clear();
-    m_titleText.clear();
-    m_unusedTitleText = 0;
-    m_lowerBodies.clear();
-    m_lowerTitles.reserve(m_prompts->size());
-    m_lowerBodies.reserve(m_prompts->size());
-    for (const model::PromptEntry &p : *m_prompts) {
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype count = m_prompts->size();
+    if (m_lowerTitles.isEmpty()) {
+        m_titleText.clear();
+        m_unusedTitleText = 0;
+        m_lowerBodies.clear();
+        m_lowerTitles.reserve(count);
+        m_lowerBodies.reserve(count);
+    }
+    while (m_lowerTitles.size() < count) {
+        const model::PromptEntry &p = m_prompts->at(m_lowerTitles.size());
         m_lowerTitles.append(appendTitle(p.title, std::nullopt));
         m_lowerBodies.append({p.prompt, p.prompt.toLower()});
+        if (m_lowerTitles.size() % 256 == 0 && clock.elapsed() >= budgetMs)
+            break;
     }
+    m_lowered = m_lowerTitles.size() == count;
+    return m_lowered;
 }
 
 HomeLists::LoweredTitle HomeLists::appendTitle(const QString &from, std::optional<QStringView> lowered) const

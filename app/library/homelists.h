@@ -83,6 +83,10 @@ public:
     }
     // Whether prompts().at(i) holds the query (lower-cased) in its title, body or category name.
     bool matches(int i, const QString &query) const;
+    // Makes the lower-cased texts a search reads for more of the prompts, until about budgetMs have
+    // passed; true once every prompt has them. Called while the search field is open and no key was
+    // typed yet, so that the first key of a large library does not make them all at once.
+    bool prepareSearch(qint64 budgetMs) const;
 
 private:
     struct Lowered {
@@ -122,7 +126,8 @@ private:
     // Per prompt, its category's place in m_categories (-1: missing) and whether it is in the trash.
     QList<int> m_promptCategory;
     std::vector<bool> m_promptTrashed;
-    // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set, each beside the
+    // Lower-cased title and body per prompt, in prompts() order, once m_lowered is set (before, those of
+    // the first prompts as far as prepareSearch came), each beside the
     // text it was made from (shared with the record, not copied). The lower-cased titles stand one after
     // another in one text, so that a key in search reads them in a row rather than one allocation each.
     mutable bool m_lowered = false;

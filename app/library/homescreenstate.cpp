@@ -17,6 +17,7 @@
 #include "shell/providers.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -75,6 +76,19 @@ void HomeScreenState::connectFilter()
     connect(m_filterPart, &HomeSearchFilter::barsRequested, m_bars, &HomeBars::showBars);
     connect(m_filterPart, &HomeSearchFilter::searchFocusRequested, this, &HomeScreenState::searchFocusRequested);
     connect(m_filterPart, &HomeSearchFilter::screenFocusRequested, this, &HomeScreenState::screenFocusRequested);
+    connect(m_filterPart, &HomeSearchFilter::filterChanged, this, &HomeScreenState::prepareSearchWhileOpen);
+}
+
+void HomeScreenState::prepareSearchWhileOpen()
+{
+    if (m_preparingSearch || !m_filterPart->isSearchOpen())
+        return;
+    m_preparingSearch = true;
+    QTimer::singleShot(0, this, [this] {
+        m_preparingSearch = false;
+        if (m_filterPart->isSearchOpen() && !m_lists.prepareSearch(kSearchPrepareStepMs))
+            prepareSearchWhileOpen();
+    });
 }
 
 ListScroller *HomeScreenState::scroller() const

@@ -203,6 +203,10 @@ private:
     void refreshView();
     // The shown list after the search text changed (the base list as it was).
     void refreshSearch();
+    // While the search field is open, the lower-cased texts a search reads are made a few milliseconds a
+    // turn (kSearchPrepareStepMs), so that the first key finds them made.
+    void prepareSearchWhileOpen();
+    static constexpr qint64 kSearchPrepareStepMs = 6;
     // Changes the mode in one step; leaving select mode empties the selection
     // and leaving the reorder modes drops reorder's working copy.
     void enterMode(int mode);
@@ -211,6 +215,7 @@ private:
     void scrollToStart(bool animated);
 
     HomeStores m_stores;
+    bool m_preparingSearch = false;
     SettingsNotifier *m_settingsNotifier = nullptr;
 
     HomeView m_view;

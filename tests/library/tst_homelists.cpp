@@ -180,6 +180,47 @@ private slots:
         QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("given"))), QStringList{"p2"});
     }
 
+    // The lower-cased texts made a part at a time while the search field is open: edits and a new list
+    // in between drop what was made of the records before them, and the search that ends the making
+    // finds what a search over lists made from scratch finds.
+    void aSearchPreparedInPartsFindsWhatAFreshOneFinds()
+    {
+        const int count = testsupport::largeCount(4000);
+        QList<model::PromptEntry> prompts;
+        for (int i = 0; i < count; ++i)
+            prompts.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
+                                  QStringLiteral("Body %1").arg(i)));
+        const auto sameAsFresh = [&](const HomeLists &lists) {
+            HomeLists fresh;
+            fresh.setCategories({category("w", "Writing")});
+            fresh.setPrompts(prompts);
+            for (const QString &query : {QStringLiteral("alpha 3"), QStringLiteral("edited"), QStringLiteral("body 5"),
+                                         QStringLiteral("new body"), QStringLiteral("alpha 1")})
+                if (idsOf(lists, lists.applySearch(lists.baseList({}), query))
+                    != idsOf(fresh, fresh.applySearch(fresh.baseList({}), query)))
+                    return false;
+            return lists.prepareSearch(0);
+        };
+        HomeLists edited;
+        edited.setCategories({category("w", "Writing")});
+        edited.setPrompts(prompts);
+        QVERIFY(!edited.prepareSearch(0));
+        prompts[3].title = QStringLiteral("Edited");
+        QVERIFY(edited.updatePromptsInPlace(prompts, {3}));
+        QVERIFY(!edited.prepareSearch(0));
+        QVERIFY(sameAsFresh(edited));
+
+        HomeLists renewed;
+        renewed.setCategories({category("w", "Writing")});
+        renewed.setPrompts(prompts);
+        QVERIFY(!renewed.prepareSearch(0));
+        prompts[5].prompt = QStringLiteral("New body");
+        prompts.removeAt(1);
+        renewed.setPrompts(prompts);
+        QVERIFY(!renewed.prepareSearch(0));
+        QVERIFY(sameAsFresh(renewed));
+    }
+
     // Titles and bodies edited in place one after another, thousands of them, while searches run: each
     // search finds what a search over lists made from scratch finds, also once the lower-cased texts of
     // the titles edited before are let go.
