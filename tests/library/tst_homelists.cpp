@@ -180,10 +180,10 @@ private slots:
         QCOMPARE(idsOf(lists, lists.applySearch(base, QStringLiteral("given"))), QStringList{"p2"});
     }
 
-    // The lower-cased texts made a part at a time while the search field is open: edits and a new list
+    // The lower-cased texts made a few at a time while the search field is open: edits and a new list
     // in between drop what was made of the records before them, and the search that ends the making
     // finds what a search over lists made from scratch finds.
-    void aSearchPreparedInPartsFindsWhatAFreshOneFinds()
+    void aSearchPreparedInStepsFindsWhatAFreshOneFinds()
     {
         const int count = testsupport::largeCount(4000);
         QList<model::PromptEntry> prompts;
