@@ -38,6 +38,9 @@ void WatchQuery::onCommitted(const TableChanges &changes)
 {
     if (!m_active || !changes.tables.intersects(m_tables))
         return;
+    // The rows read again so far may be older than this commit.
+    if (m_rereading)
+        return run();
     const bool keyed = !m_keyedSql.isEmpty() && (m_delivered || m_paging);
     if (!keyed || !m_db || !m_db->isOpen())
         return run();
@@ -101,6 +104,8 @@ void WatchQuery::stop()
     m_active = false;
     m_delivered = false;
     m_paging = false;
+    m_rereading = false;
+    m_readAgain.clear();
     ++m_generation;
 }
 
@@ -110,7 +115,14 @@ void WatchQuery::run()
         return;
     if (m_paged && !m_delivered)
         return runFirstPage();
+    if (m_paged && m_wholeSize > m_paged->pageRows && (!m_rereading || m_rereadRestarts < kRereadRestarts)) {
+        m_rereadRestarts = m_rereading ? m_rereadRestarts + 1 : 0;
+        return readAgainInPages();
+    }
     ++m_runs;
+    ++m_generation;
+    m_rereading = false;
+    m_readAgain.clear();
     SqlRows rows;
     try {
         rows = m_db->select(m_sql, m_params);
@@ -119,7 +131,57 @@ void WatchQuery::run()
         return;
     }
     m_delivered = true;
+    m_wholeSize = rows.size();
     emit updated(rows);
+}
+
+void WatchQuery::readAgainInPages()
+{
+    ++m_runs;
+    const int generation = ++m_generation;
+    m_rereading = true;
+    m_readAgain.clear();
+    m_readAgain.reserve(m_wholeSize);
+    // The pages follow between frames, not within this turn.
+    QTimer::singleShot(0, this, [this, generation] { readNextPageAgain(generation, true); });
+}
+
+void WatchQuery::readNextPageAgain(int generation, bool first)
+{
+    constexpr qint64 kTurnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (generation == m_generation && m_active && m_rereading && m_db && m_db->isOpen()) {
+        SqlParams params = first ? m_paged->params : keyParams(m_paged->params);
+        params.append(qint64(m_paged->pageRows));
+        SqlRows rows;
+        try {
+            rows = m_db->select(first ? m_paged->firstSql : m_paged->pageSql, params);
+        } catch (...) {
+            m_rereading = false;
+            m_readAgain.clear();
+            emit failed(describeCurrentException());
+            return;
+        }
+        first = false;
+        const bool last = rows.size() < m_paged->pageRows;
+        if (!last)
+            m_lastRead = rows.constLast();
+        m_readAgain.append(rows);
+        if (last) {
+            m_rereading = false;
+            m_rereadRestarts = 0;
+            const SqlRows whole = std::exchange(m_readAgain, {});
+            m_wholeSize = whole.size();
+            m_db->releaseReadCaches();
+            emit updated(whole);
+            return;
+        }
+        if (turn.elapsed() >= kTurnBudgetMs) {
+            QTimer::singleShot(0, this, [this, generation] { readNextPageAgain(generation, false); });
+            return;
+        }
+    }
 }
 
 void WatchQuery::runFirstPage()
@@ -136,6 +198,7 @@ void WatchQuery::runFirstPage()
         emit failed(describeCurrentException());
         return;
     }
+    m_wholeSize = rows.size();
     if (rows.size() < m_paged->firstRows) {
         m_delivered = true;
         emit updated(rows);
@@ -166,6 +229,7 @@ void WatchQuery::readNextPage(int generation)
             return;
         }
         const bool last = rows.size() < m_paged->pageRows;
+        m_wholeSize += rows.size();
         if (last) {
             m_paging = false;
             m_delivered = true;

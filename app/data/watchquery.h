@@ -13,7 +13,11 @@
 // pages come, a keyed re-read delivers only the changed rows up to the last
 // one read: a row beyond it comes with its page, as it is then. A commit
 // without row ids starts the reading over. Once the whole result has been
-// read, later runs read it in one piece again.
+// read, a later run of a result of more than one page reads it again in
+// pages on later turns, and delivers it whole once the last one is read
+// (updated); a commit meanwhile starts that reading over, up to
+// kRereadRestarts times in a row, and then the result is read in one piece.
+// Smaller results are read in one piece.
 
 #include "sync/sqlvalue.h"
 #include "sync/tablechanges.h"
@@ -65,6 +69,9 @@ public:
     const std::optional<PagedRead> &paging() const { return m_paged; }
     // Pages of the first result are still to come.
     bool isPaging() const { return m_paging; }
+    // A whole result is being read again in pages.
+    bool isReadingAgain() const { return m_rereading; }
+    static constexpr int kRereadRestarts = 3;
     bool isActive() const { return m_active; }
     const QSet<QString> &tables() const { return m_tables; }
     int runs() const { return m_runs; }
@@ -82,6 +89,8 @@ private:
     void run();
     void runFirstPage();
     void readNextPage(int generation);
+    void readAgainInPages();
+    void readNextPageAgain(int generation, bool first);
     SqlParams keyParams(const SqlParams &before) const;
     void onCommitted(const TableChanges &changes);
     static QCoro::Task<void> openAndRun(QPointer<WatchQuery> self);
@@ -97,6 +106,11 @@ private:
     bool m_paging = false;
     // The last row read while paging: the next page starts after it.
     SqlRow m_lastRead;
+    // The rows of the last whole result (counted while paging), and the rows read again so far.
+    qsizetype m_wholeSize = 0;
+    bool m_rereading = false;
+    SqlRows m_readAgain;
+    int m_rereadRestarts = 0;
     // A new first page makes the pages of the read before it void.
     int m_generation = 0;
     bool m_active = false;

@@ -190,6 +190,73 @@ private slots:
         QCOMPARE(f.prompts->state().prompts.size(), rows);
     }
 
+    // A commit of more rows than a commit names by id, over a list of many
+    // pages, reads the list again in pages on later turns: the turn that
+    // tells of the commit delivers nothing, and the one state that follows is
+    // the whole list with the commit in it.
+    void aLargeListIsReadAgainInPages_data() { addTables(); }
+    void aLargeListIsReadAgainInPages()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        startProviders();
+        QVERIFY(f.waitLoaded());
+        QList<PromptListState> states;
+        connect(f.prompts.get(), &PromptsProvider::stateChanged, this,
+                [&states](const PromptListState &s) { states << s; });
+        // Runs after the list's own watch has heard of the commit.
+        qsizetype statesAtCommit = -1;
+        connect(f.db.get(), &AppDatabase::changesCommitted, this, [&] {
+            if (statesAtCommit < 0)
+                statesAtCommit = states.size();
+        });
+        const QSet<QString> trashed(ids.cbegin(), ids.cbegin() + 1000);
+        runTask(f.prompts->setPromptsDeletedAt([&](const model::PromptEntry &p) { return trashed.contains(p.id); },
+                                               DateTime::fromMillis(1738411200000, true)));
+        QVERIFY(f.waitPrompts([](const PromptListState &s) {
+            return std::count_if(s.prompts.cbegin(), s.prompts.cend(),
+                                 [](const model::PromptEntry &p) { return p.whenDeleted.has_value(); })
+                   == 1000;
+        }));
+        QCOMPARE(statesAtCommit, 0);
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(promptIds(states.front()).size(), ids.size());
+        QVERIFY(states.front().loaded);
+    }
+
+    // An edit written right after a large commit, while the list may be read
+    // again: the list that follows holds both.
+    void anEditRightAfterALargeCommitIsShown_data() { addTables(); }
+    void anEditRightAfterALargeCommitIsShown()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        startProviders();
+        QVERIFY(f.waitLoaded());
+        bool editing = false;
+        connect(f.db.get(), &AppDatabase::changesCommitted, this, [&] {
+            if (std::exchange(editing, true))
+                return;
+            detachTask(QStringLiteral("edit while reading again"),
+                       [](AppDatabase *db, QString sql, QString id) -> QCoro::Task<void> {
+                           Batch batch;
+                           batch.add(Statement{sql, {QStringLiteral("Edited meanwhile"), id}});
+                           co_await db->run(std::move(batch));
+                       }(f.db.get(), QStringLiteral("UPDATE \"%1\" SET title = ? WHERE id = ?").arg(table(local)),
+                         ids.front()));
+        });
+        runTask(f.prompts->setPromptsDeletedAt([](const model::PromptEntry &) { return true; },
+                                               DateTime::fromMillis(1738411200000, true)));
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) {
+            return s.prompts.size() == ids.size()
+                   && std::all_of(s.prompts.cbegin(), s.prompts.cend(),
+                                  [](const model::PromptEntry &p) { return p.whenDeleted.has_value(); })
+                   && std::any_of(s.prompts.cbegin(), s.prompts.cend(), [&](const model::PromptEntry &p) {
+                          return p.id == ids.front() && p.title == QLatin1String("Edited meanwhile");
+                      });
+        }));
+    }
+
     // While the pages come: an edit of a row not read yet stays out of the
     // rows read until its page brings it as it is now; a read row moved
     // beyond them leaves them, comes once at its new place, and keeps its
