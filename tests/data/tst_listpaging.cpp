@@ -224,6 +224,56 @@ private slots:
         QVERIFY(states.front().loaded);
     }
 
+    // A commit that lands while a large list is read again starts the reading
+    // over: the whole list delivered after it holds that commit too, also for
+    // a row of a page read before it. (Pages of two rows, so that the reading
+    // again takes many turns.)
+    void aCommitWhileReadingAgainStartsOver_data() { addTables(); }
+    void aCommitWhileReadingAgainStartsOver()
+    {
+        QFETCH(bool, local);
+        const QString owner = ownerFor(local);
+        const QStringList ids = f.seedLargeLibrary(local, owner, libraryRows(), kCategories);
+        PromptRepository repo(*f.db);
+        WatchQuery *watch = local ? repo.watchLocalPrompts(owner, this) : repo.watchSyncedPrompts(owner, this);
+        PagedRead paging = *watch->paging();
+        paging.pageRows = 2;
+        watch->setPaging(paging);
+        bool whole = false;
+        SqlRows lastWhole;
+        connect(watch, &WatchQuery::pageRead, this, [&](const SqlRows &, bool last) { whole = whole || last; });
+        connect(watch, &WatchQuery::updated, this, [&](const SqlRows &rows) {
+            lastWhole = rows;
+            whole = true;
+        });
+        watch->start();
+        QVERIFY(QTest::qWaitFor([&] { return whole; }, kWaitMs));
+        const DateTime at = DateTime::fromMillis(1738411200000, true);
+        runTask(repo.trashPromptRows(local, ids.mid(0, 1000), at, QStringLiteral("dev")));
+        QVERIFY(QTest::qWaitFor([&] { return watch->isReadingAgain(); }, kWaitMs));
+        // A turn of reading again: the first pages are read before the edit.
+        QTest::qWait(1);
+        // Runs after the watch has heard of the edit's commit.
+        std::optional<bool> editWhileReadingAgain;
+        connect(f.db.get(), &AppDatabase::changesCommitted, this, [&] {
+            if (!editWhileReadingAgain)
+                editWhileReadingAgain = watch->isReadingAgain();
+        });
+        Batch edit;
+        edit.add(Statement{QStringLiteral("UPDATE \"%1\" SET title = ? WHERE id = ?").arg(table(local)),
+                           {QStringLiteral("Edited meanwhile"), ids.front()}});
+        runTask(f.db->run(std::move(edit)));
+        QVERIFY(QTest::qWaitFor([&] { return editWhileReadingAgain.has_value() && !watch->isReadingAgain(); },
+                                kWaitMs));
+        if (!*editWhileReadingAgain)
+            QSKIP("the reading again ended before the edit's commit");
+        const auto first = std::find_if(lastWhole.cbegin(), lastWhole.cend(),
+                                        [&](const SqlRow &r) { return readIdColumn(r) == ids.front(); });
+        QVERIFY(first != lastWhole.cend());
+        QCOMPARE(first->value(u"title").toText(), QStringLiteral("Edited meanwhile"));
+        QCOMPARE(lastWhole.size(), ids.size());
+    }
+
     // An edit written right after a large commit, while the list may be read
     // again: the list that follows holds both.
     void anEditRightAfterALargeCommitIsShown_data() { addTables(); }

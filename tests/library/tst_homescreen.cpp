@@ -333,6 +333,9 @@ private slots:
     void tabReachesTheBars()
     {
         ensureWindow();
+        // The pull of the test before may have scrolled the bars away.
+        m_state->bars()->showBars();
+        QTRY_VERIFY(item("mainButton")->isVisible());
         QSet<QString> reached;
         QQuickItem *first = nullptr;
         // Round the whole chain once, however many cards the list holds.
