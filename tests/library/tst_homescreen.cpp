@@ -333,25 +333,21 @@ private slots:
     void tabReachesTheBars()
     {
         ensureWindow();
-        // The pull of the test before may have scrolled the bars away.
-        m_state->bars()->showBars();
-        QTRY_VERIFY(item("mainButton")->isVisible());
+        const QStringList wanted{"mainButton", "homeTab0", "homeTab1", "homeTab2", "homeAccountSwitch"};
         QSet<QString> reached;
-        QQuickItem *first = nullptr;
-        // Round the whole chain once, however many cards the list holds.
-        for (int i = 0; i < 2000; ++i) {
+        // Along the chain until every one is reached, however many cards the list holds. (Not until the first
+        // item comes again: a card is handed another prompt as the list scrolls, and may come again early.)
+        const auto allReached = [&] {
+            return std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString &n) { return reached.contains(n); });
+        };
+        for (int i = 0; i < 2000 && !allReached(); ++i) {
             QTest::keyClick(m_view.get(), Qt::Key_Tab);
-            QQuickItem *focused = m_view->activeFocusItem();
-            if (i > 0 && focused == first)
-                break;
-            if (i == 0)
-                first = focused;
-            for (QQuickItem *at = focused; at; at = at->parentItem())
+            for (QQuickItem *at = m_view->activeFocusItem(); at; at = at->parentItem())
                 if (!at->objectName().isEmpty())
                     reached.insert(at->objectName());
         }
-        for (const char *name : {"mainButton", "homeTab0", "homeTab1", "homeTab2", "homeAccountSwitch"})
-            QVERIFY2(reached.contains(QLatin1String(name)), name);
+        for (const QString &name : wanted)
+            QVERIFY2(reached.contains(name), qPrintable(name));
         ensureWindow();
     }
 
