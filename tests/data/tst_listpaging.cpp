@@ -198,7 +198,9 @@ private slots:
     void aLargeListIsReadAgainInPages()
     {
         QFETCH(bool, local);
-        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        // More than one page also where the sanitizers take fewer rows.
+        const QStringList ids =
+            f.seedLargeLibrary(local, ownerFor(local), std::max(libraryRows(), 2 * kListPageRows), kCategories);
         startProviders();
         QVERIFY(f.waitLoaded());
         QList<PromptListState> states;
