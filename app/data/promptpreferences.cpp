@@ -18,7 +18,24 @@ QString getOrCreateActiveUserId(PreferencesService &prefs)
 
 OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs)
 {
-    return OrderedIdSet(prefs.getStringList(prefkeys::kCollapsedPromptIds).value_or(QStringList()));
+    return collapsedPromptIdsOf(storedCollapsedPromptIds(prefs));
+}
+
+QJsonArray storedCollapsedPromptIds(const PreferencesService &prefs)
+{
+    return prefs.getArray(prefkeys::kCollapsedPromptIds).value_or(QJsonArray());
+}
+
+OrderedIdSet collapsedPromptIdsOf(const QJsonArray &stored)
+{
+    OrderedIdSet ids;
+    ids.reserve(stored.size());
+    for (const QJsonValue &item : stored) {
+        if (!item.isString())
+            return {};
+        ids.insert(item.toString());
+    }
+    return ids;
 }
 
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids)

@@ -26,6 +26,11 @@ QString getOrCreateActiveUserId(PreferencesService &prefs);
 
 // The stored collapsed ids; empty when the key is absent.
 OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs);
+// The same in two steps, the second of which may run on another thread: the
+// stored list as it is now, then the set of its ids (empty when the list
+// holds anything but texts).
+QJsonArray storedCollapsedPromptIds(const PreferencesService &prefs);
+OrderedIdSet collapsedPromptIdsOf(const QJsonArray &stored);
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids);
 // A stored list of collapsed ids with cards closed (true) and opened (false)
 // in order, as an OrderedIdSet of it would take them: a closed card not in

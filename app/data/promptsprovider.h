@@ -25,6 +25,8 @@
 
 #include <QTimer>
 
+#include <future>
+
 class PromptsProvider : public ListProvider<PromptShape> {
     Q_OBJECT
 public:
@@ -35,7 +37,7 @@ public:
     // Stores what is pending of the collapsed cards.
     ~PromptsProvider() override;
 
-    const OrderedIdSet &collapsedPromptIds() const { return m_collapsed; }
+    const OrderedIdSet &collapsedPromptIds() const { return collapsedSet(); }
     const PromptListState &state() const { return m_state; }
     PromptRepository &repository() { return m_prompts; }
 
@@ -137,7 +139,10 @@ private:
     CategoryRepository m_categories;
     PromptListState m_state;
     std::optional<QString> m_lastSyncedUserId;
-    OrderedIdSet m_collapsed;
+    // The collapsed ids: read once their set is made (collapsedSet() waits for it).
+    OrderedIdSet &collapsedSet() const;
+    mutable std::future<OrderedIdSet> m_collapsedLoad;
+    mutable OrderedIdSet m_collapsed;
     // The collapsed ids share their texts with the whole list's ids (once per load of the ids).
     bool m_collapsedShared = false;
     // The collapsed ids the switch in progress takes over.

@@ -303,6 +303,31 @@ private slots:
         QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"p2"})); // a trashed card keeps its state
     }
 
+    // The stored closed cards are made into a set on another thread as the app starts. Taps that come
+    // before it is made wait for it: the set holds the stored ids with the taps, and so does the stored list.
+    void tapsBeforeTheStoredSetIsMadeKeepBoth()
+    {
+        QStringList stored;
+        for (int i = 0; i < 20000; ++i)
+            stored << QStringLiteral("closed-%1").arg(i);
+        f.prefs->setStringList("collapsed_prompt_ids", stored);
+        const QString device = f.deviceId();
+        f.seedPrompt(true, device, "closed-1", 0);
+        f.seedPrompt(true, device, "open", 1);
+        f.categories = std::make_unique<CategoriesProvider>(*f.prefs, *f.db, *f.service, f.settings);
+        f.prompts = std::make_unique<PromptsProvider>(*f.prefs, *f.db, *f.service, f.settings);
+        QVERIFY(!f.prompts->state().loaded);
+        runTask(f.prompts->setPromptCollapsed("open", true));
+        runTask(f.prompts->setPromptCollapsed("closed-1", false));
+        QVERIFY(f.waitLoaded());
+
+        stored.removeOne("closed-1");
+        stored << "open";
+        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>(stored.cbegin(), stored.cend()));
+        f.prompts->storePendingCollapsedChanges();
+        QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value_or(QStringList()), stored);
+    }
+
     // Another account clears the per-user preferences first. When that fails
     // the list stays as it was, and the next attempt clears them.
     void aUserSwitchClearsPerUserStateAndRetries()
