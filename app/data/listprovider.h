@@ -391,6 +391,9 @@ private:
         m_rows = self().watchRows(local, userId);
         m_readingPages = false;
         m_pagesFailed = false;
+        m_localReadAgain = {};
+        m_syncedReadAgain = {};
+        m_rowsReadAgain = 0;
         if (local) {
             connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
@@ -403,8 +406,11 @@ private:
                 logBadRows(read.errors, false);
                 deliverPage(m_localRows, read.rows, last, false);
             });
+            connect(m_rows, &db::WatchQuery::pageReadAgain, this, [this](const SqlRows &page, bool first) {
+                takePageReadAgain<typename Shape::LocalTable>(m_localReadAgain, page, first);
+            });
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
-                auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                auto read = wholeResult<typename Shape::LocalTable>(m_localReadAgain, result);
                 logBadRows(read.errors);
                 deliverLocal(std::move(read.rows));
             });
@@ -425,8 +431,11 @@ private:
                 logBadRows(read.errors, false);
                 deliverPage(m_syncedRows, read.rows, last, true);
             });
+            connect(m_rows, &db::WatchQuery::pageReadAgain, this, [this](const SqlRows &page, bool first) {
+                takePageReadAgain<typename Shape::SyncedTable>(m_syncedReadAgain, page, first);
+            });
             connect(m_rows, &db::WatchQuery::updated, this, [this](const SqlRows &result) {
-                auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                auto read = wholeResult<typename Shape::SyncedTable>(m_syncedReadAgain, result);
                 logBadRows(read.errors);
                 deliverSynced(std::move(read.rows));
             });
@@ -445,6 +454,36 @@ private:
             }
         });
         m_rows->start();
+    }
+
+    // A page of the list read again after a commit, made into rows as it comes: at 100,000 rows, making them
+    // all once the last page was read held the window for 140 ms.
+    template <class Table>
+    void takePageReadAgain(db::DeliveredRows<typename Table::Row> &held, const SqlRows &page, bool first)
+    {
+        if (first) {
+            held = {};
+            held.rows.reserve(m_wholeRowsRead);
+            m_rowsReadAgain = 0;
+        }
+        db::appendDeliveredRows<Table>(held, page);
+        m_rowsReadAgain += page.size();
+    }
+    // The rows of a whole result: those its pages brought when it was read again in pages, else read now.
+    template <class Table>
+    db::DeliveredRows<typename Table::Row> wholeResult(db::DeliveredRows<typename Table::Row> &held,
+                                                       const SqlRows &result)
+    {
+        const bool fromPages = m_rows && m_rows->deliversReadAgain() && m_rowsReadAgain == result.size();
+        m_rowsReadAgain = 0;
+        m_wholeRowsRead = result.size();
+        if (!fromPages) {
+            held = {};
+            return db::readDeliveredRows<Table>(result);
+        }
+        auto read = std::exchange(held, {});
+        db::putInListOrder(read.rows);
+        return read;
     }
 
     // whole: the errors are those of the whole list (else of some changed rows only).
@@ -489,6 +528,7 @@ private:
         if (!last)
             return;
         m_readingPages = false;
+        m_wholeRowsRead = held.size();
         // The pages grew the list in steps; it is held at its size from here.
         held.squeeze();
         // A whole delivery, as if the list had been read in one piece; the pages told the sort orders.
@@ -578,6 +618,12 @@ private:
     }
 
     QPointer<db::WatchQuery> m_rows;
+    // The rows of the pages read again so far, and how many result rows they came from.
+    db::DeliveredRows<LocalRow> m_localReadAgain;
+    db::DeliveredRows<SyncedRow> m_syncedReadAgain;
+    qsizetype m_rowsReadAgain = 0;
+    // The size of the last whole result.
+    qsizetype m_wholeRowsRead = 0;
     QSet<QString> m_loggedBadRows;
     bool m_readingPages = false;
     bool m_pagesFailed = false;

@@ -124,13 +124,21 @@ void removeStoredKeys(PreferencesService &prefs, const QStringList &keys)
 
 void forgetStoredKeysOfRows(PreferencesService &prefs, const QStringList &promptIds)
 {
-    QSet<QString> ids;
-    for (const QString &id : promptIds)
-        if (!id.isEmpty())
-            ids.insert(id);
-    if (ids.isEmpty())
-        return;
-    removeStoredKeys(prefs, listPromptInputKeys(prefs, [&ids](const QString &id) { return ids.contains(id); }));
+    // The ids are looked up among the stored inputs, which are few beside them: a trash of 100,000 prompts
+    // names them all on every delivery, and a set of them took 27 ms each time.
+    QHash<QString, QString> keyOfId;
+    for (const QString &key : listPromptInputKeys(prefs))
+        keyOfId.insert(key.mid(prefkeys::kPromptInputsPrefix.size()), key);
+    QStringList gone;
+    for (const QString &id : promptIds) {
+        if (keyOfId.isEmpty())
+            break;
+        if (const auto at = keyOfId.constFind(id); at != keyOfId.cend()) {
+            gone << *at;
+            keyOfId.erase(at);
+        }
+    }
+    removeStoredKeys(prefs, gone);
 }
 
 void moveRememberedInputs(PreferencesService &prefs, const QHash<QString, QString> &newIds)

@@ -58,6 +58,28 @@ struct DeliveredRows {
     QStringList errors;
 };
 
+// The rows of part of a result after those read before, in the order read.
+template <class Table>
+void appendDeliveredRows(DeliveredRows<typename Table::Row> &out, const SqlRows &part)
+{
+    for (const SqlRow &row : part) {
+        try {
+            out.rows.append(Table::readRow(row));
+        } catch (const std::exception &e) {
+            out.errors << QString::fromUtf8(e.what());
+        }
+    }
+}
+
+// Orders by sort order, then the creation instant, then id (rows read in
+// the query's order mostly are already).
+template <class Row>
+void putInListOrder(QList<Row> &rows)
+{
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), listdelivery::inListOrder<Row>))
+        std::stable_sort(rows.begin(), rows.end(), listdelivery::inListOrder<Row>);
+}
+
 // Reads each row alone, so one bad row (a NULL where none may be, a time
 // that does not parse) costs only itself. Orders by sort order, then the
 // creation instant, then id.
@@ -66,14 +88,8 @@ DeliveredRows<typename Table::Row> readDeliveredRows(const SqlRows &result)
 {
     DeliveredRows<typename Table::Row> out;
     out.rows.reserve(result.size());
-    for (const SqlRow &row : result) {
-        try {
-            out.rows.append(Table::readRow(row));
-        } catch (const std::exception &e) {
-            out.errors << QString::fromUtf8(e.what());
-        }
-    }
-    std::stable_sort(out.rows.begin(), out.rows.end(), listdelivery::inListOrder<typename Table::Row>);
+    appendDeliveredRows<Table>(out, result);
+    putInListOrder(out.rows);
     return out;
 }
 

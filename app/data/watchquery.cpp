@@ -1,5 +1,7 @@
 #include "watchquery.h"
 
+#include <QScopeGuard>
+
 #include "core/coro.h"
 #include "core/errors.h"
 #include "data/appdatabase.h"
@@ -163,18 +165,25 @@ void WatchQuery::readNextPageAgain(int generation, bool first)
             emit failed(describeCurrentException());
             return;
         }
-        first = false;
+        const bool firstPage = std::exchange(first, false);
         const bool last = rows.size() < m_paged->pageRows;
         if (!last)
             m_lastRead = rows.constLast();
         m_readAgain.append(rows);
+        const QPointer<WatchQuery> self(this);
+        emit pageReadAgain(rows, firstPage);
+        if (!self || generation != m_generation || !m_rereading)
+            return;
         if (last) {
             m_rereading = false;
             m_rereadRestarts = 0;
             const SqlRows whole = std::exchange(m_readAgain, {});
             m_wholeSize = whole.size();
             m_db->releaseReadCaches();
+            m_deliveringReadAgain = true;
             emit updated(whole);
+            if (self)
+                m_deliveringReadAgain = false;
             return;
         }
         if (turn.elapsed() >= kTurnBudgetMs) {

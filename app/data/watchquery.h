@@ -17,7 +17,10 @@
 // pages on later turns, and delivers it whole once the last one is read
 // (updated); a commit meanwhile starts that reading over, up to
 // kRereadRestarts times in a row, and then the result is read in one piece.
-// Smaller results are read in one piece.
+// Each page read again is told as it comes (pageReadAgain; first: the
+// reading began, and pages told before are void), so that a listener can
+// take the rows in steps and, while deliversReadAgain(), take the whole
+// result from them. Smaller results are read in one piece.
 
 #include "sync/sqlvalue.h"
 #include "sync/tablechanges.h"
@@ -71,6 +74,8 @@ public:
     bool isPaging() const { return m_paging; }
     // A whole result is being read again in pages.
     bool isReadingAgain() const { return m_rereading; }
+    // The whole result updated() delivers now is the pages pageReadAgain told since its last first page.
+    bool deliversReadAgain() const { return m_deliveringReadAgain; }
     static constexpr int kRereadRestarts = 3;
     bool isActive() const { return m_active; }
     const QSet<QString> &tables() const { return m_tables; }
@@ -83,6 +88,7 @@ signals:
     // them in order, the last one with last set.
     void firstRowsRead(const SqlRows &rows);
     void pageRead(const SqlRows &rows, bool last);
+    void pageReadAgain(const SqlRows &rows, bool first);
     void failed(const QString &error);
 
 private:
@@ -110,6 +116,7 @@ private:
     qsizetype m_wholeSize = 0;
     bool m_rereading = false;
     SqlRows m_readAgain;
+    bool m_deliveringReadAgain = false;
     int m_rereadRestarts = 0;
     // A new first page makes the pages of the read before it void.
     int m_generation = 0;

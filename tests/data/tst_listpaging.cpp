@@ -243,10 +243,25 @@ private slots:
         watch->setPaging(paging);
         bool whole = false;
         SqlRows lastWhole;
+        // The pages told since the last first one are the whole result that follows them.
+        QStringList pageIds;
+        std::optional<bool> pagesMakeTheWhole;
         connect(watch, &WatchQuery::pageRead, this, [&](const SqlRows &, bool last) { whole = whole || last; });
+        connect(watch, &WatchQuery::pageReadAgain, this, [&](const SqlRows &rows, bool first) {
+            if (first)
+                pageIds.clear();
+            for (const SqlRow &r : rows)
+                pageIds << readIdColumn(r);
+        });
         connect(watch, &WatchQuery::updated, this, [&](const SqlRows &rows) {
             lastWhole = rows;
             whole = true;
+            if (watch->deliversReadAgain()) {
+                QStringList wholeIds;
+                for (const SqlRow &r : rows)
+                    wholeIds << readIdColumn(r);
+                pagesMakeTheWhole = wholeIds == pageIds;
+            }
         });
         watch->start();
         QVERIFY(QTest::qWaitFor([&] { return whole; }, kWaitMs));
@@ -274,6 +289,7 @@ private slots:
         QVERIFY(first != lastWhole.cend());
         QCOMPARE(first->value(u"title").toText(), QStringLiteral("Edited meanwhile"));
         QCOMPARE(lastWhole.size(), ids.size());
+        QCOMPARE(pagesMakeTheWhole, std::optional<bool>(true));
     }
 
     // An edit written right after a large commit, while the list may be read
