@@ -36,10 +36,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -85,20 +88,69 @@ void quitLikeTheApp(std::unique_ptr<ServiceContainer> container)
         std::fprintf(stderr, "the sync worker did not stop\n");
 }
 
+// The frames a window has drawn: each frame's number of synchronisation (the
+// step in which the render thread takes the scene from the main thread) and
+// the time it was on screen, both taken on the render thread, so that a busy
+// main thread does not delay the figures.
+class DrawnFrames {
+public:
+    explicit DrawnFrames(QQuickWindow &window)
+    {
+        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [this] { ++m_syncs; },
+                         Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            const double at = sinceProcessStartMs();
+            const std::lock_guard lock(m_mutex);
+            if (m_swaps.empty())
+                m_firstRss = residentMiB();
+            m_swaps.push_back({m_syncs.load(), at});
+        }, Qt::DirectConnection);
+    }
+    // The synchronisations so far: a frame of a later one shows what the main thread holds now.
+    int syncs() const { return m_syncs.load(); }
+    // The time of the first frame drawn from a synchronisation after the one given.
+    std::optional<double> frameAfter(int sync) const
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const Swap &s : m_swaps)
+            if (s.sync > sync)
+                return s.at;
+        return std::nullopt;
+    }
+    double firstRss() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_firstRss;
+    }
+
+private:
+    struct Swap {
+        int sync;
+        double at;
+    };
+    std::atomic<int> m_syncs{0};
+    mutable std::mutex m_mutex;
+    std::vector<Swap> m_swaps;
+    double m_firstRss = 0;
+};
+
 // The reference: a Material application window with one label, as small as a Qt Quick Controls program gets.
 int referencePhase(QGuiApplication &app)
 {
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&app](QObject *object) {
+    std::unique_ptr<DrawnFrames> drawn;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&app, &drawn](QObject *object) {
         auto *window = qobject_cast<QQuickWindow *>(object);
         if (!window) {
             std::fprintf(stderr, "the reference window did not load\n");
             QCoreApplication::exit(1);
             return;
         }
-        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
-            std::printf("first_frame: %.1f ms\n", sinceProcessStartMs());
-            std::printf("rss: %.1f MiB\n", residentMiB());
+        // Timed as the app's frames are.
+        drawn = std::make_unique<DrawnFrames>(*window);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&drawn] {
+            std::printf("first_frame: %.1f ms\n", drawn->frameAfter(0).value_or(-1));
+            std::printf("rss: %.1f MiB\n", drawn->firstRss());
             std::fflush(stdout);
             QCoreApplication::quit();
         }, Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
@@ -148,21 +200,26 @@ int appPhase(QGuiApplication &app, int prompts)
     // As the app's host does, before its window.
     prepareQmlRuntime();
     QQuickView view;
+    DrawnFrames drawn(view);
     std::unique_ptr<ServiceContainer> container;
     int code = 0;
-    int frames = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [&frames] {
-        if (++frames == 1) {
-            std::printf("first_frame: %.1f ms\n", sinceProcessStartMs());
-            std::printf("rss_first_frame: %.1f MiB\n", residentMiB());
-        }
-    }, Qt::QueuedConnection);
+    // The first frame drawn from a synchronisation after the one given.
+    auto frameAfter = [&drawn](int sync) -> QCoro::Task<double> {
+        std::optional<double> at;
+        while (!(at = drawn.frameAfter(sync)))
+            co_await QCoro::sleepFor(1ms);
+        co_return *at;
+    };
     auto run = [&]() -> QCoro::Task<void> {
         try {
             auto starting = appMain({}, &view, benchPlatform());
             container = co_await std::move(starting);
             view.resize(480, 900);
             view.show();
+            const double first = co_await frameAfter(0);
+            std::printf("first_frame: %.1f ms\n", first);
+            std::printf("rss_first_frame: %.1f MiB\n", drawn.firstRss());
+            int wholeAt = drawn.syncs();
             if (prompts > 0) {
                 HomeScreenState *state = nullptr;
                 while (!state) {
@@ -171,19 +228,29 @@ int appPhase(QGuiApplication &app, int prompts)
                     if (!state)
                         co_await QCoro::sleepFor(1ms);
                 }
-                while (state->promptModel()->rowCount() < std::min(prompts, kFirstScreenCards))
+                // The synchronisations at which the model first held the first screen's rows, and all rows:
+                // taken as the model changes, not when a poll of it comes round.
+                QAbstractItemModel *model = state->promptModel();
+                std::optional<int> rowsAt, allAt;
+                auto look = [&] {
+                    if (!rowsAt && model->rowCount() >= std::min(prompts, kFirstScreenCards))
+                        rowsAt = drawn.syncs();
+                    if (!allAt && model->rowCount() >= prompts)
+                        allAt = drawn.syncs();
+                };
+                look();
+                const QMetaObject::Connection inserted = QObject::connect(model, &QAbstractItemModel::rowsInserted, look);
+                const QMetaObject::Connection reset = QObject::connect(model, &QAbstractItemModel::modelReset, look);
+                while (!allAt)
                     co_await QCoro::sleepFor(1ms);
-                const int next = frames + 1;
-                while (frames < next)
-                    co_await QCoro::sleepFor(0ms);
-                std::printf("rows_frame: %.1f ms\n", sinceProcessStartMs());
-                while (state->promptModel()->rowCount() < prompts)
-                    co_await QCoro::sleepFor(1ms);
+                QObject::disconnect(inserted);
+                QObject::disconnect(reset);
+                const double rows = co_await frameAfter(*rowsAt);
+                std::printf("rows_frame: %.1f ms\n", rows);
+                wholeAt = *allAt;
             }
-            const int target = frames + 1;
-            while (frames < target)
-                co_await QCoro::sleepFor(0ms);
-            std::printf("list_frame: %.1f ms\n", sinceProcessStartMs());
+            const double whole = co_await frameAfter(wholeAt);
+            std::printf("list_frame: %.1f ms\n", whole);
             std::printf("rss: %.1f MiB\n", residentMiB());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "start-up failed: %s\n", e.what());
