@@ -43,6 +43,7 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -68,6 +69,23 @@ public:
     bool readingPages() const { return m_readingPages; }
     // The pages stopped on an error: the list holds only the rows read before it.
     bool pagesFailed() const { return m_pagesFailed; }
+    // The pages after the first screen's rows wait until releasePages(), at most for limit: the app lets
+    // them come once a frame has shown those rows, since pages read between the first frames held them back.
+    void holdPages(std::chrono::milliseconds limit)
+    {
+        m_holdingPages = true;
+        if (m_rows)
+            m_rows->setPagesHeld(true);
+        QTimer::singleShot(limit, this, [this] { releasePages(); });
+    }
+    void releasePages()
+    {
+        m_holdingPages = false;
+        if (m_rows)
+            m_rows->setPagesHeld(false);
+    }
+    // The first screen's rows are out and the pages wait for releasePages().
+    bool pagesWaiting() const { return m_rows && m_rows->pagesWaiting(); }
     QString storeUserId() const { return m_storeUserId.value_or(QString()); }
 
     // Smallest known or pending value minus 1 (at top) or largest plus 1; 0 with none.
@@ -401,6 +419,7 @@ private:
         }
         const bool local = !m_scope.syncFlagForUser();
         m_rows = self().watchRows(local, userId);
+        m_rows->setPagesHeld(m_holdingPages);
         m_readingPages = false;
         m_pagesFailed = false;
         m_localReadAgain = {};
@@ -630,6 +649,7 @@ private:
     }
 
     QPointer<db::WatchQuery> m_rows;
+    bool m_holdingPages = false;
     // The rows of the pages read again so far, and how many result rows they came from.
     db::DeliveredRows<LocalRow> m_localReadAgain;
     db::DeliveredRows<SyncedRow> m_syncedReadAgain;

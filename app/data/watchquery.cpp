@@ -108,6 +108,7 @@ void WatchQuery::stop()
     m_paging = false;
     m_rereading = false;
     m_readAgain.clear();
+    m_pagesWaiting = false;
     ++m_generation;
 }
 
@@ -215,9 +216,24 @@ void WatchQuery::runFirstPage()
     }
     m_paging = true;
     m_lastRead = rows.constLast();
+    const QPointer<WatchQuery> self(this);
     emit firstRowsRead(rows);
+    if (!self || generation != m_generation)
+        return;
+    if (m_pagesHeld) {
+        m_pagesWaiting = true;
+        return;
+    }
     // The pages follow between frames, not within this turn.
     QTimer::singleShot(0, this, [this, generation] { readNextPage(generation); });
+}
+
+void WatchQuery::setPagesHeld(bool held)
+{
+    m_pagesHeld = held;
+    if (held || !std::exchange(m_pagesWaiting, false) || !m_paging)
+        return;
+    QTimer::singleShot(0, this, [this, generation = m_generation] { readNextPage(generation); });
 }
 
 void WatchQuery::readNextPage(int generation)

@@ -72,6 +72,9 @@ public:
     const std::optional<PagedRead> &paging() const { return m_paged; }
     // Pages of the first result are still to come.
     bool isPaging() const { return m_paging; }
+    // Held, the pages after the first rows wait until the hold ends (a read that starts over waits again).
+    void setPagesHeld(bool held);
+    bool pagesWaiting() const { return m_pagesWaiting; }
     // A whole result is being read again in pages.
     bool isReadingAgain() const { return m_rereading; }
     // The whole result updated() delivers now is the pages pageReadAgain told since its last first page.
@@ -110,6 +113,9 @@ private:
     bool m_delivered = false; // a whole result went out since the start
     std::optional<PagedRead> m_paged;
     bool m_paging = false;
+    bool m_pagesHeld = false;
+    // The first rows went out and the pages wait for the hold to end.
+    bool m_pagesWaiting = false;
     // The last row read while paging: the next page starts after it.
     SqlRow m_lastRead;
     // The rows of the last whole result (counted while paging), and the rows read again so far.

@@ -7,6 +7,7 @@
 #include "account/serverlibrary.h"
 #include "account/useridentity.h"
 #include "core/errors.h"
+#include "data/promptsprovider.h"
 #include "library/homestartuptasks.h"
 #include "library/welcomepagemodel.h"
 #include "i18n/translationregistry.h"
@@ -16,8 +17,37 @@
 #include "shell/providers.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QQmlEngine>
 #include <QQuickView>
+
+namespace {
+
+// A panel started hidden draws no frame: its list's pages wait this long at most.
+constexpr std::chrono::milliseconds kListPagesHoldLimit{1000};
+
+// The pages of a large list come once a frame has shown its first screen: read between the first frames,
+// they held those frames back (25 ms of the start at 10,000 prompts).
+void holdListPagesForTheFirstFrames(QQuickView &view, ServiceContainer &container)
+{
+    PromptsProvider *prompts = container.read(promptsProvider).get();
+    prompts->holdPages(kListPagesHoldLimit);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto framesWhileWaiting = std::make_shared<int>(0);
+    *connection = QObject::connect(&view, &QQuickWindow::frameSwapped, prompts, [prompts, connection,
+                                                                                 framesWhileWaiting] {
+        // The frame told first after the first rows came out may have been taken before them; the next one
+        // shows them.
+        if (prompts->pagesWaiting() && ++*framesWhileWaiting < 2)
+            return;
+        if (!prompts->pagesWaiting() && !prompts->state().loaded)
+            return;
+        prompts->releasePages();
+        QObject::disconnect(*connection);
+    }, Qt::QueuedConnection);
+}
+
+} // namespace
 
 void showAppRoot(QQuickView &view, ServiceContainer &container)
 {
@@ -79,6 +109,8 @@ QCoro::Task<std::unique_ptr<ServiceContainer>> appMain(QStringList arguments, QQ
     // needs the app root on show.
     container->read(syncProvider);
     showAppRoot(*view, *container);
+    // The list's first rows are read on a later turn: they are held from here.
+    holdListPagesForTheFirstFrames(*view, *container);
     startSyncGate(*container);
     co_return container;
 }

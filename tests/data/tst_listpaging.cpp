@@ -226,6 +226,30 @@ private slots:
         QVERIFY(states.front().loaded);
     }
 
+    // Held (as the app holds them for its first frames), the pages after the
+    // first screen's rows wait: until they are let go, or for at most the limit.
+    void heldPagesWait_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("let go") << true;
+        QTest::newRow("at the limit") << false;
+    }
+    void heldPagesWait()
+    {
+        QFETCH(bool, released);
+        const QStringList ids = f.seedLargeLibrary(true, ownerFor(true), libraryRows(), kCategories);
+        startProviders();
+        f.prompts->holdPages(released ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(1500));
+        QVERIFY(QTest::qWaitFor([&] { return f.prompts->pagesWaiting(); }, kWaitMs));
+        QTest::qWait(100);
+        QVERIFY(!f.prompts->state().loaded);
+        QCOMPARE(promptIds(f.prompts->state()), ids.mid(0, kFirstScreenRows));
+        if (released)
+            f.prompts->releasePages();
+        QVERIFY(f.waitLoaded());
+        QCOMPARE(promptIds(f.prompts->state()), ids);
+    }
+
     // A commit that lands while a large list is read again starts the reading
     // over: the whole list delivered after it holds that commit too, also for
     // a row of a page read before it. (Pages of two rows, so that the reading
