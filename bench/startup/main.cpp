@@ -39,6 +39,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -94,33 +95,35 @@ void quitLikeTheApp(std::unique_ptr<ServiceContainer> container)
 // main thread does not delay the figures.
 class DrawnFrames {
 public:
-    explicit DrawnFrames(QQuickWindow &window)
+    // The frames' record lives as long as the window's connections to it: the render thread may still draw
+    // while the window goes, after this object.
+    explicit DrawnFrames(QQuickWindow &window) : m_state(std::make_shared<State>())
     {
-        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [this] { ++m_syncs; },
-                         Qt::DirectConnection);
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window,
+                         [state = m_state] { ++state->syncs; }, Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [state = m_state] {
             const double at = sinceProcessStartMs();
-            const std::lock_guard lock(m_mutex);
-            if (m_swaps.empty())
-                m_firstRss = residentMiB();
-            m_swaps.push_back({m_syncs.load(), at});
+            const std::lock_guard lock(state->mutex);
+            if (state->swaps.empty())
+                state->firstRss = residentMiB();
+            state->swaps.push_back({state->syncs.load(), at});
         }, Qt::DirectConnection);
     }
     // The synchronisations so far: a frame of a later one shows what the main thread holds now.
-    int syncs() const { return m_syncs.load(); }
+    int syncs() const { return m_state->syncs.load(); }
     // The time of the first frame drawn from a synchronisation after the one given.
     std::optional<double> frameAfter(int sync) const
     {
-        const std::lock_guard lock(m_mutex);
-        for (const Swap &s : m_swaps)
+        const std::lock_guard lock(m_state->mutex);
+        for (const Swap &s : m_state->swaps)
             if (s.sync > sync)
                 return s.at;
         return std::nullopt;
     }
     double firstRss() const
     {
-        const std::lock_guard lock(m_mutex);
-        return m_firstRss;
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->firstRss;
     }
 
 private:
@@ -128,10 +131,13 @@ private:
         int sync;
         double at;
     };
-    std::atomic<int> m_syncs{0};
-    mutable std::mutex m_mutex;
-    std::vector<Swap> m_swaps;
-    double m_firstRss = 0;
+    struct State {
+        std::atomic<int> syncs{0};
+        std::mutex mutex;
+        std::vector<Swap> swaps;
+        double firstRss = 0;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // The reference: a Material application window with one label, as small as a Qt Quick Controls program gets.
@@ -219,7 +225,8 @@ int appPhase(QGuiApplication &app, int prompts)
             const double first = co_await frameAfter(0);
             std::printf("first_frame: %.1f ms\n", first);
             std::printf("rss_first_frame: %.1f MiB\n", drawn.firstRss());
-            int wholeAt = drawn.syncs();
+            // Without prompts the list is whole in the first frame (a still screen draws no other).
+            int wholeAt = 0;
             if (prompts > 0) {
                 HomeScreenState *state = nullptr;
                 while (!state) {
