@@ -424,7 +424,6 @@ private:
         m_pagesFailed = false;
         m_localReadAgain = {};
         m_syncedReadAgain = {};
-        m_rowsReadAgain = 0;
         if (local) {
             connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
@@ -494,20 +493,19 @@ private:
     {
         if (first) {
             held = {};
-            held.rows.reserve(m_wholeRowsRead);
-            m_rowsReadAgain = 0;
+            // The list read again is about the size of the list held (of one table; the other is empty).
+            held.rows.reserve(m_localRows.size() + m_syncedRows.size());
         }
         db::appendDeliveredRows<Table>(held, page);
-        m_rowsReadAgain += page.size();
     }
-    // The rows of a whole result: those its pages brought when it was read again in pages, else read now.
+    // The rows of a whole result: those its pages brought when it was read again in pages (each result row
+    // made a row or an error), else read now.
     template <class Table>
     db::DeliveredRows<typename Table::Row> wholeResult(db::DeliveredRows<typename Table::Row> &held,
                                                        const SqlRows &result)
     {
-        const bool fromPages = m_rows && m_rows->deliversReadAgain() && m_rowsReadAgain == result.size();
-        m_rowsReadAgain = 0;
-        m_wholeRowsRead = result.size();
+        const bool fromPages = m_rows && m_rows->deliversReadAgain()
+                               && held.rows.size() + held.errors.size() == result.size();
         if (!fromPages) {
             held = {};
             return db::readDeliveredRows<Table>(result);
@@ -559,7 +557,6 @@ private:
         if (!last)
             return;
         m_readingPages = false;
-        m_wholeRowsRead = held.size();
         // The pages grew the list in steps; it is held at its size from here.
         held.squeeze();
         // A whole delivery, as if the list had been read in one piece; the pages told the sort orders.
@@ -650,12 +647,9 @@ private:
 
     QPointer<db::WatchQuery> m_rows;
     bool m_holdingPages = false;
-    // The rows of the pages read again so far, and how many result rows they came from.
+    // The rows of the pages read again so far.
     db::DeliveredRows<LocalRow> m_localReadAgain;
     db::DeliveredRows<SyncedRow> m_syncedReadAgain;
-    qsizetype m_rowsReadAgain = 0;
-    // The size of the last whole result.
-    qsizetype m_wholeRowsRead = 0;
     QSet<QString> m_loggedBadRows;
     bool m_readingPages = false;
     bool m_pagesFailed = false;

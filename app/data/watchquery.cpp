@@ -1,7 +1,5 @@
 #include "watchquery.h"
 
-#include <QScopeGuard>
-
 #include "core/coro.h"
 #include "core/errors.h"
 #include "data/appdatabase.h"

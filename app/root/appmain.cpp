@@ -27,18 +27,17 @@ namespace {
 constexpr std::chrono::milliseconds kListPagesHoldLimit{1000};
 
 // The pages of a large list come once a frame has shown its first screen: read between the first frames,
-// they held those frames back (25 ms of the start at 10,000 prompts).
+// they held back the frame with the rows (15 ms of the start at 10,000 prompts).
 void holdListPagesForTheFirstFrames(QQuickView &view, ServiceContainer &container)
 {
     PromptsProvider *prompts = container.read(promptsProvider).get();
     prompts->holdPages(kListPagesHoldLimit);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    auto framesWhileWaiting = std::make_shared<int>(0);
-    *connection = QObject::connect(&view, &QQuickWindow::frameSwapped, prompts, [prompts, connection,
-                                                                                 framesWhileWaiting] {
+    *connection = QObject::connect(&view, &QQuickWindow::frameSwapped, prompts,
+                                   [prompts, connection, framesWhileWaiting = 0]() mutable {
         // The frame told first after the first rows came out may have been taken before them; the next one
         // shows them.
-        if (prompts->pagesWaiting() && ++*framesWhileWaiting < 2)
+        if (prompts->pagesWaiting() && ++framesWhileWaiting < 2)
             return;
         if (!prompts->pagesWaiting() && !prompts->state().loaded)
             return;
