@@ -108,9 +108,9 @@ public:
     void refreshListRecords()
     {
         if (!m_scope.syncFlagForUser())
-            self().publishRecords(recordsFromRows(m_localRows));
+            self().publishRecords(recordsFromRows(shownWhilePaging(m_localRows)));
         else
-            self().publishRecords(recordsFromRows(m_syncedRows));
+            self().publishRecords(recordsFromRows(shownWhilePaging(m_syncedRows)));
     }
 
     // Moves to the table and user now in force; nothing when both are the same.
@@ -190,6 +190,7 @@ protected:
     void deliverSynced(QList<SyncedRow> rows)
     {
         const bool endsPages = std::exchange(m_readingPages, false);
+        clearScreenRows();
         QList<SyncedRow> previous = std::exchange(m_syncedRows, rows);
         m_localRows.clear();
         deliver(std::move(rows), previous, true);
@@ -200,6 +201,7 @@ protected:
     void deliverLocal(QList<LocalRow> rows)
     {
         const bool endsPages = std::exchange(m_readingPages, false);
+        clearScreenRows();
         QList<LocalRow> previous = std::exchange(m_localRows, rows);
         m_syncedRows.clear();
         deliver(std::move(rows), previous, false);
@@ -424,18 +426,24 @@ private:
         m_pagesFailed = false;
         m_localReadAgain = {};
         m_syncedReadAgain = {};
+        clearScreenRows();
         if (local) {
-            connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result) {
+            connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result, const SqlRows &screen) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                db::appendDeliveredRows<typename Shape::LocalTable>(read, screen);
                 logBadRows(read.errors);
                 m_syncedRows.clear();
-                deliverFirstRows(m_localRows, std::move(read.rows), false);
+                deliverFirstRows(m_localRows, std::move(read.rows), result.size(), false);
             });
             connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
                 logBadRows(read.errors, false);
                 deliverPage(m_localRows, read.rows, last, false);
             });
+            connect(m_rows, &db::WatchQuery::screenRowsChanged, this,
+                    [this](const SqlRows &result, const QSet<QString> &keys) {
+                        takeScreenRowsChanged<typename Shape::LocalTable>(result, keys);
+                    });
             connect(m_rows, &db::WatchQuery::pageReadAgain, this, [this](const SqlRows &page, bool first) {
                 takePageReadAgain<typename Shape::LocalTable>(m_localReadAgain, page, first);
             });
@@ -450,17 +458,22 @@ private:
                 deliverChangedLocal(keys, read.rows);
             });
         } else {
-            connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result) {
+            connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result, const SqlRows &screen) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                db::appendDeliveredRows<typename Shape::SyncedTable>(read, screen);
                 logBadRows(read.errors);
                 m_localRows.clear();
-                deliverFirstRows(m_syncedRows, std::move(read.rows), true);
+                deliverFirstRows(m_syncedRows, std::move(read.rows), result.size(), true);
             });
             connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
                 logBadRows(read.errors, false);
                 deliverPage(m_syncedRows, read.rows, last, true);
             });
+            connect(m_rows, &db::WatchQuery::screenRowsChanged, this,
+                    [this](const SqlRows &result, const QSet<QString> &keys) {
+                        takeScreenRowsChanged<typename Shape::SyncedTable>(result, keys);
+                    });
             connect(m_rows, &db::WatchQuery::pageReadAgain, this, [this](const SqlRows &page, bool first) {
                 takePageReadAgain<typename Shape::SyncedTable>(m_syncedReadAgain, page, first);
             });
@@ -486,6 +499,32 @@ private:
         m_rows->start();
     }
 
+    // The screen's rows no page has brought yet, after a commit named them: each as it is now while it keeps
+    // its place on the screen (its group and sort order, out of the trash); one that left it waits for its page.
+    template <class Table>
+    void takeScreenRowsChanged(const SqlRows &result, const QSet<QString> &keys)
+    {
+        using Row = typename Table::Row;
+        auto read = db::readDeliveredRows<Table>(result);
+        logBadRows(read.errors, false);
+        QHash<QString, Row> now;
+        for (const Row &r : std::as_const(read.rows))
+            now.insert(r.id, r);
+        QList<Row> &screen = screenRowsOf<Row>();
+        for (qsizetype i = screen.size() - 1; i >= 0; --i) {
+            const Row &was = screen.at(i);
+            if (!keys.contains(was.id))
+                continue;
+            const auto it = now.constFind(was.id);
+            bool keepsPlace = it != now.cend() && !it->deletedAt && it->sortOrder == was.sortOrder;
+            if constexpr (requires { was.categoryId; })
+                keepsPlace = keepsPlace && it->categoryId == was.categoryId;
+            if (!keepsPlace)
+                screen.removeAt(i);
+            else
+                screen[i] = *it;
+        }
+    }
     // A page of the list read again after a commit, made into rows as it comes: at 100,000 rows, making them
     // all once the last page was read held the window for 140 ms.
     template <class Table>
@@ -531,12 +570,16 @@ private:
             m_loggedBadRows.unite(now);
     }
 
-    // The first screen's rows of a paged read: published as a list not yet
-    // loaded, unless the rows of a merge go first (they may be anywhere in
-    // the table: the list then shows once it is whole).
+    // The first rows of a paged read, and after them the other rows the screen shows first: published as a
+    // list not yet loaded, unless the rows of a merge go first (they may be anywhere in the table: the list
+    // then shows once it is whole). The first rows are held; the others stand beside them until their pages
+    // bring them.
     template <class Row>
-    void deliverFirstRows(QList<Row> &held, QList<Row> rows, bool synced)
+    void deliverFirstRows(QList<Row> &held, QList<Row> rows, qsizetype firstRows, bool synced)
     {
+        firstRows = std::min(firstRows, rows.size());
+        screenRowsOf<Row>() = rows.sliced(firstRows);
+        rows.resize(firstRows);
         held = std::move(rows);
         m_readingPages = true;
         m_pagesFailed = false;
@@ -545,7 +588,40 @@ private:
             m_knownSortOrders.insert(r.id, r.sortOrder);
         if (synced && !Shape::recentlyMergedIds(m_scope).isEmpty())
             return;
-        self().publishRecords(recordsFromRows(held));
+        self().publishRecords(recordsFromRows(shownWhilePaging(held)));
+    }
+    // While the pages come: the rows held, then the rows of the screen their pages have not brought yet.
+    // Those are the first rows of their groups after the rows held (in list order, as the screen's read
+    // gives them), so every group keeps its list order.
+    template <class Row>
+    QList<Row> shownWhilePaging(const QList<Row> &held) const
+    {
+        const QList<Row> &screen = screenRowsOf<Row>();
+        if (!m_readingPages || screen.isEmpty())
+            return held;
+        QList<Row> shown = held;
+        for (const Row &r : screen)
+            if (!m_knownSortOrders.contains(r.id))
+                shown.append(r);
+        return shown;
+    }
+    template <class Row>
+    const QList<Row> &screenRowsOf() const
+    {
+        if constexpr (std::is_same_v<Row, LocalRow>)
+            return m_localScreenRows;
+        else
+            return m_syncedScreenRows;
+    }
+    template <class Row>
+    QList<Row> &screenRowsOf()
+    {
+        return const_cast<QList<Row> &>(std::as_const(*this).template screenRowsOf<Row>());
+    }
+    void clearScreenRows()
+    {
+        m_localScreenRows = {};
+        m_syncedScreenRows = {};
     }
     // A later page: its rows follow those held; the last one makes the list whole.
     template <class Row>
@@ -557,6 +633,7 @@ private:
         if (!last)
             return;
         m_readingPages = false;
+        clearScreenRows();
         // The pages grew the list in steps; it is held at its size from here.
         held.squeeze();
         // A whole delivery, as if the list had been read in one piece; the pages told the sort orders.
@@ -581,7 +658,7 @@ private:
             diff.removed.clear();
             self().afterDelivery(held, diff);
             if (!synced || Shape::recentlyMergedIds(m_scope).isEmpty())
-                self().publishRecords(recordsFromRows(held));
+                self().publishRecords(recordsFromRows(shownWhilePaging(held)));
             return;
         }
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
@@ -650,6 +727,9 @@ private:
     // The rows of the pages read again so far.
     db::DeliveredRows<LocalRow> m_localReadAgain;
     db::DeliveredRows<SyncedRow> m_syncedReadAgain;
+    // While the pages come: the rows the screen shows first that no page has brought yet.
+    QList<LocalRow> m_localScreenRows;
+    QList<SyncedRow> m_syncedScreenRows;
     QSet<QString> m_loggedBadRows;
     bool m_readingPages = false;
     bool m_pagesFailed = false;

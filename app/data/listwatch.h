@@ -55,4 +55,29 @@ WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject 
     return watch;
 }
 
+// A paged list that is shown grouped by the active rows of another table, in
+// that table's list order (prompts under their categories): the screen shows
+// first the first active rows of the first groups, which the first rows in
+// list order need not be (a library whose prompts were added to one
+// category, then another, and back). They are read through the index of the
+// user's groups and sort orders, a few from each group.
+template <class Table, class GroupTable>
+WatchQuery *watchGroupedListRows(AppDatabase &database, const QString &userId, const QString &groupColumn,
+                                 QObject *parent)
+{
+    WatchQuery *watch = watchListRows<Table>(database, userId, parent, true);
+    PagedRead paging = *watch->paging();
+    // ?1: the user's id; ?2: the limit.
+    paging.screenSql =
+        QStringLiteral(
+            "SELECT e.* FROM (SELECT \"id\" AS gid, \"sort_order\" AS gs, \"created_at\" AS gc FROM \"%1\" "
+            "WHERE \"user_id\" = ?1 AND \"deleted_at\" IS NULL) g JOIN \"%2\" e ON e.\"id\" IN "
+            "(SELECT \"id\" FROM \"%2\" WHERE \"user_id\" = ?1 AND \"%3\" = g.gid AND \"deleted_at\" IS NULL "
+            "AND \"sort_order\" >= -9e999 ORDER BY \"sort_order\", \"created_at\", \"id\" LIMIT ?2) "
+            "ORDER BY g.gs, g.gc, g.gid, e.\"sort_order\", e.\"created_at\", e.\"id\" LIMIT ?2")
+            .arg(GroupTable::tableName(), Table::tableName(), groupColumn);
+    watch->setPaging(std::move(paging));
+    return watch;
+}
+
 } // namespace db

@@ -74,12 +74,14 @@ PromptRepository::PromptRepository(AppDatabase &database) : m_db(database) {}
 
 WatchQuery *PromptRepository::watchSyncedPrompts(const QString &userId, QObject *parent) const
 {
-    return watchListRows<PromptEntriesTable>(m_db, userId, parent, true);
+    return watchGroupedListRows<PromptEntriesTable, PromptCategoriesTable>(m_db, userId, QStringLiteral("category_id"),
+                                                                          parent);
 }
 
 WatchQuery *PromptRepository::watchLocalPrompts(const QString &userId, QObject *parent) const
 {
-    return watchListRows<PromptEntriesLocalTable>(m_db, userId, parent, true);
+    return watchGroupedListRows<PromptEntriesLocalTable, PromptCategoriesLocalTable>(
+        m_db, userId, QStringLiteral("category_id"), parent);
 }
 
 void PromptRepository::addUpsertPromptRows(Batch &batch, bool local, const QList<PromptEntriesCompanion> &companions,

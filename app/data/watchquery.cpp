@@ -12,6 +12,19 @@
 
 namespace db {
 
+namespace {
+
+// Ids as one JSON array of texts, for "IN (SELECT value FROM json_each(?))".
+QString idsParam(const QSet<QString> &ids)
+{
+    QJsonArray list;
+    for (const QString &id : ids)
+        list.append(id);
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 WatchQuery::WatchQuery(AppDatabase *db, QString sql, SqlParams params, QSet<QString> tables, QObject *parent)
     : QObject(parent), m_db(db), m_sql(std::move(sql)), m_params(std::move(params)), m_tables(std::move(tables))
 {
@@ -54,20 +67,28 @@ void WatchQuery::onCommitted(const TableChanges &changes)
         keys.unite(*ids);
     }
     ++m_runs;
-    QJsonArray list;
-    for (const QString &key : std::as_const(keys))
-        list.append(key);
-    const QString ids = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     SqlParams params = m_paging ? m_paged->params : m_keyedParams;
-    params.append(ids);
+    params.append(idsParam(keys));
     if (m_paging)
         params = keyParams(params);
     SqlRows rows;
+    SqlRows screenRows;
+    QSet<QString> screenKeys;
+    if (m_paging)
+        screenKeys = keys & m_screenIds;
     try {
         rows = m_db->select(m_paging ? m_paged->keyedReadSql : m_keyedSql, params);
+        if (!screenKeys.isEmpty())
+            screenRows = m_db->select(m_keyedSql, m_keyedParams + SqlParams{idsParam(screenKeys)});
     } catch (...) {
         emit failed(describeCurrentException());
         return;
+    }
+    if (!screenKeys.isEmpty()) {
+        const QPointer<WatchQuery> self(this);
+        emit screenRowsChanged(screenRows, screenKeys);
+        if (!self)
+            return;
     }
     emit rowsChanged(rows, keys);
 }
@@ -107,6 +128,7 @@ void WatchQuery::stop()
     m_rereading = false;
     m_readAgain.clear();
     m_pagesWaiting = false;
+    m_screenIds.clear();
     ++m_generation;
 }
 
@@ -212,10 +234,29 @@ void WatchQuery::runFirstPage()
         emit updated(rows);
         return;
     }
+    SqlRows screenRows;
+    m_screenIds.clear();
+    if (!m_paged->screenSql.isEmpty()) {
+        try {
+            const SqlRows screen = m_db->select(m_paged->screenSql, params);
+            QSet<QString> read;
+            read.reserve(rows.size());
+            for (const SqlRow &row : std::as_const(rows))
+                read.insert(row.value(u"id").toText());
+            for (const SqlRow &row : screen)
+                if (!read.contains(row.value(u"id").toText())) {
+                    screenRows.append(row);
+                    m_screenIds.insert(row.value(u"id").toText());
+                }
+        } catch (...) {
+            // The screen shows the first rows; the pages bring the rest.
+            emit failed(describeCurrentException());
+        }
+    }
     m_paging = true;
     m_lastRead = rows.constLast();
     const QPointer<WatchQuery> self(this);
-    emit firstRowsRead(rows);
+    emit firstRowsRead(rows, screenRows);
     if (!self || generation != m_generation)
         return;
     if (m_pagesHeld) {
@@ -256,6 +297,7 @@ void WatchQuery::readNextPage(int generation)
         if (last) {
             m_paging = false;
             m_delivered = true;
+            m_screenIds.clear();
             // The list holds its rows now; the pages read for it need not stay cached.
             m_db->releaseReadCaches();
         } else {

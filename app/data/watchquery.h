@@ -17,6 +17,11 @@
 // pages on later turns, and delivers it whole once the last one is read
 // (updated); a commit meanwhile starts that reading over, up to
 // kRereadRestarts times in a row, and then the result is read in one piece.
+// Given a screen read, the first rows come with the rows the screen shows
+// first that are not among them (screenRows); their pages bring them later,
+// as they are then. While the pages come, a commit that names one of those
+// rows tells it as it is now (screenRowsChanged: a key without a row left
+// the result), before rowsChanged.
 // Each page read again is told as it comes (pageReadAgain; first: the
 // reading began, and pages told before are void), so that a listener can
 // take the rows in steps and, while deliversReadAgain(), take the whole
@@ -54,6 +59,9 @@ struct PagedRead {
     QString keyedReadSql;
     SqlParams params;
     QStringList keyColumns;
+    // For a list shown in groups (prompts by category): the rows its screen shows first, which need not be
+    // its first rows in list order: params, then the limit. Empty when the first rows are the screen's.
+    QString screenSql;
 };
 
 class WatchQuery : public QObject {
@@ -89,8 +97,9 @@ signals:
     void rowsChanged(const SqlRows &rows, const QSet<QString> &keys);
     // The first rows of a paged read, more to come; each later page follows
     // them in order, the last one with last set.
-    void firstRowsRead(const SqlRows &rows);
+    void firstRowsRead(const SqlRows &rows, const SqlRows &screenRows);
     void pageRead(const SqlRows &rows, bool last);
+    void screenRowsChanged(const SqlRows &rows, const QSet<QString> &keys);
     void pageReadAgain(const SqlRows &rows, bool first);
     void failed(const QString &error);
 
@@ -118,6 +127,8 @@ private:
     bool m_pagesWaiting = false;
     // The last row read while paging: the next page starts after it.
     SqlRow m_lastRead;
+    // The ids of the screen's rows told beside the first rows, while the pages come.
+    QSet<QString> m_screenIds;
     // The rows of the last whole result (counted while paging), and the rows read again so far.
     qsizetype m_wholeSize = 0;
     bool m_rereading = false;

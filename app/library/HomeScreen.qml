@@ -48,6 +48,19 @@ FocusScope {
         extraHeader: screenState.filter.isTrashView ? trashHeader : null
         delegate: PromptCard {
             homeState: screenState
+            growsIn: promptList.cardsGrowIn
+        }
+
+        // The cards of the list as it first comes stand at once; cards added after a frame has shown the
+        // list grow in.
+        property bool cardsGrowIn: false
+        Connections {
+            target: root.Window.window
+            enabled: !promptList.cardsGrowIn && screenState.promptsLoaded
+            function onFrameSwapped() {
+                if (promptList.count === 0 || promptList.itemAtIndex(0) !== null)
+                    promptList.cardsGrowIn = true
+            }
         }
     }
     Component {

@@ -60,7 +60,9 @@ Item {
         id: appear
         target: root
     }
-    ListView.onAdd: appear.grow()
+    // Whether a card added to the list grows in (not those of the list as it first comes).
+    property bool growsIn: true
+    ListView.onAdd: if (root.growsIn) appear.grow()
     ListView.onRemove: appear.shrink()
     // The list keeps cards it no longer shows and hands them another prompt:
     // what belonged to the last one (a menu, a tap waiting, the way it went)

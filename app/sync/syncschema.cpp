@@ -159,7 +159,9 @@ const SyncSchema &appSyncSchema()
         const QList<SyncIndex> entryIndexes = {
             index(QStringLiteral("category"), {QStringLiteral("category_id")}),
             index(QStringLiteral("sort_order"), {QStringLiteral("sort_order")}),
-            index(QStringLiteral("user_category"), {QStringLiteral("user_id"), QStringLiteral("category_id")}),
+            // A category's prompts in list order: the first screen takes the first few of each.
+            index(QStringLiteral("user_category_sort"),
+                  {QStringLiteral("user_id"), QStringLiteral("category_id"), QStringLiteral("sort_order")}),
             index(QStringLiteral("user_sort"), {QStringLiteral("user_id"), QStringLiteral("sort_order")}),
             // The restore rule looks for another active copy of a prompt's origin.
             index(QStringLiteral("user_origin"), {QStringLiteral("user_id"), QStringLiteral("origin_id")}),

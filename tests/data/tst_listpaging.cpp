@@ -19,6 +19,26 @@ constexpr int kCategories = 12;
 
 int libraryRows() { return testsupport::largeCount(8000); }
 
+// The first rows the screen shows of the seeded library: the first of the first category (its prompts are
+// every kCategories-th in list order).
+QStringList firstCategoryScreen(const QStringList &ids)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < ids.size() && shown.size() < kFirstScreenRows; i += kCategories)
+        shown << ids.at(i);
+    return shown;
+}
+
+// The first state with rows: the first rows in list order, then the screen's rows not among them.
+QStringList firstState(const QStringList &ids)
+{
+    QStringList state = ids.mid(0, kFirstScreenRows);
+    for (const QString &id : firstCategoryScreen(ids))
+        if (!state.contains(id))
+            state << id;
+    return state;
+}
+
 // The bytes of pages the read connections keep cached.
 qint64 readerCacheBytes(SyncDatabase &sync)
 {
@@ -79,8 +99,10 @@ private slots:
     void init() { f.open(); }
     void cleanup() { f.close(); }
 
-    // The first state with rows holds the first screen only and is not
-    // loaded; the only loaded state is the whole list, in list order.
+    // The first state with rows holds the first rows in list order and the
+    // first rows of the first category (the screen shows the list by
+    // category), and is not loaded; the only loaded state is the whole list,
+    // in list order.
     void firstScreenThenWholeList_data() { addTables(); }
     void firstScreenThenWholeList()
     {
@@ -98,7 +120,12 @@ private slots:
                 withRows << s;
         QVERIFY(withRows.size() >= 2);
         QVERIFY(!withRows.front().loaded);
-        QCOMPARE(promptIds(withRows.front()), ids.mid(0, kFirstScreenRows));
+        QCOMPARE(promptIds(withRows.front()), firstState(ids));
+        QStringList firstCategory;
+        for (const model::PromptEntry &p : withRows.front().prompts)
+            if (p.categoryId == StoreFixture::largeCategoryId(0))
+                firstCategory << p.id;
+        QCOMPARE(firstCategory, firstCategoryScreen(ids));
         for (qsizetype i = 0; i + 1 < withRows.size(); ++i)
             QVERIFY2(!withRows.at(i).loaded, "only the whole list is loaded");
         QVERIFY(withRows.back().loaded);
@@ -107,29 +134,41 @@ private slots:
         QVERIFY2(readerCacheBytes(*f.sync) < 256 * 1024, qPrintable(QString::number(readerCacheBytes(*f.sync))));
     }
 
-    // The first screen and every page start in the user's sort index at the
+    // The first rows and every page start in the user's sort index at the
     // row wanted; none sorts the user's whole list to return a page of it.
+    // The screen's rows are read a few from each category, through the index
+    // of the user's categories and sort orders.
     void pagesWalkTheSortIndex_data() { addTables(); }
     void pagesWalkTheSortIndex()
     {
         QFETCH(bool, local);
         const QString owner = ownerFor(local);
-        std::unique_ptr<WatchQuery> watch(local ? watchListRows<PromptEntriesLocalTable>(*f.db, owner, nullptr, true)
-                                                : watchListRows<PromptEntriesTable>(*f.db, owner, nullptr, true));
+        PromptRepository repo(*f.db);
+        std::unique_ptr<WatchQuery> watch(local ? repo.watchLocalPrompts(owner, nullptr)
+                                                : repo.watchSyncedPrompts(owner, nullptr));
         QVERIFY(watch->paging());
         const PagedRead &paging = *watch->paging();
         const SqlParams key{0.0, 0.0, QStringLiteral("2026-01-01T00:00:00.000Z"), QStringLiteral("id")};
-        const QList<QPair<QString, SqlParams>> reads = {
-            {paging.firstSql, paging.params + SqlParams{qint64(kFirstScreenRows)}},
-            {paging.pageSql, paging.params + key + SqlParams{qint64(kListPageRows)}},
+        const SqlParams first = paging.params + SqlParams{qint64(kFirstScreenRows)};
+        struct Read {
+            QString sql;
+            SqlParams params;
+            QString index;
         };
-        for (const auto &[sql, params] : reads) {
+        const QList<Read> reads = {
+            {paging.firstSql, first, QStringLiteral("__user_sort")},
+            {paging.pageSql, paging.params + key + SqlParams{qint64(kListPageRows)}, QStringLiteral("__user_sort")},
+            {paging.screenSql, first, QStringLiteral("__user_category_sort")},
+        };
+        for (const Read &read : reads) {
             QStringList plan;
-            for (const SqlRow &row : f.db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+            for (const SqlRow &row : f.db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + read.sql, read.params))
                 plan << row.value(u"detail").toText();
             const QString text = plan.join(u"; ");
-            QVERIFY2(text.contains(QStringLiteral("__user_sort")), qPrintable(text));
-            QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(text));
+            QVERIFY2(text.contains(read.index), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("SCAN")), qPrintable(text));
+            if (read.sql != paging.screenSql)
+                QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(text));
         }
     }
 
@@ -243,7 +282,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return f.prompts->pagesWaiting(); }, kWaitMs));
         QTest::qWait(100);
         QVERIFY(!f.prompts->state().loaded);
-        QCOMPARE(promptIds(f.prompts->state()), ids.mid(0, kFirstScreenRows));
+        QCOMPARE(promptIds(f.prompts->state()), firstState(ids));
         if (released)
             f.prompts->releasePages();
         QVERIFY(f.waitLoaded());
@@ -352,7 +391,9 @@ private slots:
     // While the pages come: an edit of a row not read yet stays out of the
     // rows read until its page brings it as it is now; a read row moved
     // beyond them leaves them, comes once at its new place, and keeps its
-    // collapsed card (it is not gone).
+    // collapsed card (it is not gone). A row the screen shows beyond the
+    // rows read shows an edit at once, and one moved away leaves the screen
+    // until its page brings it.
     void changesDuringPaging_data() { addTables(); }
     void changesDuringPaging()
     {
@@ -360,6 +401,10 @@ private slots:
         const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
         const QString farId = ids.back();
         const QString movedId = ids.at(3);
+        const QStringList screen = firstCategoryScreen(ids);
+        const QString screenEdited = screen.at(40);
+        const QString screenMoved = screen.at(41);
+        QVERIFY(!ids.mid(0, kFirstScreenRows).contains(screenEdited));
         saveCollapsedPromptIds(*f.prefs, OrderedIdSet({movedId}));
         startProviders();
         PromptListState during;
@@ -369,29 +414,38 @@ private slots:
             f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
                 c.execute(QStringLiteral("UPDATE \"%1\" SET title = 'edited far' WHERE id = ?").arg(t), {farId});
                 c.execute(QStringLiteral("UPDATE \"%1\" SET sort_order = 1e9 WHERE id = ?").arg(t), {movedId});
+                c.execute(QStringLiteral("UPDATE \"%1\" SET title = 'edited on screen' WHERE id = ?").arg(t),
+                          {screenEdited});
+                c.execute(QStringLiteral("UPDATE \"%1\" SET sort_order = 2e9 WHERE id = ?").arg(t), {screenMoved});
             });
             wasPaging = f.prompts->readingPages();
             // The commit notice now, while the pages are still to come.
             TableChanges changes;
             changes.tables = {t};
-            changes.rowIds.insert(t, {farId, movedId});
+            changes.rowIds.insert(t, {farId, movedId, screenEdited, screenMoved});
             emit f.db->changesCommitted(changes);
             during = f.prompts->state();
         });
         QVERIFY(f.waitPrompts([&](const PromptListState &s) {
             const auto far = std::find_if(s.prompts.cbegin(), s.prompts.cend(),
                                           [&](const model::PromptEntry &p) { return p.id == farId; });
-            return far != s.prompts.cend() && far->title == QStringLiteral("edited far");
+            return s.loaded && far != s.prompts.cend() && far->title == QStringLiteral("edited far");
         }));
         QVERIFY(wasPaging);
         QVERIFY(!during.loaded);
         const QStringList read = promptIds(during);
         QVERIFY(!read.contains(farId));
         QVERIFY(!read.contains(movedId));
-        QCOMPARE(read.size(), kFirstScreenRows - 1);
+        QVERIFY(!read.contains(screenMoved));
+        QCOMPARE(read.size(), firstState(ids).size() - 2);
+        const auto edited = std::find_if(during.prompts.cbegin(), during.prompts.cend(),
+                                         [&](const model::PromptEntry &p) { return p.id == screenEdited; });
+        QVERIFY(edited != during.prompts.cend());
+        QCOMPARE(edited->title, QStringLiteral("edited on screen"));
         QStringList expected = ids;
         expected.removeAll(movedId);
-        expected << movedId;
+        expected.removeAll(screenMoved);
+        expected << movedId << screenMoved;
         QCOMPARE(promptIds(f.prompts->state()), expected);
         QVERIFY(f.prompts->collapsedPromptIds().contains(movedId));
     }

@@ -66,17 +66,19 @@ private slots:
     }
     void cleanup() { QVERIFY(signOut()); }
 
-    // While the pages come the first rows show, the end of the list says it
-    // is loading, and select all waits for the rest: then it selects all.
+    // While the pages come the first rows show: those the whole list shows
+    // first (the first category's, whose prompts stand among the others' in
+    // list order). The end of the list says it is loading, and select all
+    // waits for the rest: then it selects all.
     void countsAndSelectAllDuringPaging()
     {
         bool paging = false;
-        int shown = -1;
+        QStringList shown;
         int loadingState = -1;
         qsizetype selectedWhilePaging = -1;
         signInAndAtFirstScreen([&] {
             paging = !m_state->promptsLoaded();
-            shown = int(m_state->visiblePromptIds().size());
+            shown = m_state->visiblePromptIds();
             loadingState = m_state->emptyState();
             m_state->selection()->startSelection(m_ids.front());
             m_state->selection()->selectAll();
@@ -84,7 +86,10 @@ private slots:
         });
         QVERIFY(QTest::qWaitFor([this] { return m_state->promptsLoaded(); }, kWaitMs));
         QVERIFY(paging);
-        QCOMPARE(shown, db::kFirstScreenRows);
+        QVERIFY(shown.size() >= db::kFirstScreenRows);
+        QCOMPARE(shown.mid(0, db::kFirstScreenRows), m_state->visiblePromptIds().mid(0, db::kFirstScreenRows));
+        QCOMPARE(shown.front(), m_ids.front());
+        QCOMPARE(shown.at(1), m_ids.at(12));
         QCOMPARE(loadingState, int(HomeScreenState::Loading));
         QCOMPARE(selectedWhilePaging, 1);
         QCOMPARE(m_state->activeTotal(), libraryRows());
