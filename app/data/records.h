@@ -4,6 +4,7 @@
 // copy with changes, equality, hash and printing. The settings record has a
 // mapper of the same kind in app/settings.
 
+#include "core/compacttext.h"
 #include "core/datetime.h"
 #include "core/errors.h"
 #include "core/orderedmap.h"
@@ -25,7 +26,7 @@ struct PromptEntry {
     QString id;
     QString originId;
     QString title;
-    QString prompt;
+    CompactText prompt;
     QString categoryId;
     DateTime timestamp;
     std::optional<DateTime> whenDeleted;

@@ -8,6 +8,7 @@
 // columns once, below; the row and companion members and the column tables
 // of columns.h (names, types, what an insert needs) all come from that list.
 
+#include "core/compacttext.h"
 #include "core/datetime.h"
 #include "data/value.h"
 #include "sync/sqlvalue.h"
@@ -54,7 +55,7 @@ using ColumnValues = QList<QPair<QString, SqlValue>>;
     BW_LEADING_COLUMNS(X)                                                                                            \
     X(QString, categoryId, "category_id", true)                                                                      \
     X(QString, title, "title", true)                                                                                 \
-    X(QString, prompt, "prompt", true)                                                                               \
+    X(CompactText, prompt, "prompt", true)                                                                               \
     BW_TRAILING_COLUMNS(X)
 
 #define BW_ROW_MEMBER(T, member, sqlName, requiredOnInsert) T member{};
@@ -147,6 +148,7 @@ size_t qHash(const EntryRow<Tag> &r, size_t seed = 0)
 
 // Printing helpers shared by rows and companions.
 QString printValue(const QString &v);
+inline QString printValue(const CompactText &v) { return printValue(v.toString()); }
 QString printValue(qint64 v);
 QString printValue(double v);
 QString printValue(const DateTime &v);

@@ -82,6 +82,7 @@ public:
     }
 
     void read(const char *column, QString &out) const { out = text(column); }
+    void read(const char *column, CompactText &out) const { out = text(column); }
     void read(const char *column, std::optional<QString> &out) const { out = optText(column); }
     // The only integer columns are a category's colour and icon. Another
     // device or the server may have left anything in them (a synced row is
@@ -124,7 +125,8 @@ QList<IntegrityProblem> checkColumns(const Companion &companion, bool isInsertin
     QList<IntegrityProblem> out;
     forEachColumn<Companion>([&](const auto &c) {
         const auto &holder = companion.*c.holder;
-        if constexpr (std::is_same_v<typename std::decay_t<decltype(c)>::Type, QString>) {
+        using T = typename std::decay_t<decltype(c)>::Type;
+        if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, CompactText>) {
             if (holder.present() && holder.get().isNull())
                 out.append({QLatin1String(c.field), kNotNullable});
         }

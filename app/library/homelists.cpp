@@ -79,9 +79,9 @@ void HomeLists::followPrompts(const QList<model::PromptEntry> &held)
 namespace {
 
 // The lower-cased form of text: the one made before when it was made from the same text.
-QString loweredAgain(const QString &text, const QString &from, const QString &lowered)
+QString loweredAgain(const CompactText &text, const CompactText &from, const QString &lowered)
 {
-    return text == from ? lowered : text.toLower();
+    return text == from ? lowered : text.toString().toLower();
 }
 
 } // namespace
@@ -107,7 +107,7 @@ void HomeLists::takePrompts()
             const int was = previousIndex.value(p.id, -1);
             if (was < 0) {
                 m_lowerTitles.append(appendTitle(p.title, std::nullopt));
-                m_lowerBodies.append({p.prompt, p.prompt.toLower()});
+                m_lowerBodies.append({p.prompt, p.prompt.toString().toLower()});
                 continue;
             }
             const LoweredTitle &title = previousTitles.at(was);
@@ -190,7 +190,7 @@ bool HomeLists::prepareSearch(qint64 budgetMs) const
     while (m_lowerTitles.size() < count) {
         const model::PromptEntry &p = m_prompts->at(m_lowerTitles.size());
         m_lowerTitles.append(appendTitle(p.title, std::nullopt));
-        m_lowerBodies.append({p.prompt, p.prompt.toLower()});
+        m_lowerBodies.append({p.prompt, p.prompt.toString().toLower()});
         if (m_lowerTitles.size() % 256 == 0 && clock.elapsed() >= budgetMs)
             break;
     }

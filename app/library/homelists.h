@@ -90,7 +90,7 @@ public:
 
 private:
     struct Lowered {
-        QString from;
+        CompactText from;
         QString lowered;
     };
     struct LoweredTitle {

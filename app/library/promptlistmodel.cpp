@@ -48,7 +48,7 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
     case TitleRole:
         return p.title;
     case BodyRole:
-        return p.prompt;
+        return p.prompt.toString();
     case DisplayTitleRole:
         return displayTitleOf(p);
     case HasVisibleTitleRole:
@@ -79,9 +79,10 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
         const QString shown = displayTitleOf(p);
         return markedHtml(shown, row.searching ? highlightRanges(shown, m_query) : QList<TextRange>(), m_markColor);
     }
-    case HighlightedBodyRole:
-        return markedHtml(p.prompt, row.searching ? highlightRanges(p.prompt, m_query) : QList<TextRange>(),
-                          m_markColor);
+    case HighlightedBodyRole: {
+        const QString body = p.prompt;
+        return markedHtml(body, row.searching ? highlightRanges(body, m_query) : QList<TextRange>(), m_markColor);
+    }
     case SelectedRole:
         return row.selected;
     default:
@@ -129,7 +130,7 @@ void PromptListModel::marksChanged()
 
 QString displayTitleOf(const model::PromptEntry &prompt)
 {
-    return prompt.title.trimmed().isEmpty() ? prompt.prompt : prompt.title;
+    return prompt.title.trimmed().isEmpty() ? prompt.prompt.toString() : prompt.title;
 }
 
 void PromptListModel::setRows(const QList<PromptRow> &rows)

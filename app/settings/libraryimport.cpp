@@ -402,7 +402,7 @@ private:
         row.originId = p.originId;
         row.categoryId = m_categoryIds.value(p.categoryId, p.categoryId);
         row.title = sample ? kNoText : p.title;
-        row.prompt = sample ? kNoText : p.prompt;
+        row.prompt = sample ? CompactText(kNoText) : p.prompt;
         row.createdAt = p.timestamp.toUtc();
         row.updatedAt = m_now;
         if (p.whenDeleted)

@@ -452,7 +452,8 @@ private slots:
 
     // A whole list holds each id and each category's id once: the collapsed
     // ids read from the preferences take the list's texts of the same ids,
-    // and the rows of a category share its id's text.
+    // and the rows of a category share its id's text. Its bodies take one
+    // byte a character.
     void idsOfTheWholeListAreHeldOnce_data() { addTables(); }
     void idsOfTheWholeListAreHeldOnce()
     {
@@ -484,6 +485,13 @@ private slots:
         QVERIFY2(categoryTexts.size() <= kCategories * (ids.size() / kFirstScreenRows + 1),
                  qPrintable(QString::number(categoryTexts.size())));
         QVERIFY(categoryTexts.size() < ids.size() / 4);
+        // The bodies, all Latin-1, take a byte a character.
+        qsizetype characters = 0, held = 0;
+        for (const model::PromptEntry &p : s.prompts) {
+            characters += p.prompt.size();
+            held += p.prompt.heldBytes();
+        }
+        QCOMPARE(held, characters);
     }
 
     // A commit that names no rows starts the reading over; when the rows

@@ -223,6 +223,28 @@ private slots:
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return promptIds(s).value(0) == QLatin1String("new"); }));
     }
 
+    // A body is written and read back as it was, whatever its characters
+    // (the list keeps Latin-1 ones in a byte each, others as they are).
+    void bodiesComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("ascii") << QStringLiteral("Summarise [Text] in [>Tone|dropdown:plain|warm] words.");
+        QTest::newRow("latin-1") << QStringLiteral("Résumé für Åsa: ½ Seite");
+        QTest::newRow("other scripts") << QString::fromUtf16(u"Напиши 提示词 \U0001F600 مرحبا");
+    }
+    void bodiesComeBackAsWritten()
+    {
+        QFETCH(QString, body);
+        f.startProviders();
+        const model::PromptEntry entry{"written", "written", "Title", body, "c1", DateTime::nowUtc(), std::nullopt};
+        runTask(f.prompts->upsertPrompt(entry, true, true));
+        QVERIFY(f.waitPrompts([](const PromptListState &s) { return promptIds(s).contains(QLatin1String("written")); }));
+        QCOMPARE(f.prompts->state().prompts.front().prompt.toString(), body);
+        QCOMPARE(f.rowOf(PromptEntriesLocalTable::tableName(), QStringLiteral("written")).value(u"prompt").toText(), body);
+        f.startProviders();
+        QCOMPARE(f.prompts->state().prompts.front().prompt.toString(), body);
+    }
+
     // One unreadable row (a NULL title, a time that does not parse) is left
     // out and logged once; the rest keeps coming.
     void anUnreadableRowIsSkipped()

@@ -52,7 +52,7 @@ class TestLargeHome final : public QObject, AppFixture {
         for (const QString &id : m_state->baseIds()) {
             const model::PromptEntry &p = byId.value(id);
             if (query.isEmpty() || p.title.contains(query, Qt::CaseInsensitive)
-                || p.prompt.contains(query, Qt::CaseInsensitive)
+                || p.prompt.toString().contains(query, Qt::CaseInsensitive)
                 || categoryNames.value(p.categoryId).contains(query, Qt::CaseInsensitive))
                 ids << id;
         }

@@ -62,7 +62,7 @@ void PromptEditorModel::componentComplete()
         if (!m_original)
             log().warning(QStringLiteral("Prompt to edit not found: %1").arg(m_promptId));
     }
-    m_draft.body = !m_initialText.isEmpty() ? m_initialText : m_original ? m_original->prompt : QString();
+    m_draft.body = !m_initialText.isEmpty() ? m_initialText : m_original ? m_original->prompt.toString() : QString();
     m_draft.title = m_original ? m_original->title : QString();
     m_draft.categoryId = !m_initialCategoryId.isEmpty() ? m_initialCategoryId
                          : m_original                  ? m_original->categoryId

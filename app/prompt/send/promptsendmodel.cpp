@@ -102,7 +102,7 @@ QString PromptSendModel::title() const
 {
     if (!m_prompt)
         return QString();
-    return hasTitle() ? m_prompt->title : m_prompt->prompt;
+    return hasTitle() ? m_prompt->title : m_prompt->prompt.toString();
 }
 
 bool PromptSendModel::hasTitle() const { return m_prompt && !m_prompt->title.trimmed().isEmpty(); }
