@@ -430,10 +430,11 @@ private:
         if (local) {
             connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result, const SqlRows &screen) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
+                const qsizetype firstRows = read.rows.size();
                 db::appendDeliveredRows<typename Shape::LocalTable>(read, screen);
                 logBadRows(read.errors);
                 m_syncedRows.clear();
-                deliverFirstRows(m_localRows, std::move(read.rows), result.size(), false);
+                deliverFirstRows(m_localRows, std::move(read.rows), firstRows, false);
             });
             connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
@@ -460,10 +461,11 @@ private:
         } else {
             connect(m_rows, &db::WatchQuery::firstRowsRead, this, [this](const SqlRows &result, const SqlRows &screen) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
+                const qsizetype firstRows = read.rows.size();
                 db::appendDeliveredRows<typename Shape::SyncedTable>(read, screen);
                 logBadRows(read.errors);
                 m_localRows.clear();
-                deliverFirstRows(m_syncedRows, std::move(read.rows), result.size(), true);
+                deliverFirstRows(m_syncedRows, std::move(read.rows), firstRows, true);
             });
             connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
@@ -570,14 +572,13 @@ private:
             m_loggedBadRows.unite(now);
     }
 
-    // The first rows of a paged read, and after them the other rows the screen shows first: published as a
-    // list not yet loaded, unless the rows of a merge go first (they may be anywhere in the table: the list
-    // then shows once it is whole). The first rows are held; the others stand beside them until their pages
-    // bring them.
+    // The first rows of a paged read (the first firstRows of rows), and after them the other rows the screen
+    // shows first: published as a list not yet loaded, unless the rows of a merge go first (they may be
+    // anywhere in the table: the list then shows once it is whole). The first rows are held; the others
+    // stand beside them until their pages bring them.
     template <class Row>
     void deliverFirstRows(QList<Row> &held, QList<Row> rows, qsizetype firstRows, bool synced)
     {
-        firstRows = std::min(firstRows, rows.size());
         screenRowsOf<Row>() = rows.sliced(firstRows);
         rows.resize(firstRows);
         held = std::move(rows);

@@ -249,8 +249,10 @@ void WatchQuery::runFirstPage()
                     m_screenIds.insert(row.value(u"id").toText());
                 }
         } catch (...) {
-            // The screen shows the first rows; the pages bring the rest.
-            emit failed(describeCurrentException());
+            // The screen shows the first rows alone: the pages still bring the rest and tell of their own
+            // failures (a failure told here, before the pages begin, would end the reading for the listener).
+            screenRows.clear();
+            m_screenIds.clear();
         }
     }
     m_paging = true;

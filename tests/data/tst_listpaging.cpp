@@ -134,6 +134,35 @@ private slots:
         QVERIFY2(readerCacheBytes(*f.sync) < 256 * 1024, qPrintable(QString::number(readerCacheBytes(*f.sync))));
     }
 
+    // An unreadable row among the first rows (left out and logged) leaves
+    // the screen's rows apart from them: each comes once, with its page.
+    void anUnreadableFirstRowKeepsTheScreenRowsApart()
+    {
+        const QString owner = ownerFor(true);
+        const QStringList ids = f.seedLargeLibrary(true, owner, libraryRows(), kCategories);
+        runTask(f.db->transaction([&](SqliteConnection &c) {
+            c.execute(QStringLiteral("INSERT INTO \"%1\" (id, user_id, origin_id, category_id, title, prompt, "
+                                     "created_at, updated_at, sort_order) VALUES ('unreadable', ?, 'unreadable', ?, "
+                                     "NULL, 'Body', '2025-01-31T12:00:00Z', '2025-01-31T12:00:00Z', -1)")
+                          .arg(table(true)),
+                      {owner, StoreFixture::largeCategoryId(0)});
+        }));
+        startProviders();
+        QList<PromptListState> states;
+        connect(f.prompts.get(), &PromptsProvider::stateChanged, this,
+                [&states](const PromptListState &s) { states << s; });
+        QVERIFY(f.waitLoaded());
+        QVERIFY(!states.isEmpty());
+        // The readable first rows, then the first category's next ones (the unreadable row took a place of each).
+        QStringList expected = ids.mid(0, kFirstScreenRows - 1);
+        const QStringList screen = firstCategoryScreen(ids).mid(0, kFirstScreenRows - 1);
+        for (const QString &id : screen)
+            if (!expected.contains(id))
+                expected << id;
+        QCOMPARE(promptIds(states.front()), expected);
+        QCOMPARE(promptIds(f.prompts->state()), ids);
+    }
+
     // The first rows and every page start in the user's sort index at the
     // row wanted; none sorts the user's whole list to return a page of it.
     // The screen's rows are read a few from each category, through the index
