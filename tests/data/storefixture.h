@@ -109,6 +109,14 @@ inline QStringList seedLargeLibrary(db::AppDatabase &db, bool local, const QStri
     return ids;
 }
 
+// The same, written into a database file before the app opens it.
+inline QStringList seedLargeLibrary(SyncDatabase &file, bool local, const QString &userId, int promptCount)
+{
+    db::AppDatabase seeding(file);
+    runTask(seeding.ensureOpen());
+    return seedLargeLibrary(seeding, local, userId, promptCount);
+}
+
 class StoreFixture {
 public:
     // Long enough that the masked form in logs tells them apart.

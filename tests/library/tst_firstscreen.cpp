@@ -53,11 +53,7 @@ private slots:
     {
         testsupport::skipPlatformStartupTasks();
         openStore(kTestAccent);
-        {
-            db::AppDatabase seeding(*m_syncDb);
-            runTask(seeding.ensureOpen());
-            m_ids = seedLargeLibrary(seeding, false, StoreFixture::kUserA, libraryRows());
-        }
+        m_ids = seedLargeLibrary(*m_syncDb, false, StoreFixture::kUserA, libraryRows());
         QVERIFY(showRoot({460, 800}));
         m_state = homeState();
         QVERIFY(m_state);

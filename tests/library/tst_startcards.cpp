@@ -44,9 +44,7 @@ private slots:
     {
         testsupport::skipPlatformStartupTasks();
         openStore(kTestAccent);
-        db::AppDatabase seeding(*m_syncDb);
-        runTask(seeding.ensureOpen());
-        m_ids = seedLargeLibrary(seeding, true, getOrCreateDeviceId(*m_prefs), libraryRows());
+        m_ids = seedLargeLibrary(*m_syncDb, true, getOrCreateDeviceId(*m_prefs), libraryRows());
     }
 
     void cardsOfTheFirstListStandAtOnce()
