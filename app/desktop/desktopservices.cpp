@@ -4,6 +4,7 @@
 #include "core/busycounter.h"
 #include "core/coro.h"
 #include "core/log.h"
+#include "core/logdetails.h"
 #include "core/preferencesservice.h"
 #include "data/categoriesprovider.h"
 #include "data/promptsprovider.h"
@@ -320,23 +321,29 @@ QCoro::Task<void> DesktopServices::waitForHandOver(std::chrono::milliseconds lim
     co_await done->wait();
 }
 
-QCoro::Task<void> DesktopServices::waitForLibraryLoaded()
+QCoro::Task<void> DesktopServices::waitForFirstScreen()
 {
     if (!m_container)
         co_return;
     PromptsProvider *prompts = m_container->read(promptsProvider).get();
     CategoriesProvider *categories = m_container->read(categoriesProvider).get();
-    auto loaded = [prompts, categories] { return prompts->state().loaded && categories->state().loaded; };
-    if (loaded())
+    // A large list is on its first screen while its pages come: those follow once the panel has drawn it
+    // (they wait for its first frames), so waiting for the whole list would hold the panel until they gave up.
+    auto ready = [prompts, categories] {
+        const bool promptsShown =
+            prompts->state().loaded || (prompts->readingPages() && !prompts->state().prompts.isEmpty());
+        return promptsShown && categories->state().loaded;
+    };
+    if (ready())
         co_return;
     auto done = std::make_shared<AsyncEvent>();
     QObject context;
     connect(prompts, &PromptsProvider::stateChanged, &context, [=] {
-        if (loaded())
+        if (ready())
             done->set();
     });
     connect(categories, &CategoriesProvider::stateChanged, &context, [=] {
-        if (loaded())
+        if (ready())
             done->set();
     });
     QTimer::singleShot(kLibraryWaitMs, &context, [done] { done->set(); });
@@ -353,10 +360,17 @@ QCoro::Task<void> DesktopServices::startupTasksDone()
 QCoro::Task<void> DesktopServices::showAtStart()
 {
     QPointer<DesktopServices> self(this);
-    auto waiting = waitForLibraryLoaded();
+    auto waiting = waitForFirstScreen();
     co_await std::move(waiting);
     if (!self)
         co_return;
+    // What the panel shows as it comes: a large list may still be on its first screen.
+    if (m_container) {
+        const PromptListState &prompts = m_container->read(promptsProvider)->state();
+        watcherLog().info(QStringLiteral("Showing the panel at start: ")
+                          + formatLogDetails(OrderedMap{{QStringLiteral("promptsLoaded"), prompts.loaded},
+                                                        {QStringLiteral("promptsShown"), int(prompts.prompts.size())}}));
+    }
     try {
         auto showing = m_panel->showOrFocusWindow();
         co_await std::move(showing);

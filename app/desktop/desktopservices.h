@@ -119,7 +119,8 @@ private:
     QString trayMissingNotice() const;
     bool onRightSetting() const;
     bool storedOnRight() const;
-    QCoro::Task<void> waitForLibraryLoaded();
+    // The lists loaded, or a large prompt list on its first screen; kLibraryWaitMs at most.
+    QCoro::Task<void> waitForFirstScreen();
     QCoro::Task<void> showAtStart();
     // Tells once where the desktop placed the panel itself instead of at its screen edge.
     void noteUndockedPlacement();

@@ -2,6 +2,8 @@
 // (or as the login starts it, with "/startup"), toggled with the global hot
 // key, and quit with Ctrl+Q, which must end it with code 0 after the sync
 // client was disconnected.
+#include "../data/storefixture.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,6 +57,32 @@ QRect geometryOf(const QString &window)
 
 const QRect kDocked(kScreenWidth - kDefaultWidth, 0, kDefaultWidth, kScreenHeight);
 
+// The program's environment with home as its home folder (its data under home/.local/share) and a
+// runtime folder of its own.
+QProcessEnvironment appEnvironment(const QTemporaryDir &home)
+{
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")));
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DATA_HOME");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
+// Quits the program with Ctrl+Q over its panel; false (and the log) when it did not end with code 0.
+bool quitWithCtrlQ(QProcess &app, QString *log)
+{
+    xdotool({"mousemove", QString::number(kDocked.center().x()), QString::number(kDocked.center().y())});
+    QTest::qWait(300);
+    xdotool({"key", "ctrl+q"});
+    const bool ended = app.waitForFinished(10000);
+    *log = QString::fromUtf8(app.readAll());
+    return ended && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
 } // namespace
 
 class TestPanelApp final : public QObject {
@@ -82,20 +110,12 @@ private slots:
         QFETCH(bool, shownAtStart);
         QFETCH(bool, waylandSession);
         QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")));
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DATA_HOME");
+        QProcessEnvironment env = appEnvironment(home);
         if (waylandSession) {
             // No platform chosen: the program picks X11 (here XWayland's place is taken by the X server).
             env.remove("QT_QPA_PLATFORM");
             env.insert("XDG_SESSION_TYPE", "wayland");
             env.insert("WAYLAND_DISPLAY", "wayland-brindlewick-test");
-        } else {
-            env.insert("QT_QPA_PLATFORM", "xcb");
         }
         QProcess app;
         app.setProcessEnvironment(env);
@@ -124,14 +144,8 @@ private slots:
         QVERIFY(!shownAgain.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(geometryOf(shownAgain), kDocked, 5000);
 
-        xdotool({"mousemove", QString::number(kDocked.center().x()), QString::number(kDocked.center().y())});
-        QTest::qWait(300);
-        xdotool({"key", "ctrl+q"});
-        const bool ended = app.waitForFinished(10000);
-        const QString log = QString::fromUtf8(app.readAll());
-        QVERIFY2(ended, qPrintable(log));
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(app.exitCode() == 0, qPrintable(log));
+        QString log;
+        QVERIFY2(quitWithCtrlQ(app, &log), qPrintable(log));
         QVERIFY2(log.contains(QLatin1String("Desktop termination requested; disconnecting PowerSync before exit")),
                  qPrintable(log));
     }
@@ -142,15 +156,7 @@ private slots:
     void aSecondStartSaysItHandedOver()
     {
         QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")));
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DATA_HOME");
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcessEnvironment env = appEnvironment(home);
         QProcess first;
         first.setProcessEnvironment(env);
         first.setProcessChannelMode(QProcess::MergedChannels);
@@ -172,11 +178,38 @@ private slots:
         const QString panel = waitForPanel(5000);
         QVERIFY(!panel.isEmpty());
 
-        xdotool({"mousemove", QString::number(kDocked.center().x()), QString::number(kDocked.center().y())});
-        QTest::qWait(300);
-        xdotool({"key", "ctrl+q"});
-        QVERIFY2(first.waitForFinished(10000), first.readAll().constData());
-        QCOMPARE(first.exitCode(), 0);
+        QString log;
+        QVERIFY2(quitWithCtrlQ(first, &log), qPrintable(log));
+    }
+
+    // Over a large library the panel shows its first screen at once: it is
+    // on screen while the rest of the list is still read (the whole list's
+    // rows are told in the log after it), and the list is then whole.
+    void aLargeLibraryShowsItsFirstScreenFirst()
+    {
+        constexpr int kPrompts = 60000;
+        QTemporaryDir home;
+        const QProcessEnvironment env = appEnvironment(home);
+        const QString data = home.filePath(QStringLiteral(".local/share/Brindlewick"));
+        QVERIFY(QDir().mkpath(data));
+        {
+            PreferencesService prefs(QDir(data).filePath(QStringLiteral("preferences.json")));
+            const auto file =
+                SyncDatabase::create(QDir(data).filePath(QStringLiteral("brindle_wick.db")), logging::logger("PowerSync"));
+            seedLargeLibrary(*file, true, getOrCreateDeviceId(prefs), kPrompts);
+        }
+        const QByteArray wholeList = "nextRowCount: " + QByteArray::number(kPrompts);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(qEnvironmentVariable("BW_APP_BINARY"), QStringList{});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(!waitForPanel(kStartMs).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(app.peek(1 << 24).contains(wholeList), kStartMs);
+        QString log;
+        QVERIFY2(quitWithCtrlQ(app, &log), qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String("Showing the panel at start: {promptsLoaded: false, promptsShown: ")),
+                 qPrintable(log.left(4000)));
     }
 };
 
