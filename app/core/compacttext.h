@@ -13,8 +13,6 @@ class CompactText {
 public:
     CompactText() = default;
     CompactText(const QString &text);
-    CompactText(QLatin1StringView text) : CompactText(QString(text)) {}
-    CompactText(const char16_t *text) : CompactText(QString::fromUtf16(text)) {}
     CompactText(const char *utf8) : CompactText(QString::fromUtf8(utf8)) {}
 
     QString toString() const;
