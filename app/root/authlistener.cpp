@@ -67,6 +67,13 @@ void AuthListener::attachServiceWatchers()
         });
     }
 #endif
+}
+
+void AuthListener::followConnectivity()
+{
+    if (!m_watching || m_followingConnectivity)
+        return;
+    m_followingConnectivity = true;
     // Without a reachability backend the app counts as online.
     if (!m_connectivity)
         m_connectivity = std::make_unique<NetworkConnectivityWatch>();
@@ -221,6 +228,7 @@ QCoro::Task<void> AuthListener::handleSignedIn(QString reason)
     const QString uid = user ? user->id : QString();
     if (uid.isEmpty())
         co_return;
+    followConnectivity();
     PreferencesService &prefs = m_service.preferences();
     const QString previous = staging::lastSignedInUserId(prefs);
     if (!previous.isEmpty() && previous != uid) {

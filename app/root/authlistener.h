@@ -37,8 +37,10 @@ public:
     // Replaces the network's watch before the watchers are attached (tests, other platforms).
     void setConnectivityWatch(std::unique_ptr<ConnectivityWatch> watch);
 
-    // Lifecycle, connectivity and (where the desktop reports them: logind's
-    // sleep signal on Linux) power events.
+    // Lifecycle and (where the desktop reports them: logind's sleep signal on
+    // Linux) power events; connectivity from the first sign-in on, since only
+    // a signed-in user's sync reconnects when the network comes back (the
+    // network backends Qt loads to tell it cost a few MB of libraries).
     void attachServiceWatchers();
     // Handles the session at hand, then follows the auth client's events.
     QCoro::Task<void> listenToAuth();
@@ -54,6 +56,7 @@ public:
     QCoro::Task<void> idle();
 
 private:
+    void followConnectivity();
     void enqueue(AuthEvent event);
     QCoro::Task<void> handle(AuthEvent event);
     QCoro::Task<void> handleInTurn(std::shared_ptr<AsyncEvent> previous, std::shared_ptr<AsyncEvent> mine,
@@ -71,5 +74,6 @@ private:
     std::unique_ptr<ConnectivityWatch> m_connectivity;
     bool m_watching = false;
     bool m_powerEvents = false;
+    bool m_followingConnectivity = false;
     bool m_online = true;
 };

@@ -125,6 +125,19 @@ private slots:
         resetBackend();
     }
 
+    // Signed out there is no sync to reconnect: the network is followed from the first sign-in on (Qt's
+    // network backends are not even loaded before).
+    void theNetworkIsFollowedFromTheFirstSignIn()
+    {
+        g_lines.clear();
+        m_network->set(true);
+        m_network->set(false);
+        m_network->set(true);
+        QTest::qWait(200);
+        QCOMPARE(linesWith(QStringLiteral("connect if possible")), 0);
+        m_network->set(false);
+    }
+
     void signInRecordsTheUserAndOpensTheGate()
     {
         g_lines.clear();
