@@ -22,6 +22,7 @@
 // that went from the part read are not known to be gone, so nothing is
 // pruned for them.
 
+#include "core/heaptrim.h"
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
@@ -214,8 +215,10 @@ protected:
     template <class Row>
     void releaseOnNextTurn(QList<Row> rows)
     {
-        if (rows.size() > kReleaseLaterRows)
-            QTimer::singleShot(0, this, [rows = std::move(rows)] {});
+        if (rows.size() <= kReleaseLaterRows)
+            return;
+        QTimer::singleShot(0, this, [rows = std::move(rows)] {});
+        trimHeapSoon();
     }
     static constexpr qsizetype kReleaseLaterRows = 1000;
     // The rows of the keys as they are now (in list order) replace those the list held.

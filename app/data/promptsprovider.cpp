@@ -1,6 +1,7 @@
 #include "promptsprovider.h"
 
 #include "core/coro.h"
+#include "core/heaptrim.h"
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
@@ -15,10 +16,6 @@
 #include <QScopeGuard>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using namespace db;
 
@@ -35,17 +32,6 @@ bool isSampleMove(const model::PromptEntry &prompt, const model::PromptEntry &ex
 {
     return isSampleId(existing.originId) && existing.title == prompt.title && existing.prompt == prompt.prompt
            && existing.categoryId != prompt.categoryId;
-}
-
-// The set of collapsed ids is made on another thread, whose heap kept the
-// texts of the ids until the list's own replaced them (at 100,000 ids about
-// 10 MB). Nothing else allocates there, so those pages would stay resident:
-// they are given back.
-void releaseFreedHeap()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 } // namespace
@@ -157,8 +143,11 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;
     dispatch({prompts, !readingPages(), collapsedSet().toSet()});
+    // The set of collapsed ids is made on another thread, whose heap kept the texts of the ids until the
+    // list's own replaced them (at 100,000 ids about 10 MB); with the rows of the pages and the list they
+    // replaced, they are given back.
     if (sharing)
-        releaseFreedHeap();
+        trimHeapSoon();
     return true;
 }
 
