@@ -48,13 +48,13 @@ DateTime DateTime::nowUtc()
 
 DateTime DateTime::nowLocal() { return nowUtc().toLocal(); }
 
-std::int64_t DateTime::millisSinceEpoch() const { return floorDiv(m_micros, kMicrosPerMilli); }
+std::int64_t DateTime::millisSinceEpoch() const { return floorDiv(microsSinceEpoch(), kMicrosPerMilli); }
 
-int DateTime::microPart() const { return int(m_micros - millisSinceEpoch() * kMicrosPerMilli); }
+int DateTime::microPart() const { return int(microsSinceEpoch() - millisSinceEpoch() * kMicrosPerMilli); }
 
 QDateTime DateTime::toQDateTime() const
 {
-    return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), m_utc ? Qt::UTC : Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), isUtc() ? Qt::UTC : Qt::LocalTime);
 }
 
 namespace {
@@ -140,7 +140,7 @@ QString DateTime::format(bool isoSeparator, bool utcZone) const
 
 QString DateTime::toIsoUtc() const { return format(true, true); }
 
-QString DateTime::toDisplayString() const { return format(false, m_utc); }
+QString DateTime::toDisplayString() const { return format(false, isUtc()); }
 
 std::optional<DateTime::IsoFields> DateTime::readIsoFields(QStringView s)
 {

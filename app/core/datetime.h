@@ -11,6 +11,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -28,19 +29,19 @@ public:
     static DateTime nowUtc();
     static DateTime nowLocal();
 
-    std::int64_t microsSinceEpoch() const { return m_micros; }
+    std::int64_t microsSinceEpoch() const { return m_packed >> 1; }
     // Whole milliseconds, rounded down (also before 1970).
     std::int64_t millisSinceEpoch() const;
     // The microseconds past the whole millisecond, 0 to 999.
     int microPart() const;
-    bool isUtc() const { return m_utc; }
+    bool isUtc() const { return (m_packed & 1) != 0; }
 
-    DateTime toUtc() const { return DateTime(m_micros, true); }
-    DateTime toLocal() const { return DateTime(m_micros, false); }
+    DateTime toUtc() const { return DateTime(microsSinceEpoch(), true); }
+    DateTime toLocal() const { return DateTime(microsSinceEpoch(), false); }
     QDateTime toQDateTime() const;
 
-    DateTime addMicros(std::int64_t us) const { return DateTime(m_micros + us, m_utc); }
-    DateTime addMillis(std::int64_t ms) const { return DateTime(m_micros + ms * 1000, m_utc); }
+    DateTime addMicros(std::int64_t us) const { return DateTime(microsSinceEpoch() + us, isUtc()); }
+    DateTime addMillis(std::int64_t ms) const { return DateTime(microsSinceEpoch() + ms * 1000, isUtc()); }
     DateTime addDays(int days) const { return addMillis(std::int64_t(days) * 86400000); }
 
     // YYYY-MM-DDTHH:MM:SS.mmmZ of the instant in UTC, with three more digits
@@ -68,14 +69,18 @@ public:
     static std::optional<IsoFields> readIsoFields(QStringView text);
 
     friend bool operator==(const DateTime &a, const DateTime &b) = default;
-    bool isBefore(const DateTime &o) const { return m_micros < o.m_micros; }
+    bool isBefore(const DateTime &o) const { return microsSinceEpoch() < o.microsSinceEpoch(); }
 
 private:
-    DateTime(std::int64_t us, bool utc) : m_micros(us), m_utc(utc) {}
+    // Instants beyond the 146,000 years held are kept at the nearest end (the earliest instant the
+    // purge asks for is the smallest integer).
+    static constexpr std::int64_t kMaxMicros = (std::int64_t(1) << 62) - 1;
+    DateTime(std::int64_t us, bool utc) : m_packed(std::clamp(us, -kMaxMicros - 1, kMaxMicros) * 2 + (utc ? 1 : 0)) {}
     QString format(bool isoSeparator, bool utcZone) const;
 
-    std::int64_t m_micros = 0;
-    bool m_utc = true;
+    // The microseconds since the epoch times two, plus one in UTC: eight bytes where a count and a flag
+    // took sixteen (a prompt's row and record hold two or three date-times each).
+    std::int64_t m_packed = 1;
 };
 
 inline size_t qHash(const DateTime &d, size_t seed = 0)

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestDateTime final : public QObject {
     Q_OBJECT
 private slots:
@@ -70,6 +72,12 @@ private slots:
     {
         QFETCH(qint64, micros);
         const DateTime t = DateTime::fromMicros(micros, true);
+        // The instant and the zone flag come back as given, in either zone, before the epoch too.
+        QCOMPARE(t.microsSinceEpoch(), micros);
+        QVERIFY(t.isUtc());
+        QCOMPARE(t.toLocal().microsSinceEpoch(), micros);
+        QVERIFY(!t.toLocal().isUtc());
+        QVERIFY(t.addMicros(-1).isBefore(t));
         const QDateTime qt = QDateTime::fromMSecsSinceEpoch(t.millisSinceEpoch(), Qt::UTC);
         const auto pad = [](int v, int w) { return QStringLiteral("%1").arg(v, w, 10, QLatin1Char('0')); };
         QString expected = pad(qt.date().year(), 4) + u'-' + pad(qt.date().month(), 2) + u'-' + pad(qt.date().day(), 2)
@@ -80,6 +88,19 @@ private slots:
         expected += u'Z';
         QCOMPARE(t.toIsoUtc(), expected);
         QCOMPARE(t.toDisplayString(), QString(expected).replace(u'T', u' '));
+    }
+
+    // The ends of the integers stand for the earliest and the latest instants, beyond every date written.
+    void theEndsStayInOrder()
+    {
+        const DateTime first = DateTime::fromMicros(std::numeric_limits<qint64>::min(), true);
+        const DateTime last = DateTime::fromMicros(std::numeric_limits<qint64>::max(), false);
+        const DateTime yearOne = *DateTime::parseIso(u"0001-01-01T00:00:00Z");
+        const DateTime year9999 = *DateTime::parseIso(u"9999-12-31T23:59:59.999999Z");
+        QVERIFY(first.isBefore(yearOne));
+        QVERIFY(year9999.isBefore(last));
+        QVERIFY(first.isUtc());
+        QVERIFY(!last.isUtc());
     }
 
     void equalityNeedsTheSameZoneFlag()
