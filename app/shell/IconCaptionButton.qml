@@ -44,7 +44,7 @@ AbstractButton {
                 anchors.centerIn: parent
                 // Icons and logos keep their drawing in right-to-left text.
                 LayoutMirroring.enabled: false
-                text: String.fromCodePoint(root.iconCode)
+                text: root.iconCode > 0 ? String.fromCodePoint(root.iconCode) : ""
                 color: Theme.onPrimary
                 font.family: root.iconFamily
                 font.pixelSize: root.iconSize

@@ -9,7 +9,9 @@ Text {
     property bool mdi: false
     property real size: 24
 
-    text: String.fromCodePoint(root.code)
+    // No code, no text: a NUL is in no font, and laying it out asked every installed font for it, once for
+    // each size of icon (about 10 ms of the first frame).
+    text: root.code > 0 ? String.fromCodePoint(root.code) : ""
     font.family: root.mdi ? Icons.mdiFamily : Icons.materialFamily
     font.pixelSize: root.size
     horizontalAlignment: Text.AlignHCenter

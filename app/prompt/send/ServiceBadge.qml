@@ -19,7 +19,7 @@ Rectangle {
         objectName: "serviceGlyph"
         anchors.centerIn: parent
         LayoutMirroring.enabled: false
-        text: String.fromCodePoint(root.iconCode)
+        text: root.iconCode > 0 ? String.fromCodePoint(root.iconCode) : ""
         color: "white"
         font.family: Icons.servicesFamily
         font.pixelSize: Math.round(root.size * 0.6)
