@@ -55,7 +55,7 @@ using ColumnValues = QList<QPair<QString, SqlValue>>;
     BW_LEADING_COLUMNS(X)                                                                                            \
     X(QString, categoryId, "category_id", true)                                                                      \
     X(QString, title, "title", true)                                                                                 \
-    X(CompactText, prompt, "prompt", true)                                                                               \
+    X(CompactText, prompt, "prompt", true)                                                                           \
     BW_TRAILING_COLUMNS(X)
 
 #define BW_ROW_MEMBER(T, member, sqlName, requiredOnInsert) T member{};
