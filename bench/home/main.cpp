@@ -16,6 +16,7 @@
 // BW_BENCH_HOME_PROMPTS=N measures one size only.
 
 #include "../benchmain.h"
+#include "../frames.h"
 #include "../quickitems.h"
 #include "../rounds.h"
 #include "seedlibrary.h"
@@ -76,29 +77,23 @@ StartupPlatform benchPlatform()
 // Milliseconds from running step to the next frame of view that follows it.
 const char *g_stage = "start";
 
-double toFrame(QQuickWindow &view, const std::function<void()> &step)
+double toFrame(const DrawnFrames &frames, const std::function<void()> &step)
 {
-    bool swapped = false;
-    const auto connection = QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &view, [&] { swapped = true; }, Qt::QueuedConnection);
-    QElapsedTimer clock;
-    clock.start();
+    const DrawnFrames::Mark from = frames.mark();
     step();
-    const bool framed = QTest::qWaitFor([&] { return swapped; }, 20000);
-    const double ms = clock.nsecsElapsed() / 1e6;
-    QObject::disconnect(connection);
+    const std::optional<double> ms = frames.waitFrameMs(from, 20000);
     // A figure without its frame would be a lie.
-    if (!framed) {
+    if (!ms) {
         std::fprintf(stderr, "bench_home: at %s\n", g_stage);
         fail("no frame within 20 s");
     }
-    return ms;
+    return *ms;
 }
 
 // The least a change costs: the window draws a frame for nothing.
-double bareFrame(QQuickWindow &view)
+double bareFrame(QQuickWindow &view, const DrawnFrames &frames)
 {
-    return toFrame(view, [&] { view.update(); });
+    return toFrame(frames, [&] { view.update(); });
 }
 
 void settle(int ms) { QTest::qWait(ms); }
@@ -191,6 +186,8 @@ int measurePhase(int prompts)
     };
     if (!QTest::qWaitForWindowExposed(&view) || !QTest::qWaitForWindowExposed(&stock.view))
         fail("the windows were never shown");
+    const DrawnFrames frames(view);
+    const DrawnFrames stockFrames(stock.view);
     settle(800);
 
     // Search: each round types the text and takes it back key by key; a round's figure is the median
@@ -202,13 +199,13 @@ int measurePhase(int prompts)
         screen->forceActiveFocus();
         QList<double> keys;
         for (QChar c : typed) {
-            keys << toFrame(view, [&] {
+            keys << toFrame(frames, [&] {
                 pressKey(&view, c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
             });
             settle(60);
         }
         for (int i = 0; i < typed.size(); ++i) {
-            keys << toFrame(view, [&] { pressKey(&view, Qt::Key_Backspace, QString()); });
+            keys << toFrame(frames, [&] { pressKey(&view, Qt::Key_Backspace, QString()); });
             settle(60);
         }
         return medianOf(keys);
@@ -217,11 +214,11 @@ int measurePhase(int prompts)
         g_stage = "stock search";
         QList<double> keys;
         for (int i = 1; i <= typed.size(); ++i) {
-            keys << toFrame(stock.view, [&] { stockType(typed.left(i)); });
+            keys << toFrame(stockFrames, [&] { stockType(typed.left(i)); });
             settle(60);
         }
         for (int i = typed.size() - 1; i >= 0; --i) {
-            keys << toFrame(stock.view, [&] { stockType(typed.left(i)); });
+            keys << toFrame(stockFrames, [&] { stockType(typed.left(i)); });
             settle(60);
         }
         return medianOf(keys);
@@ -242,20 +239,26 @@ int measurePhase(int prompts)
             if (p.id == id)
                 entry = p;
         entry.title = QStringLiteral("Edited %1").arg(round);
-        double committed = 0;
-        const double shown = toFrame(view, [&] {
-            QElapsedTimer clock;
-            clock.start();
-            QCoro::waitFor(promptsList->upsertPrompt(entry, false, false));
-            committed = clock.nsecsElapsed() / 1e6;
-            if (!QTest::qWaitFor(
-                    [&] {
-                        const QModelIndex at = state->promptModel()->index(0);
-                        return state->promptModel()->data(at, PromptListModel::TitleRole).toString() == entry.title;
-                    },
-                    20000))
-                fail("the edit never showed");
-        });
+        // The synchronisation at which the model first held the edit, taken as the model changes: the frame
+        // that shows it is the first one drawn after it.
+        QAbstractItemModel *model = state->promptModel();
+        std::optional<int> shownAt;
+        const auto look = [&] {
+            if (!shownAt && model->data(model->index(0, 0), PromptListModel::TitleRole).toString() == entry.title)
+                shownAt = frames.syncs();
+        };
+        const QMetaObject::Connection changed = QObject::connect(model, &QAbstractItemModel::dataChanged, look);
+        const QMetaObject::Connection reset = QObject::connect(model, &QAbstractItemModel::modelReset, look);
+        const DrawnFrames::Mark from = frames.mark();
+        QCoro::waitFor(promptsList->upsertPrompt(entry, false, false));
+        const double committed = (monotonicNs() - from.ns) / 1e6;
+        look();
+        const bool framed = spinUntil([&] { return shownAt && frames.frameAfter(*shownAt); }, 20000);
+        QObject::disconnect(changed);
+        QObject::disconnect(reset);
+        if (!framed)
+            fail("the edit never showed");
+        const double shown = (*frames.frameAfter(*shownAt) - from.ns) / 1e6;
         edits.reference.add(committed);
         edits.subject.add(shown);
         edits.ratio.add(committed > 0 ? shown / committed : 0);
@@ -271,11 +274,11 @@ int measurePhase(int prompts)
         Samples thereMs, backMs;
         g_stage = "modes";
         Rounds going = alternateRounds(
-            kRounds, [&] { return bareFrame(view); },
+            kRounds, [&] { return bareFrame(view, frames); },
             [&] {
-                const double ms = toFrame(view, there);
+                const double ms = toFrame(frames, there);
                 settle(500);
-                backMs.add(toFrame(view, back));
+                backMs.add(toFrame(frames, back));
                 settle(500);
                 return ms;
             });
@@ -318,7 +321,7 @@ int measurePhase(int prompts)
         },
         Qt::QueuedConnection);
     Rounds exports = alternateRounds(
-        kRounds, [&] { return bareFrame(view); },
+        kRounds, [&] { return bareFrame(view, frames); },
         [&] {
             bool finished = false;
             const auto done =
@@ -326,11 +329,11 @@ int measurePhase(int prompts)
             QElapsedTimer clock;
             clock.start();
             settings->exportData();
-            if (!QTest::qWaitFor([&] { return finished; }, 60000))
+            if (!spinUntil([&] { return finished; }, 60000))
                 fail("the export did not finish");
             QObject::disconnect(done);
             const double written = clock.nsecsElapsed() / 1e6;
-            const double frame = toFrame(view, [&] { view.update(); });
+            const double frame = bareFrame(view, frames);
             QFile::remove(path);
             settle(300);
             return written + frame;

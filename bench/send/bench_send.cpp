@@ -3,12 +3,12 @@
 // that was prepared in advance (load to the next frame), in alternating
 // rounds beside a frame drawn for nothing (median [range]).
 
+#include "../frames.h"
 #include "../rounds.h"
 #include "sendbenchsupport.h"
 #include "shell/navigator.h"
 #include "shell/pagetransition.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
@@ -40,16 +40,14 @@ QString fortyFieldBody(int seed)
     std::exit(1);
 }
 
-double waitFrameMs(QQuickView &view, const QElapsedTimer &clock)
+// Milliseconds from the mark to the first frame drawn after it.
+double frameMs(const DrawnFrames &frames, const DrawnFrames::Mark &from)
 {
-    bool swapped = false;
-    const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    const bool framed = QTest::qWaitFor([&] { return swapped; }, 10000);
-    QObject::disconnect(connection);
+    const std::optional<double> ms = frames.waitFrameMs(from, 10000);
     // A figure without its frame would be a lie.
-    if (!framed)
+    if (!ms)
         fail("no frame within 10 s");
-    return clock.nsecsElapsed() / 1e6;
+    return *ms;
 }
 
 double residentMiB()
@@ -78,29 +76,29 @@ int main(int argc, char **argv)
     // Each round opens the page, then steps to a neighbour prepared in
     // advance; the reference is a frame the window draws for nothing.
     Samples open;
+    const DrawnFrames frames(harness.view);
     const auto bare = [&] {
-        QElapsedTimer clock;
-        clock.start();
+        const DrawnFrames::Mark from = frames.mark();
         harness.view.update();
-        return waitFrameMs(harness.view, clock);
+        return frameMs(frames, from);
     };
     const auto openAndStep = [&] {
-        QElapsedTimer clock;
-        clock.start();
+        const DrawnFrames::Mark pushed = frames.mark();
         Navigator::instance()->push(QStringLiteral("PromptSendPage.qml"),
             { { "promptId", "p1" }, { "promptIds", QStringList{ "p0", "p1", "p2" } }, { "stepDuration", 1 } },
             PageTransition::fade());
         QObject *page = nullptr;
-        if (!QTest::qWaitFor([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; }))
+        if (!spinUntil([&] { return (page = findNamed(harness.view.rootObject(), "promptSendPage")) != nullptr; }, 5000))
             fail("the send page did not open");
-        open.add(waitFrameMs(harness.view, clock));
+        // The first frame drawn after the page was there.
+        open.add(frameMs(frames, {frames.syncs(), pushed.ns}));
 
         auto *model = page->property("model").value<PromptSendModel *>();
         model->prefetchNow();
         QTest::qWait(50);
-        clock.restart();
+        const DrawnFrames::Mark stepped = frames.mark();
         model->loadNeighbour(1);
-        const double step = waitFrameMs(harness.view, clock);
+        const double step = frameMs(frames, stepped);
         Navigator::instance()->popPage();
         if (!QTest::qWaitFor([&] { return findNamed(harness.view.rootObject(), "promptSendPage") == nullptr; }, 2000))
             fail("the send page did not close");

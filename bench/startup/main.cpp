@@ -11,6 +11,7 @@
 // Run under an X display (xvfb-run -a -s "-screen 0 1280x900x24" bench_startup).
 // BW_BENCH_STARTUP_LARGE=0 leaves out the 100,000-prompt start.
 
+#include "../frames.h"
 #include "../quickitems.h"
 #include "../benchmain.h"
 #include "../home/seedlibrary.h"
@@ -49,20 +50,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Milliseconds since this process started, from /proc.
-double sinceProcessStartMs()
+// The instant this process started, on the monotonic clock: the one its parent took as it started it
+// (BW_BENCH_STARTED_NS), else the start time the kernel keeps (in clock ticks, 10 ms steps here).
+qint64 processStartNs()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // Field 22 (start time in clock ticks) counts from the field after the command's closing parenthesis.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();
-    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
-    return (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+    static const qint64 started = [] {
+        bool given = false;
+        const qint64 ns = qEnvironmentVariable("BW_BENCH_STARTED_NS").toLongLong(&given);
+        if (given)
+            return ns;
+        QFile stat(QStringLiteral("/proc/self/stat"));
+        QFile uptime(QStringLiteral("/proc/uptime"));
+        if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+            return monotonicNs();
+        const QByteArray line = stat.readAll();
+        // Field 22 (start time in clock ticks) counts from the field after the command's closing parenthesis.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const double startTicks = fields.value(19).toDouble();
+        const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+        const double agoMs = (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+        return monotonicNs() - qint64(agoMs * 1e6);
+    }();
+    return started;
 }
+
+double sinceProcessStartMs(qint64 ns) { return (ns - processStartNs()) / 1e6; }
 
 double residentMiB()
 {
@@ -89,62 +101,30 @@ void quitLikeTheApp(std::unique_ptr<ServiceContainer> container)
         std::fprintf(stderr, "the sync worker did not stop\n");
 }
 
-// The frames a window has drawn: each frame's number of synchronisation (the
-// step in which the render thread takes the scene from the main thread) and
-// the time it was on screen, both taken on the render thread, so that a busy
-// main thread does not delay the figures.
-class DrawnFrames {
+// The frames of a window, with the resident memory as the first one was drawn.
+class StartFrames : public DrawnFrames {
 public:
-    // The frames' record lives as long as the window's connections to it: the render thread may still draw
-    // while the window goes, after this object.
-    explicit DrawnFrames(QQuickWindow &window) : m_state(std::make_shared<State>())
+    explicit StartFrames(QQuickWindow &window) : DrawnFrames(window), m_firstRss(std::make_shared<std::atomic<double>>(0))
     {
-        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window,
-                         [state = m_state] { ++state->syncs; }, Qt::DirectConnection);
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [state = m_state] {
-            const double at = sinceProcessStartMs();
-            const std::lock_guard lock(state->mutex);
-            if (state->swaps.empty())
-                state->firstRss = residentMiB();
-            state->swaps.push_back({state->syncs.load(), at});
-        }, Qt::DirectConnection);
+        onFirstSwap([rss = m_firstRss] { rss->store(residentMiB()); });
     }
-    // The synchronisations so far: a frame of a later one shows what the main thread holds now.
-    int syncs() const { return m_state->syncs.load(); }
-    // The time of the first frame drawn from a synchronisation after the one given.
-    std::optional<double> frameAfter(int sync) const
+    // Milliseconds from the process's start to the first frame drawn from a synchronisation after the one given.
+    std::optional<double> frameAfterStart(int sync) const
     {
-        const std::lock_guard lock(m_state->mutex);
-        for (const Swap &s : m_state->swaps)
-            if (s.sync > sync)
-                return s.at;
-        return std::nullopt;
+        const std::optional<qint64> at = frameAfter(sync);
+        return at ? std::optional<double>(sinceProcessStartMs(*at)) : std::nullopt;
     }
-    double firstRss() const
-    {
-        const std::lock_guard lock(m_state->mutex);
-        return m_state->firstRss;
-    }
+    double firstRss() const { return m_firstRss->load(); }
 
 private:
-    struct Swap {
-        int sync;
-        double at;
-    };
-    struct State {
-        std::atomic<int> syncs{0};
-        std::mutex mutex;
-        std::vector<Swap> swaps;
-        double firstRss = 0;
-    };
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<std::atomic<double>> m_firstRss;
 };
 
 // The reference: a Material application window with one label, as small as a Qt Quick Controls program gets.
 int referencePhase(QGuiApplication &app)
 {
     QQmlApplicationEngine engine;
-    std::unique_ptr<DrawnFrames> drawn;
+    std::unique_ptr<StartFrames> drawn;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&app, &drawn](QObject *object) {
         auto *window = qobject_cast<QQuickWindow *>(object);
         if (!window) {
@@ -153,9 +133,9 @@ int referencePhase(QGuiApplication &app)
             return;
         }
         // Timed as the app's frames are.
-        drawn = std::make_unique<DrawnFrames>(*window);
+        drawn = std::make_unique<StartFrames>(*window);
         QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&drawn] {
-            std::printf("first_frame: %.1f ms\n", drawn->frameAfter(0).value_or(-1));
+            std::printf("first_frame: %.1f ms\n", drawn->frameAfterStart(0).value_or(-1));
             std::printf("rss: %.1f MiB\n", drawn->firstRss());
             std::fflush(stdout);
             QCoreApplication::quit();
@@ -206,13 +186,13 @@ int appPhase(QGuiApplication &app, int prompts)
     // As the app's host does, before its window.
     prepareQmlRuntime();
     QQuickView view;
-    DrawnFrames drawn(view);
+    StartFrames drawn(view);
     std::unique_ptr<ServiceContainer> container;
     int code = 0;
     // The first frame drawn from a synchronisation after the one given.
     auto frameAfter = [&drawn](int sync) -> QCoro::Task<double> {
         std::optional<double> at;
-        while (!(at = drawn.frameAfter(sync)))
+        while (!(at = drawn.frameAfterStart(sync)))
             co_await QCoro::sleepFor(1ms);
         co_return *at;
     };
@@ -279,8 +259,10 @@ std::optional<QHash<QString, double>> runPhase(const QString &program, const QSt
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The child times its start from here, to the nanosecond, rather than from the kernel's clock ticks.
+    env.insert(QStringLiteral("BW_BENCH_STARTED_NS"), QString::number(monotonicNs()));
+    child.setProcessEnvironment(env);
     child.start(program, args);
     if (!child.waitForFinished(900000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "bench_startup: %s failed\n", qPrintable(args.join(u' ')));
