@@ -321,12 +321,10 @@ QCoro::Task<void> DesktopServices::waitForHandOver(std::chrono::milliseconds lim
     co_await done->wait();
 }
 
-QCoro::Task<void> DesktopServices::waitForFirstScreen()
+QCoro::Task<void> waitForFirstScreen(ServiceContainer &container, std::chrono::milliseconds limit)
 {
-    if (!m_container)
-        co_return;
-    PromptsProvider *prompts = m_container->read(promptsProvider).get();
-    CategoriesProvider *categories = m_container->read(categoriesProvider).get();
+    PromptsProvider *prompts = container.read(promptsProvider).get();
+    CategoriesProvider *categories = container.read(categoriesProvider).get();
     // A large list is on its first screen while its pages come: those follow once the panel has drawn it
     // (they wait for its first frames), so waiting for the whole list would hold the panel until they gave up.
     auto ready = [prompts, categories] {
@@ -338,16 +336,24 @@ QCoro::Task<void> DesktopServices::waitForFirstScreen()
         co_return;
     auto done = std::make_shared<AsyncEvent>();
     QObject context;
-    connect(prompts, &PromptsProvider::stateChanged, &context, [=] {
+    QObject::connect(prompts, &PromptsProvider::stateChanged, &context, [=] {
         if (ready())
             done->set();
     });
-    connect(categories, &CategoriesProvider::stateChanged, &context, [=] {
+    QObject::connect(categories, &CategoriesProvider::stateChanged, &context, [=] {
         if (ready())
             done->set();
     });
-    QTimer::singleShot(kLibraryWaitMs, &context, [done] { done->set(); });
+    QTimer::singleShot(limit, &context, [done] { done->set(); });
     co_await done->wait();
+}
+
+QCoro::Task<void> DesktopServices::waitForFirstScreen()
+{
+    if (!m_container)
+        co_return;
+    auto waiting = ::waitForFirstScreen(*m_container, std::chrono::milliseconds(kLibraryWaitMs));
+    co_await std::move(waiting);
 }
 
 QCoro::Task<void> DesktopServices::startupTasksDone()

@@ -37,6 +37,10 @@ class SettingsNotifier;
 class WindowWatcher;
 struct SettingsState;
 
+// Until the lists are loaded, or a large prompt list is on its first screen, at most limit: the panel
+// shows at start once its first frame can show the library.
+QCoro::Task<void> waitForFirstScreen(ServiceContainer &container, std::chrono::milliseconds limit);
+
 class DesktopServices : public QObject {
     Q_OBJECT
 public:

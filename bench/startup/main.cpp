@@ -5,8 +5,10 @@
 // an empty library, with 10,000 prompts and with 100,000 prompts (there the
 // time to the first frame that shows the list's rows: the first screen's
 // rows, and all of them in the list's model). Each start is a
-// fresh process over its own data folder; libraries are written through the
-// store by a seeding process first.
+// fresh process over its own data folder, timed from the moment this program
+// starts it; its window shows as the app's panel does at start, once its
+// first frame can show the library. Libraries are written through the store
+// by a seeding process first.
 //
 // Run under an X display (xvfb-run -a -s "-screen 0 1280x900x24" bench_startup).
 // BW_BENCH_STARTUP_LARGE=0 leaves out the 100,000-prompt start.
@@ -17,6 +19,7 @@
 #include "../home/seedlibrary.h"
 #include "../rounds.h"
 
+#include "desktop/desktopservices.h"
 #include "desktop/desktoptermination.h"
 #include "library/homescreenstate.h"
 #include "root/appmain.h"
@@ -200,6 +203,33 @@ int appPhase(QGuiApplication &app, int prompts)
         try {
             auto starting = appMain({}, &view, benchPlatform());
             container = co_await std::move(starting);
+            // As the app's panel shows at start: once its first frame can show the library.
+            auto ready = waitForFirstScreen(*container, std::chrono::milliseconds(DesktopServices::kLibraryWaitMs));
+            co_await std::move(ready);
+            // The synchronisations at which the model first held the first screen's rows, and all rows: taken
+            // as the model changes (or before the window shows, when it holds them by then), not when a poll of
+            // it comes round.
+            auto homeState = [&view]() -> HomeScreenState * {
+                auto *screen = findItem(view.rootObject(), QStringLiteral("homeScreen"));
+                return screen ? screen->property("homeState").value<HomeScreenState *>() : nullptr;
+            };
+            QAbstractItemModel *model = nullptr;
+            std::optional<int> rowsAt, allAt;
+            QMetaObject::Connection inserted, reset;
+            auto look = [&] {
+                if (!rowsAt && model->rowCount() >= std::min(prompts, kFirstScreenCards))
+                    rowsAt = drawn.syncs();
+                if (!allAt && model->rowCount() >= prompts)
+                    allAt = drawn.syncs();
+            };
+            auto follow = [&](HomeScreenState *state) {
+                model = state->promptModel();
+                look();
+                inserted = QObject::connect(model, &QAbstractItemModel::rowsInserted, look);
+                reset = QObject::connect(model, &QAbstractItemModel::modelReset, look);
+            };
+            if (HomeScreenState *state = prompts > 0 ? homeState() : nullptr)
+                follow(state);
             view.resize(480, 900);
             view.show();
             const double first = co_await frameAfter(0);
@@ -208,26 +238,12 @@ int appPhase(QGuiApplication &app, int prompts)
             // Without prompts the list is whole in the first frame (a still screen draws no other).
             int wholeAt = 0;
             if (prompts > 0) {
-                HomeScreenState *state = nullptr;
-                while (!state) {
-                    if (auto *screen = findItem(view.rootObject(), QStringLiteral("homeScreen")))
-                        state = screen->property("homeState").value<HomeScreenState *>();
-                    if (!state)
+                while (!model) {
+                    if (HomeScreenState *state = homeState())
+                        follow(state);
+                    else
                         co_await QCoro::sleepFor(1ms);
                 }
-                // The synchronisations at which the model first held the first screen's rows, and all rows:
-                // taken as the model changes, not when a poll of it comes round.
-                QAbstractItemModel *model = state->promptModel();
-                std::optional<int> rowsAt, allAt;
-                auto look = [&] {
-                    if (!rowsAt && model->rowCount() >= std::min(prompts, kFirstScreenCards))
-                        rowsAt = drawn.syncs();
-                    if (!allAt && model->rowCount() >= prompts)
-                        allAt = drawn.syncs();
-                };
-                look();
-                const QMetaObject::Connection inserted = QObject::connect(model, &QAbstractItemModel::rowsInserted, look);
-                const QMetaObject::Connection reset = QObject::connect(model, &QAbstractItemModel::modelReset, look);
                 while (!allAt)
                     co_await QCoro::sleepFor(1ms);
                 QObject::disconnect(inserted);
