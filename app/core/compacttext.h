@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
+#include <QStringView>
 
 class CompactText {
 public:
@@ -25,6 +26,12 @@ public:
     // The bytes held (for tests of the form kept).
     qsizetype heldBytes() const { return m_bytes.size(); }
 
+    // The text lower-cased (as QString::toLower), kept compact in turn: a Latin-1 text is lowered byte by
+    // byte, without a UTF-16 copy.
+    CompactText toLower() const;
+    // Whether the text holds needle, character for character.
+    bool contains(const CompactText &needle) const;
+
     friend bool operator==(const CompactText &a, const CompactText &b) { return a.m_bytes == b.m_bytes; }
     friend bool operator==(const CompactText &a, const QString &b) { return a.equals(b); }
     friend bool operator==(const CompactText &a, const char *utf8) { return a.equals(QString::fromUtf8(utf8)); }
@@ -36,6 +43,10 @@ private:
     static constexpr qsizetype kWideMark = 2;
     bool isWide() const { return m_bytes.size() >= kWideMark && m_bytes.at(0) == '\0' && m_bytes.at(1) == '\0'; }
     bool equals(const QString &text) const;
+    QStringView wide() const
+    {
+        return QStringView(reinterpret_cast<const QChar *>(m_bytes.constData() + kWideMark), size());
+    }
 
     QByteArray m_bytes;
 };

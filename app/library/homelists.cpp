@@ -79,9 +79,9 @@ void HomeLists::followPrompts(const QList<model::PromptEntry> &held)
 namespace {
 
 // The lower-cased form of text: the one made before when it was made from the same text.
-QString loweredAgain(const CompactText &text, const CompactText &from, const QString &lowered)
+CompactText loweredAgain(const CompactText &text, const CompactText &from, const CompactText &lowered)
 {
-    return text == from ? lowered : text.toString().toLower();
+    return text == from ? lowered : text.toLower();
 }
 
 } // namespace
@@ -107,7 +107,7 @@ void HomeLists::takePrompts()
             const int was = previousIndex.value(p.id, -1);
             if (was < 0) {
                 m_lowerTitles.append(appendTitle(p.title, std::nullopt));
-                m_lowerBodies.append({p.prompt, p.prompt.toString().toLower()});
+                m_lowerBodies.append({p.prompt, p.prompt.toLower()});
                 continue;
             }
             const LoweredTitle &title = previousTitles.at(was);
@@ -190,7 +190,7 @@ bool HomeLists::prepareSearch(qint64 budgetMs) const
     while (m_lowerTitles.size() < count) {
         const model::PromptEntry &p = m_prompts->at(m_lowerTitles.size());
         m_lowerTitles.append(appendTitle(p.title, std::nullopt));
-        m_lowerBodies.append({p.prompt, p.prompt.toString().toLower()});
+        m_lowerBodies.append({p.prompt, p.prompt.toLower()});
         if (m_lowerTitles.size() % 256 == 0 && clock.elapsed() >= budgetMs)
             break;
     }
@@ -312,10 +312,12 @@ QList<int> HomeLists::baseList(const HomeFilter &filter) const
     return inCategory;
 }
 
-bool HomeLists::matches(int i, const QString &query) const
+bool HomeLists::matches(int i, const QString &query) const { return matches(i, query, CompactText(query)); }
+
+bool HomeLists::matches(int i, const QString &query, const CompactText &compactQuery) const
 {
     ensureLowered();
-    if (lowerTitle(i).contains(query) || m_lowerBodies.at(i).lowered.contains(query))
+    if (lowerTitle(i).contains(query) || m_lowerBodies.at(i).lowered.contains(compactQuery))
         return true;
     const int category = m_promptCategory.at(i);
     return category >= 0 && m_lowerCategoryNames.at(category).contains(query);
@@ -345,8 +347,9 @@ QList<int> HomeLists::applySearch(const QList<int> &base, const QString &query) 
         return m_searches.last().shown;
     const QList<int> &candidates = m_searches.isEmpty() ? base : m_searches.last().shown;
     QList<int> shown;
+    const CompactText compactQuery(query);
     for (int i : candidates) {
-        if (matches(i, query))
+        if (matches(i, query, compactQuery))
             shown.append(i);
     }
     if (m_searches.size() == kKeptSearches)

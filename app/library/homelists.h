@@ -89,9 +89,11 @@ public:
     bool prepareSearch(qint64 budgetMs) const;
 
 private:
+    // A body and its lower-cased form, both in one byte a character when they are all Latin-1: at 100,000
+    // prompts the lower-cased bodies in UTF-16 took about 80 MB once the search field had opened.
     struct Lowered {
         CompactText from;
-        QString lowered;
+        CompactText lowered;
     };
     struct LoweredTitle {
         QString from;
@@ -103,6 +105,8 @@ private:
     void recountPrompts();
     // Makes the lower-cased texts of every prompt, once.
     void ensureLowered() const;
+    // matches() with the query also in the bodies' compact form, made once for a whole search.
+    bool matches(int i, const QString &query, const CompactText &compactQuery) const;
     // The lower-cased title of prompts().at(i), once ensureLowered() ran.
     QStringView lowerTitle(int i) const
     {

@@ -18,6 +18,7 @@
 #include "../benchmain.h"
 #include "../frames.h"
 #include "../quickitems.h"
+#include "../resident.h"
 #include "../rounds.h"
 #include "seedlibrary.h"
 
@@ -223,8 +224,12 @@ int measurePhase(int prompts)
         }
         return medianOf(keys);
     };
+    const double beforeSearch = residentMiB();
     printRounds(QStringLiteral("home_search_key_to_frame"), "stock_filter",
                 alternateRounds(kRounds, stockSearch, appSearch), prompts);
+    // What the texts a search reads add to the memory held (the stock list holds its own beside them).
+    std::printf("home_resident_before_search_%d_prompts: %.1f MiB\n", prompts, beforeSearch);
+    std::printf("home_resident_after_search_%d_prompts: %.1f MiB\n", prompts, residentMiB());
     state->filter()->exitSearchMode();
     settle(400);
 

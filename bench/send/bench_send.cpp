@@ -4,12 +4,12 @@
 // rounds beside a frame drawn for nothing (median [range]).
 
 #include "../frames.h"
+#include "../resident.h"
 #include "../rounds.h"
 #include "sendbenchsupport.h"
 #include "shell/navigator.h"
 #include "shell/pagetransition.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -50,14 +50,6 @@ double frameMs(const DrawnFrames &frames, const DrawnFrames::Mark &from)
     return *ms;
 }
 
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * 4096 / (1024 * 1024);
-}
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "../quickitems.h"
 #include "../benchmain.h"
 #include "../home/seedlibrary.h"
+#include "../resident.h"
 #include "../rounds.h"
 
 #include "desktop/desktopservices.h"
@@ -79,14 +80,6 @@ qint64 processStartNs()
 
 double sinceProcessStartMs(qint64 ns) { return (ns - processStartNs()) / 1e6; }
 
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const double pages = statm.readAll().split(' ').value(1).toDouble();
-    return pages * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 
 StartupPlatform benchPlatform()

@@ -1,6 +1,7 @@
 // Texts kept compact: every text comes back as it was given, null and empty
 // apart, in one byte per character when it is all Latin-1 and in two
-// otherwise, and equals the QString it was made from.
+// otherwise, and equals the QString it was made from; lowered and searched
+// as QString is.
 
 #include "core/compacttext.h"
 
@@ -41,6 +42,54 @@ private slots:
         const CompactText copy = compact;
         QCOMPARE(qHash(copy), qHash(compact));
     }
+    // Lower-cased as QString::toLower does, in the same compact form.
+    void lowerCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QStringLiteral("Write A Summary");
+        QTest::newRow("latin-1 capitals") << QStringLiteral("RÉSUMÉ FÜR ÅSA ÞÐ ÀÿßµÝ");
+        QTest::newRow("already lower") << QStringLiteral("plain text");
+        QTest::newRow("cyrillic") << QStringLiteral("Напиши РЕЗЮМЕ");
+        QTest::newRow("latin-1 beside cjk") << QStringLiteral("ÉCRIS 写");
+        QTest::newRow("leading nul") << QString(QChar(u'\0')) + QStringLiteral("ABC");
+        QTest::newRow("empty") << QStringLiteral("");
+    }
+    void lowerCase()
+    {
+        QFETCH(QString, text);
+        const CompactText lower = CompactText(text).toLower();
+        QCOMPARE(lower.toString(), text.toLower());
+        QCOMPARE(lower.heldBytes(), CompactText(text.toLower()).heldBytes());
+        QVERIFY(lower == CompactText(text.toLower()));
+        QVERIFY(CompactText().toLower().isNull());
+    }
+
+    // A search within the text, whichever form each of the two is held in.
+    void contains_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("latin-1 in latin-1") << QStringLiteral("un café à paris") << QStringLiteral("é à") << true;
+        QTest::newRow("latin-1 not in latin-1") << QStringLiteral("un café") << QStringLiteral("cafe") << false;
+        QTest::newRow("latin-1 in wide") << QStringLiteral("напиши for bob") << QStringLiteral("for b") << true;
+        QTest::newRow("wide in wide") << QStringLiteral("напиши резюме") << QStringLiteral("резю") << true;
+        QTest::newRow("wide not in wide") << QStringLiteral("напиши резюме") << QStringLiteral("рез ю") << false;
+        QTest::newRow("wide in latin-1") << QStringLiteral("un café") << QStringLiteral("caf\u0435") << false;
+        QTest::newRow("leading nul in latin-1") << QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd")
+                                                << QString(QChar(u'\0')) + QStringLiteral("c") << true;
+        QTest::newRow("empty needle") << QStringLiteral("text") << QStringLiteral("") << true;
+        QTest::newRow("longer needle") << QStringLiteral("ab") << QStringLiteral("abc") << false;
+    }
+    void contains()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        QFETCH(bool, expected);
+        QCOMPARE(text.contains(needle), expected);
+        QCOMPARE(CompactText(text).contains(CompactText(needle)), expected);
+    }
+
     void nullStaysNull()
     {
         QVERIFY(CompactText().isNull());

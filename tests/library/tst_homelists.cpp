@@ -77,11 +77,16 @@ private slots:
         QTest::newRow("body") << "needle" << false << "" << QStringList{"p2"};
         QTest::newRow("category name") << "writ" << false << "" << QStringList{"p1", "p2"};
         QTest::newRow("trashed category still matches by name") << "old" << false << "" << QStringList{"p3"};
-        QTest::newRow("spaces only is no search") << "   " << false << "" << QStringList{"p1", "p2", "p3"};
+        QTest::newRow("spaces only is no search") << "   " << false << "" << QStringList{"p1", "p2", "p5", "p6", "p3"};
         QTest::newRow("trimmed") << "  alpha " << false << "" << QStringList{"p1"};
         QTest::newRow("within the filter") << "a" << false << "w" << QStringList{"p1", "p2"};
         QTest::newRow("within the trash") << "gone" << true << "" << QStringList{"p4"};
         QTest::newRow("trash without match") << "alpha" << true << "" << QStringList{};
+        // Bodies all Latin-1 are lowered and searched a byte a character, the others in UTF-16.
+        QTest::newRow("latin-1 body, accented capitals") << "CAFÉ À" << false << "" << QStringList{"p5"};
+        QTest::newRow("wide body, other case") << "резюме" << false << "" << QStringList{"p6"};
+        QTest::newRow("latin-1 query in a wide body") << "FOR BOB" << false << "" << QStringList{"p6"};
+        QTest::newRow("wide query in latin-1 bodies") << "café п" << false << "" << QStringList{};
     }
     // Typing on narrows the last search, erasing or another list starts over; either way the
     // same prompts as a search from scratch.
@@ -270,9 +275,11 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
         HomeLists lists;
-        lists.setCategories({category("w", "Writing"), category("o", "Old ones", at(3))});
+        lists.setCategories({category("w", "Writing"), category("o", "Old ones", at(3)), category("n", "Notes")});
         lists.setPrompts({prompt("p1", "w", "Alpha"), prompt("p2", "w", "Beta", "with a Needle inside"),
-                          prompt("p3", "o", "Gamma"), prompt("p4", "w", "Gone", "x", at(9))});
+                          prompt("p3", "o", "Gamma"), prompt("p4", "w", "Gone", "x", at(9)),
+                          prompt("p5", "n", "Paris", "Un CAFÉ À Paris"),
+                          prompt("p6", "n", "Letter", "Напиши РЕЗЮМЕ for Bob")});
         QCOMPARE(idsOf(lists, lists.shownList({trashView, filter, searchText})), expected);
     }
 
