@@ -29,7 +29,8 @@ inline QCoro::Task<void> insertSampleLibrary(CategoriesProvider *categories, Pro
     co_await std::move(writingPrompts);
 }
 
-// count prompts spread over 20 categories, with titles and bodies of a few hundred characters.
+// count prompts spread over 20 categories, with titles and bodies of a few hundred characters, each body
+// begun with a capital.
 inline QCoro::Task<void> insertLargeLibrary(CategoriesProvider *categories, PromptsProvider *prompts, int count)
 {
     constexpr int kCategories = 20;
@@ -50,6 +51,8 @@ inline QCoro::Task<void> insertLargeLibrary(CategoriesProvider *categories, Prom
         for (int w = 0; w < 60; ++w)
             body += kWords.at((i * 7 + w * 13) % kWords.size()) + QLatin1Char(' ');
         body += QString::number(i);
+        // Begun as a sentence is, so that a search lowers a copy of it as it does of a user's prompt.
+        body[0] = body.at(0).toUpper();
         const QString id = newUuid();
         promptRecords.append({id, id, QStringLiteral("Prompt %1 %2").arg(i).arg(kWords.at(i % kWords.size())), body,
                               categoryRecords.at(i % kCategories).id, now, std::nullopt});
