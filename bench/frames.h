@@ -11,7 +11,9 @@
 // while it slept.)
 //
 //   DrawnFrames frames(view);
-//   const double ms = frames.stepToFrameMs([&] { model.change(); });
+//   const DrawnFrames::Mark from = frames.mark();
+//   model.change();
+//   const std::optional<double> ms = frames.waitFrameMs(from, 10000);
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,8 +22,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -106,19 +106,6 @@ public:
         if (!spinUntil([&] { return frameAfter(from.sync).has_value(); }, timeoutMs))
             return std::nullopt;
         return (*frameAfter(from.sync) - from.ns) / 1e6;
-    }
-    // Milliseconds from the start of step to the first frame drawn after it; the program ends when no
-    // frame comes within timeoutMs (a figure without its frame would be a lie).
-    double stepToFrameMs(const std::function<void()> &step, int timeoutMs = 20000) const
-    {
-        const Mark from = mark();
-        step();
-        const std::optional<double> ms = waitFrameMs(from, timeoutMs);
-        if (!ms) {
-            std::fprintf(stderr, "no frame within %d ms\n", timeoutMs);
-            std::exit(1);
-        }
-        return *ms;
     }
 
 private:

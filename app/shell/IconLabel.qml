@@ -10,7 +10,7 @@ Text {
     property real size: 24
 
     // No code, no text: a NUL is in no font, and laying it out asked every installed font for it, once for
-    // each size of icon (about 10 ms of the first frame).
+    // each size of icon (a few milliseconds of the first frame).
     text: root.code > 0 ? String.fromCodePoint(root.code) : ""
     font.family: root.mdi ? Icons.mdiFamily : Icons.materialFamily
     font.pixelSize: root.size

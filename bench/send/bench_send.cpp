@@ -50,7 +50,6 @@ double frameMs(const DrawnFrames &frames, const DrawnFrames::Mark &from)
     return *ms;
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -45,10 +45,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -79,8 +77,6 @@ qint64 processStartNs()
 }
 
 double sinceProcessStartMs(qint64 ns) { return (ns - processStartNs()) / 1e6; }
-
-
 
 StartupPlatform benchPlatform()
 {
