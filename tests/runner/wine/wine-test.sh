@@ -39,7 +39,10 @@ run)
   [ -f "$prefix/system.reg" ] || { echo "wine-test: no prefix in $prefix (run the setup test first)"; exit 1; }
   output=$(xvfb-run -a -s "$screen" "$wine" "$program" 2>&1)
   status=$?
+  # Killed and waited for: the next program in this prefix started while the server was still going
+  # down, and its Wine died at once without a line of output.
   wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
   printf '%s\n' "$output"
   summary=$(printf '%s\n' "$output" | tr -d '\r' | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1)
   [ -n "$summary" ] || { echo "wine-test: no summary line (exit code $status)"; exit 1; }
