@@ -29,12 +29,11 @@ WatchQuery *CategoriesProvider::watchRows(bool local, const QString &userId)
     return local ? m_repository.watchLocalCategories(userId, this) : m_repository.watchSyncedCategories(userId, this);
 }
 
-template <class Row>
-void CategoriesProvider::afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &)
+void CategoriesProvider::afterDelivery(const Held &rows, const listdelivery::IdDiff &)
 {
     m_knownCreatedAt.clear();
-    for (const Row &r : rows)
-        m_knownCreatedAt.insert(r.id, r.createdAt);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_knownCreatedAt.insert(rows.idAt(i), rows.places.at(i).createdAt);
 }
 
 void CategoriesProvider::resetForSwitch()

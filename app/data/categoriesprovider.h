@@ -53,9 +53,12 @@ private:
     void publishIdle() { dispatch({{}, true}); }
     bool publishRecords(const QList<model::PromptCategory> &records) { return applyCategoryRowsUpdate(records); }
     // A short list: published whole.
-    std::optional<bool> publishChangedRecord(qsizetype, const model::PromptCategory &) { return std::nullopt; }
-    template <class Row>
-    void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
+    std::optional<bool> publishChangedRecord(qsizetype, bool, const QList<model::PromptCategory> &)
+    {
+        return std::nullopt;
+    }
+    QList<model::PromptCategory> *publishedInPlace() { return nullptr; }
+    void afterDelivery(const Held &rows, const listdelivery::IdDiff &diff);
     void prepareSwitch(bool toLocal, const QString &newUserId) {}
     void resetForSwitch();
     QCoro::Task<void> writeSortOrders(bool local, QList<QPair<QString, double>> changes, QString deviceId)

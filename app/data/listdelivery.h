@@ -4,6 +4,7 @@
 // delivery, the sort-order arithmetic of new and reordered items, and the
 // details of the row-update log line.
 
+#include "core/datetime.h"
 #include "core/orderedmap.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 
 namespace listdelivery {
@@ -32,26 +34,102 @@ bool inListOrder(const Row &a, const Row &b)
     return a.id < b.id;
 }
 
+// An item's place in the list's order, beside its id: the columns of its row that its record leaves out.
+struct ListPlace {
+    double sortOrder = 0;
+    DateTime createdAt;
+    friend bool operator==(const ListPlace &, const ListPlace &) = default;
+};
+
+// The same order of two items by their places and ids.
+inline bool inListOrder(const ListPlace &a, const QString &aId, const ListPlace &b, const QString &bId)
+{
+    if (a.sortOrder != b.sortOrder)
+        return a.sortOrder < b.sortOrder;
+    if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
+        return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
+    return aId < bId;
+}
+
+// The rows a list holds, as the records it publishes (the list shared with its state, so that a prompt is
+// held once) and each one's place in the list's order, at the same positions.
+template <class Record>
+struct HeldList {
+    QList<Record> records;
+    QList<ListPlace> places;
+
+    qsizetype size() const { return records.size(); }
+    bool isEmpty() const { return records.isEmpty(); }
+    const QString &idAt(qsizetype i) const { return records.at(i).id; }
+    void append(const Record &record, const ListPlace &place)
+    {
+        records.append(record);
+        places.append(place);
+    }
+    void append(const HeldList &other)
+    {
+        records.append(other.records);
+        places.append(other.places);
+    }
+    void removeAt(qsizetype i)
+    {
+        records.removeAt(i);
+        places.removeAt(i);
+    }
+    void insert(qsizetype i, const Record &record, const ListPlace &place)
+    {
+        records.insert(i, record);
+        places.insert(i, place);
+    }
+    void reserve(qsizetype n)
+    {
+        records.reserve(n);
+        places.reserve(n);
+    }
+    void squeeze()
+    {
+        records.squeeze();
+        places.squeeze();
+    }
+    // The position at which an item at place with id goes in the list's order.
+    qsizetype lowerBound(const ListPlace &place, const QString &id) const
+    {
+        qsizetype lo = 0, hi = size();
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (inListOrder(places.at(mid), idAt(mid), place, id))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+    bool ordered(qsizetype a, const ListPlace &place, const QString &id) const
+    {
+        return inListOrder(places.at(a), idAt(a), place, id);
+    }
+};
+
 // Puts changed rows in place: the listed rows of the changed keys are taken
 // out, then changed (the rows of those keys as they are now) go where the
 // list's order puts them. The list must be in list order. takenIds, when
 // given, receives the ids of the rows taken out, in the list's order. The
 // list is changed in place, so a list shared with no one is not copied.
-// Gives the position of a single row written over in its place (every
-// other row where it was), else -1.
-template <class Row>
-qsizetype putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QList<Row> &changed,
-                         QStringList *takenIds = nullptr)
+// Gives the position of a single row that goes over its own place (every
+// other row where it was), else -1. That row's place is written, and its
+// record too unless deferRecord: the caller then writes it.
+template <class Record>
+qsizetype putChangedRows(HeldList<Record> &list, const QSet<QString> &keys, const HeldList<Record> &changed,
+                         QStringList *takenIds = nullptr, bool deferRecord = false)
 {
     QList<qsizetype> taken;
     // One row written again where it stands in the list's order (an edit that kept its sort order) is found
     // by that order, without reading every id of the list.
     const auto inPlace = [&]() -> qsizetype {
-        if (keys.size() != 1 || changed.size() != 1 || !keys.contains(changed.front().id))
+        if (keys.size() != 1 || changed.size() != 1 || !keys.contains(changed.idAt(0)))
             return -1;
-        const qsizetype at =
-            std::lower_bound(list.cbegin(), list.cend(), changed.front(), inListOrder<Row>) - list.cbegin();
-        return at < list.size() && list.at(at).id == changed.front().id ? at : -1;
+        const qsizetype at = list.lowerBound(changed.places.front(), changed.idAt(0));
+        return at < list.size() && list.idAt(at) == changed.idAt(0) ? at : -1;
     }();
     if (inPlace >= 0) {
         taken.append(inPlace);
@@ -59,45 +137,55 @@ qsizetype putChangedRows(QList<Row> &list, const QSet<QString> &keys, const QLis
         // A few keys (an edit) are compared as they are: cheaper than hashing every id of a long list.
         const QStringList few(keys.cbegin(), keys.cend());
         for (qsizetype i = 0; i < list.size(); ++i)
-            if (few.contains(list.at(i).id))
+            if (few.contains(list.idAt(i)))
                 taken.append(i);
     } else {
         for (qsizetype i = 0; i < list.size(); ++i)
-            if (keys.contains(list.at(i).id))
+            if (keys.contains(list.idAt(i)))
                 taken.append(i);
     }
     if (takenIds)
         for (const qsizetype i : taken)
-            takenIds->append(list.at(i).id);
+            takenIds->append(list.idAt(i));
     // An edit that leaves a row where it was is written over it.
-    if (taken.size() == 1 && changed.size() == 1 && list.at(taken.front()).id == changed.front().id) {
+    if (taken.size() == 1 && changed.size() == 1 && list.idAt(taken.front()) == changed.idAt(0)) {
         const qsizetype i = taken.front();
-        const Row &row = changed.front();
-        const bool afterPrevious = i == 0 || inListOrder(list.at(i - 1), row);
-        const bool beforeNext = i + 1 == list.size() || inListOrder(row, list.at(i + 1));
+        const ListPlace &place = changed.places.front();
+        const QString &id = changed.idAt(0);
+        const bool afterPrevious = i == 0 || list.ordered(i - 1, place, id);
+        const bool beforeNext = i + 1 == list.size() || inListOrder(place, id, list.places.at(i + 1), list.idAt(i + 1));
         if (afterPrevious && beforeNext) {
-            list[i] = row;
+            list.places[i] = place;
+            if (!deferRecord)
+                list.records[i] = changed.records.front();
             return i;
         }
     }
     for (auto it = taken.crbegin(); it != taken.crend(); ++it)
         list.removeAt(*it);
-    for (const Row &row : changed)
-        list.insert(std::lower_bound(list.cbegin(), list.cend(), row, inListOrder<Row>) - list.cbegin(), row);
+    for (qsizetype c = 0; c < changed.size(); ++c)
+        list.insert(list.lowerBound(changed.places.at(c), changed.idAt(c)), changed.records.at(c),
+                    changed.places.at(c));
     return -1;
 }
 
 // Rows the last merge wrote first, then sort order, creation instant, id.
-template <class Row>
-QList<Row> mergedFirst(QList<Row> rows, const QSet<QString> &merged)
+template <class Record>
+HeldList<Record> mergedFirst(const HeldList<Record> &rows, const QSet<QString> &merged)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&merged](const Row &a, const Row &b) {
-        const bool am = merged.contains(a.id), bm = merged.contains(b.id);
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const bool am = merged.contains(rows.idAt(a)), bm = merged.contains(rows.idAt(b));
         if (am != bm)
             return am;
-        return inListOrder(a, b);
+        return inListOrder(rows.places.at(a), rows.idAt(a), rows.places.at(b), rows.idAt(b));
     });
-    return rows;
+    HeldList<Record> out;
+    out.reserve(rows.size());
+    for (const qsizetype i : order)
+        out.append(rows.records.at(i), rows.places.at(i));
+    return out;
 }
 
 struct IdDiff {
@@ -107,13 +195,13 @@ struct IdDiff {
 
 // The diff of a delivery of changed rows (putChangedRows): the ids it took
 // out of the list and the rows it put in.
-template <class Row>
-IdDiff diffChangedIds(const QStringList &takenIds, const QList<Row> &changed)
+template <class Record>
+IdDiff diffChangedIds(const QStringList &takenIds, const QList<Record> &changed)
 {
     const QSet<QString> taken(takenIds.cbegin(), takenIds.cend());
     QSet<QString> put;
     IdDiff d;
-    for (const Row &r : changed) {
+    for (const Record &r : changed) {
         put.insert(r.id);
         if (!taken.contains(r.id))
             d.added << r.id;

@@ -9,11 +9,16 @@
 // `Shape` names the list's row and table types, its provider class and the
 // words of its log lines. The provider supplies the steps that differ:
 // `state()`, `watchRows(local, userId)`, `publishIdle()`,
-// `publishRecords(records)`, `publishChangedRecord(position, record)` (one
-// record changed in its place; nullopt when the provider publishes the whole
-// list instead), `afterDelivery(rows, diff)`,
-// `prepareSwitch(toLocal, newUserId)` (may throw: the switch then changes
-// nothing) and `resetForSwitch()`.
+// `publishRecords(records)`, `publishChangedRecord(position, changed, held)`
+// (the held record at position was written in its place; nullopt when the
+// provider publishes the whole list instead), `publishedInPlace()` (the
+// list of its state that publishChangedRecord publishes, else nullptr),
+// `afterDelivery(held, diff)`, `prepareSwitch(toLocal, newUserId)` (may
+// throw: the switch then changes nothing) and `resetForSwitch()`.
+//
+// The delivered rows are held as the records the list publishes, beside each
+// one's place in the list's order (listdelivery::HeldList): the state shares
+// those records, so each prompt is held once.
 //
 // A watch that reads in pages (listwatch.h) first delivers the first
 // screen's rows: the provider publishes them as a list not yet loaded
@@ -57,6 +62,7 @@ public:
     using SyncedRow = typename Shape::SyncedTable::Row;
     using LocalRow = typename Shape::LocalTable::Row;
     using Record = typename Shape::Record;
+    using Held = listdelivery::HeldList<Record>;
     using Test = std::function<bool(const Record &)>;
 
     ~ListProvider() override
@@ -105,13 +111,12 @@ public:
     const QHash<QString, double> &pendingSortOrders() const { return m_pendingSortOrders; }
     const QHash<QString, double> &knownSortOrders() const { return m_knownSortOrders; }
 
-    // Rebuilds the records from the delivered rows (sample texts follow the language).
+    // Publishes the records again with the sample items' texts in the language now in force.
     void refreshListRecords()
     {
-        if (!m_scope.syncFlagForUser())
-            self().publishRecords(recordsFromRows(shownWhilePaging(m_localRows)));
-        else
-            self().publishRecords(recordsFromRows(shownWhilePaging(m_syncedRows)));
+        followSampleTexts(m_held.records);
+        followSampleTexts(m_screen.records);
+        self().publishRecords(shownWhilePaging(m_held));
     }
 
     // Moves to the table and user now in force; nothing when both are the same.
@@ -128,8 +133,7 @@ public:
                    + QStringLiteral(", reason=") + reason);
         m_useLocal = to;
         m_storeUserId = newUserId;
-        m_syncedRows.clear();
-        m_localRows.clear();
+        m_held = {};
         m_knownSortOrders = {};
         m_pendingSortOrders.clear();
         self().resetForSwitch();
@@ -175,10 +179,9 @@ protected:
     // are still to come brings a whole delivery anyway.
     void reorderForMergedIds()
     {
-        if (useLocal() || m_syncedRows.isEmpty() || m_knownSortOrdersStale || m_readingPages)
+        if (useLocal() || !m_heldSynced || m_held.isEmpty() || m_knownSortOrdersStale || m_readingPages)
             return;
-        QList<SyncedRow> rows = m_syncedRows;
-        deliver(rows, m_syncedRows, true);
+        deliver(m_held, m_held, true);
     }
 
     QString resolveStoreUserId(bool local) const { return local ? m_scope.deviceId() : m_scope.activeUserId(); }
@@ -188,32 +191,11 @@ protected:
     QString writeUserId() const { return storeUserId().isEmpty() ? deviceIdForWrites() : storeUserId(); }
 
     // A whole result also ends a paged read that began again and found fewer rows than a first screen.
-    void deliverSynced(QList<SyncedRow> rows)
-    {
-        const bool endsPages = std::exchange(m_readingPages, false);
-        clearScreenRows();
-        QList<SyncedRow> previous = std::exchange(m_syncedRows, rows);
-        m_localRows.clear();
-        deliver(std::move(rows), previous, true);
-        releaseOnNextTurn(std::move(previous));
-        if (endsPages)
-            self().pagesEnded();
-    }
-    void deliverLocal(QList<LocalRow> rows)
-    {
-        const bool endsPages = std::exchange(m_readingPages, false);
-        clearScreenRows();
-        QList<LocalRow> previous = std::exchange(m_localRows, rows);
-        m_syncedRows.clear();
-        deliver(std::move(rows), previous, false);
-        releaseOnNextTurn(std::move(previous));
-        if (endsPages)
-            self().pagesEnded();
-    }
+    void deliverSynced(const QList<SyncedRow> &rows) { deliverWhole(heldFromRows(rows), true); }
+    void deliverLocal(const QList<LocalRow> &rows) { deliverWhole(heldFromRows(rows), false); }
     // The rows a whole delivery replaced go on a later turn: at 100,000 rows letting them go took 20 ms of
     // the turn that shows the new list.
-    template <class Row>
-    void releaseOnNextTurn(QList<Row> rows)
+    void releaseOnNextTurn(Held rows)
     {
         if (rows.size() <= kReleaseLaterRows)
             return;
@@ -224,13 +206,11 @@ protected:
     // The rows of the keys as they are now (in list order) replace those the list held.
     void deliverChangedSynced(const QSet<QString> &keys, const QList<SyncedRow> &changed)
     {
-        m_localRows.clear();
-        deliverChanged(m_syncedRows, keys, changed, true);
+        deliverChanged(keys, heldFromRows(changed), true);
     }
     void deliverChangedLocal(const QSet<QString> &keys, const QList<LocalRow> &changed)
     {
-        m_syncedRows.clear();
-        deliverChanged(m_localRows, keys, changed, false);
+        deliverChanged(keys, heldFromRows(changed), false);
     }
 
     // The ids of the listed records the test accepts.
@@ -390,8 +370,10 @@ protected:
     StoreScope &m_scope;
     std::optional<bool> m_useLocal;
     std::optional<QString> m_storeUserId;
-    QList<SyncedRow> m_syncedRows;
-    QList<LocalRow> m_localRows;
+    // The delivered rows of the table in force, as records; the state shares them.
+    Held m_held;
+    // Those rows came from the synced table (else from the local twin).
+    bool m_heldSynced = false;
     QHash<QString, double> m_knownSortOrders;
     // Known sort orders set ahead of their rows: the next delivery reads them all again.
     bool m_knownSortOrdersStale = false;
@@ -436,13 +418,12 @@ private:
                 const qsizetype firstRows = read.rows.size();
                 db::appendDeliveredRows<typename Shape::LocalTable>(read, screen);
                 logBadRows(read.errors);
-                m_syncedRows.clear();
-                deliverFirstRows(m_localRows, std::move(read.rows), firstRows, false);
+                deliverFirstRows(heldFromRows(read.rows), firstRows, false);
             });
             connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
                 auto read = db::readDeliveredRows<typename Shape::LocalTable>(result);
                 logBadRows(read.errors, false);
-                deliverPage(m_localRows, read.rows, last, false);
+                deliverPage(heldFromRows(read.rows), last, false);
             });
             connect(m_rows, &db::WatchQuery::screenRowsChanged, this,
                     [this](const SqlRows &result, const QSet<QString> &keys) {
@@ -467,13 +448,12 @@ private:
                 const qsizetype firstRows = read.rows.size();
                 db::appendDeliveredRows<typename Shape::SyncedTable>(read, screen);
                 logBadRows(read.errors);
-                m_localRows.clear();
-                deliverFirstRows(m_syncedRows, std::move(read.rows), firstRows, true);
+                deliverFirstRows(heldFromRows(read.rows), firstRows, true);
             });
             connect(m_rows, &db::WatchQuery::pageRead, this, [this](const SqlRows &result, bool last) {
                 auto read = db::readDeliveredRows<typename Shape::SyncedTable>(result);
                 logBadRows(read.errors, false);
-                deliverPage(m_syncedRows, read.rows, last, true);
+                deliverPage(heldFromRows(read.rows), last, true);
             });
             connect(m_rows, &db::WatchQuery::screenRowsChanged, this,
                     [this](const SqlRows &result, const QSet<QString> &keys) {
@@ -515,19 +495,21 @@ private:
         QHash<QString, Row> now;
         for (const Row &r : std::as_const(read.rows))
             now.insert(r.id, r);
-        QList<Row> &screen = screenRowsOf<Row>();
-        for (qsizetype i = screen.size() - 1; i >= 0; --i) {
-            const Row &was = screen.at(i);
+        SampleLookup samples;
+        for (qsizetype i = m_screen.size() - 1; i >= 0; --i) {
+            const Record &was = m_screen.records.at(i);
             if (!keys.contains(was.id))
                 continue;
             const auto it = now.constFind(was.id);
-            bool keepsPlace = it != now.cend() && !it->deletedAt && it->sortOrder == was.sortOrder;
+            bool keepsPlace = it != now.cend() && !it->deletedAt && it->sortOrder == m_screen.places.at(i).sortOrder;
             if constexpr (requires { was.categoryId; })
                 keepsPlace = keepsPlace && it->categoryId == was.categoryId;
-            if (!keepsPlace)
-                screen.removeAt(i);
-            else
-                screen[i] = *it;
+            if (!keepsPlace) {
+                m_screen.removeAt(i);
+            } else {
+                m_screen.records[i] = recordFromRow(*it, samples);
+                m_screen.places[i] = {it->sortOrder, it->createdAt};
+            }
         }
     }
     // A page of the list read again after a commit, made into rows as it comes: at 100,000 rows, making them
@@ -537,8 +519,8 @@ private:
     {
         if (first) {
             held = {};
-            // The list read again is about the size of the list held (of one table; the other is empty).
-            held.rows.reserve(m_localRows.size() + m_syncedRows.size());
+            // The list read again is about the size of the list held.
+            held.rows.reserve(m_held.size());
         }
         db::appendDeliveredRows<Table>(held, page);
     }
@@ -575,148 +557,187 @@ private:
             m_loggedBadRows.unite(now);
     }
 
+    // Rows as the list holds them: their records and places.
+    template <class Row>
+    static Held heldFromRows(const QList<Row> &rows)
+    {
+        Held held;
+        held.records = recordsFromRows(rows);
+        held.places.reserve(rows.size());
+        for (const Row &r : rows)
+            held.places.append({r.sortOrder, r.createdAt});
+        return held;
+    }
+
     // The first rows of a paged read (the first firstRows of rows), and after them the other rows the screen
     // shows first: published as a list not yet loaded, unless the rows of a merge go first (they may be
     // anywhere in the table: the list then shows once it is whole). The first rows are held; the others
     // stand beside them until their pages bring them.
-    template <class Row>
-    void deliverFirstRows(QList<Row> &held, QList<Row> rows, qsizetype firstRows, bool synced)
+    void deliverFirstRows(Held rows, qsizetype firstRows, bool synced)
     {
-        screenRowsOf<Row>() = rows.sliced(firstRows);
-        rows.resize(firstRows);
-        held = std::move(rows);
+        m_screen.records = rows.records.sliced(firstRows);
+        m_screen.places = rows.places.sliced(firstRows);
+        rows.records.resize(firstRows);
+        rows.places.resize(firstRows);
+        m_held = std::move(rows);
+        m_heldSynced = synced;
         m_readingPages = true;
         m_pagesFailed = false;
         m_knownSortOrders.clear();
-        for (const Row &r : std::as_const(held))
-            m_knownSortOrders.insert(r.id, r.sortOrder);
+        for (qsizetype i = 0; i < m_held.size(); ++i)
+            m_knownSortOrders.insert(m_held.idAt(i), m_held.places.at(i).sortOrder);
         if (synced && !Shape::recentlyMergedIds(m_scope).isEmpty())
             return;
-        self().publishRecords(recordsFromRows(shownWhilePaging(held)));
+        self().publishRecords(shownWhilePaging(m_held));
     }
-    // While the pages come: the rows held, then the rows of the screen their pages have not brought yet.
+    // While the pages come: the records held, then those of the screen their pages have not brought yet.
     // Those are the first rows of their groups after the rows held (in list order, as the screen's read
     // gives them), so every group keeps its list order.
-    template <class Row>
-    QList<Row> shownWhilePaging(const QList<Row> &held) const
+    QList<Record> shownWhilePaging(const Held &held) const
     {
-        const QList<Row> &screen = screenRowsOf<Row>();
-        if (!m_readingPages || screen.isEmpty())
-            return held;
-        QList<Row> shown = held;
-        for (const Row &r : screen)
+        if (!m_readingPages || m_screen.isEmpty())
+            return held.records;
+        QList<Record> shown = held.records;
+        for (const Record &r : m_screen.records)
             if (!m_knownSortOrders.contains(r.id))
                 shown.append(r);
         return shown;
     }
-    template <class Row>
-    const QList<Row> &screenRowsOf() const
-    {
-        if constexpr (std::is_same_v<Row, LocalRow>)
-            return m_localScreenRows;
-        else
-            return m_syncedScreenRows;
-    }
-    template <class Row>
-    QList<Row> &screenRowsOf()
-    {
-        return const_cast<QList<Row> &>(std::as_const(*this).template screenRowsOf<Row>());
-    }
-    void clearScreenRows()
-    {
-        m_localScreenRows = {};
-        m_syncedScreenRows = {};
-    }
+    void clearScreenRows() { m_screen = {}; }
     // A later page: its rows follow those held; the last one makes the list whole.
-    template <class Row>
-    void deliverPage(QList<Row> &held, const QList<Row> &rows, bool last, bool synced)
+    void deliverPage(const Held &rows, bool last, bool synced)
     {
-        held.append(rows);
-        for (const Row &r : rows)
-            m_knownSortOrders.insert(r.id, r.sortOrder);
+        if (m_heldSynced != synced) {
+            m_held = {};
+            m_heldSynced = synced;
+        }
+        m_held.append(rows);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            m_knownSortOrders.insert(rows.idAt(i), rows.places.at(i).sortOrder);
         if (!last)
             return;
         m_readingPages = false;
         clearScreenRows();
         // The pages grew the list in steps; it is held at its size from here.
-        held.squeeze();
+        m_held.squeeze();
         // A whole delivery, as if the list had been read in one piece; the pages told the sort orders.
-        deliver(held, {}, synced, -1, std::nullopt, true);
+        deliver(m_held, {}, synced, -1, std::nullopt, true);
         self().pagesEnded();
     }
-
-    // Changed rows put into the list held (shared with nothing else, so not copied).
-    template <class Row>
-    void deliverChanged(QList<Row> &held, const QSet<QString> &keys, const QList<Row> &changed, bool synced)
+    // A whole list of rows in place of those held.
+    void deliverWhole(Held rows, bool synced)
     {
-        const qsizetype previousSize = held.size();
+        const bool endsPages = std::exchange(m_readingPages, false);
+        clearScreenRows();
+        Held previous = std::exchange(m_held, rows);
+        if (m_heldSynced != synced)
+            previous = {};
+        m_heldSynced = synced;
+        deliver(std::move(rows), previous, synced);
+        releaseOnNextTurn(std::move(previous));
+        if (endsPages)
+            self().pagesEnded();
+    }
+
+    // One held record written over in its place, for publishChangedRecord() to publish. The state that
+    // shares the held records lets go of them for the write, so that they are not copied (at 100,000
+    // prompts a copy took a few milliseconds of the edit), and shares them again: it holds the record
+    // before it is published, so only a provider that then publishes the edit (or a whole list it takes as
+    // changed) names its list.
+    void writeHeldRecord(qsizetype i, const Record &record)
+    {
+        QList<Record> *published = self().publishedInPlace();
+        const bool shares = published && published->isSharedWith(m_held.records);
+        if (shares)
+            *published = {};
+        m_held.records[i] = record;
+        if (shares)
+            *published = m_held.records;
+    }
+
+    // Changed rows put into the list held (shared with nothing but the state, so not copied).
+    void deliverChanged(const QSet<QString> &keys, const Held &changed, bool synced)
+    {
+        if (m_heldSynced != synced) {
+            m_held = {};
+            m_heldSynced = synced;
+        }
+        const qsizetype previousSize = m_held.size();
         QStringList taken;
-        const qsizetype inPlace = listdelivery::putChangedRows(held, keys, changed, &taken);
+        const qsizetype inPlace = listdelivery::putChangedRows(m_held, keys, changed, &taken, true);
+        // Asked before the write: whether the one record written in its place changed.
+        const bool inPlaceChanged = inPlace >= 0 && !(m_held.records.at(inPlace) == changed.records.front());
+        // Where the whole list is published, the record is written as any change is.
+        const auto writeInPlace = [&] {
+            if (inPlace >= 0)
+                m_held.records[inPlace] = changed.records.front();
+        };
         if (m_readingPages) {
+            writeInPlace();
             // A row taken out may only have moved beyond the rows read: it is not known to be gone.
             for (const QString &id : std::as_const(taken))
                 m_knownSortOrders.remove(id);
-            for (const Row &r : changed)
-                m_knownSortOrders.insert(r.id, r.sortOrder);
-            listdelivery::IdDiff diff = listdelivery::diffChangedIds(taken, changed);
+            for (qsizetype i = 0; i < changed.size(); ++i)
+                m_knownSortOrders.insert(changed.idAt(i), changed.places.at(i).sortOrder);
+            listdelivery::IdDiff diff = listdelivery::diffChangedIds(taken, changed.records);
             diff.removed.clear();
-            self().afterDelivery(held, diff);
+            self().afterDelivery(m_held, diff);
             if (!synced || Shape::recentlyMergedIds(m_scope).isEmpty())
-                self().publishRecords(recordsFromRows(shownWhilePaging(held)));
+                self().publishRecords(shownWhilePaging(m_held));
             return;
         }
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty() || m_knownSortOrdersStale) {
-            deliver(held, {}, synced, previousSize, listdelivery::diffChangedIds(taken, changed));
+            writeInPlace();
+            deliver(m_held, {}, synced, previousSize, listdelivery::diffChangedIds(taken, changed.records));
             return;
         }
+        if (inPlace >= 0)
+            writeHeldRecord(inPlace, changed.records.front());
         for (const QString &id : std::as_const(taken))
             m_knownSortOrders.remove(id);
-        for (const Row &r : changed) {
-            m_knownSortOrders.insert(r.id, r.sortOrder);
-            m_pendingSortOrders.remove(r.id);
+        for (qsizetype i = 0; i < changed.size(); ++i) {
+            m_knownSortOrders.insert(changed.idAt(i), changed.places.at(i).sortOrder);
+            m_pendingSortOrders.remove(changed.idAt(i));
         }
-        published(held, synced, previousSize, listdelivery::diffChangedIds(taken, changed), merged, inPlace);
+        published(m_held, synced, previousSize, listdelivery::diffChangedIds(taken, changed.records), merged, inPlace,
+                  inPlaceChanged);
     }
 
     // previousSize and diff, when given, stand in for previous (a delivery of changed rows). sortOrdersKnown:
     // the known sort orders are those of these rows already (the pages that read them put them there).
-    template <class Row>
-    void deliver(QList<Row> rows, QList<Row> previous, bool synced, qsizetype previousSize = -1,
+    void deliver(Held rows, const Held &previous, bool synced, qsizetype previousSize = -1,
                  std::optional<listdelivery::IdDiff> changedDiff = std::nullopt, bool sortOrdersKnown = false)
     {
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty())
-            rows = listdelivery::mergedFirst(std::move(rows), merged);
+            rows = listdelivery::mergedFirst(rows, merged);
         if (!sortOrdersKnown || m_knownSortOrdersStale) {
             m_knownSortOrders.clear();
             m_knownSortOrders.reserve(rows.size());
-            // Read through a const view: rows shares its data with the list held, which a plain loop would copy.
-            for (const Row &r : std::as_const(rows))
-                m_knownSortOrders.insert(r.id, r.sortOrder);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                m_knownSortOrders.insert(rows.idAt(i), rows.places.at(i).sortOrder);
         }
         m_knownSortOrdersStale = false;
         if (!m_pendingSortOrders.isEmpty())
-            for (const Row &r : std::as_const(rows))
-                m_pendingSortOrders.remove(r.id);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                m_pendingSortOrders.remove(rows.idAt(i));
         // The changed ids keep their meaning whatever order merged ids give the list.
-        listdelivery::IdDiff diff = changedDiff ? std::move(*changedDiff) : listdelivery::diffIds(previous, rows);
+        listdelivery::IdDiff diff =
+            changedDiff ? std::move(*changedDiff) : listdelivery::diffIds(previous.records, rows.records);
         published(rows, synced, changedDiff ? previousSize : previous.size(), std::move(diff), merged);
     }
 
-    // inPlace: the position of the one row an edit wrote over in its place (-1 for none), whose record
-    // alone is made again.
-    template <class Row>
-    void published(const QList<Row> &rows, bool synced, qsizetype previousSize, const listdelivery::IdDiff &diff,
-                   const QSet<QString> &merged, qsizetype inPlace = -1)
+    // inPlace: the position of the one record an edit wrote over in its place (-1 for none), published alone;
+    // inPlaceChanged: whether it changed.
+    void published(const Held &rows, bool synced, qsizetype previousSize, const listdelivery::IdDiff &diff,
+                   const QSet<QString> &merged, qsizetype inPlace = -1, bool inPlaceChanged = false)
     {
         self().afterDelivery(rows, diff);
         std::optional<bool> patched;
-        if (inPlace >= 0) {
-            SampleLookup samples;
-            patched = self().publishChangedRecord(inPlace, recordFromRow(rows.at(inPlace), samples));
-        }
-        const bool replaced = patched ? *patched : self().publishRecords(recordsFromRows(rows));
+        if (inPlace >= 0)
+            patched = self().publishChangedRecord(inPlace, inPlaceChanged, rows.records);
+        const bool replaced = patched ? *patched : self().publishRecords(rows.records);
         if (!self().state().loaded || (!replaced && diff.added.isEmpty() && diff.removed.isEmpty()))
             return;
         log().info(QLatin1String(Shape::kName) + QStringLiteral(" rows update: ")
@@ -732,8 +753,7 @@ private:
     db::DeliveredRows<LocalRow> m_localReadAgain;
     db::DeliveredRows<SyncedRow> m_syncedReadAgain;
     // While the pages come: the rows the screen shows first that no page has brought yet.
-    QList<LocalRow> m_localScreenRows;
-    QList<SyncedRow> m_syncedScreenRows;
+    Held m_screen;
     QSet<QString> m_loggedBadRows;
     bool m_readingPages = false;
     bool m_pagesFailed = false;

@@ -23,15 +23,28 @@ private:
     std::optional<QHash<QString, SampleCategory>> m_categories;
 };
 
-template <class Tag>
-model::PromptCategory recordFromRow(const db::CategoryRow<Tag> &row, SampleLookup &samples)
+// A sample item's texts (and a category's looks) from the catalogue; nothing for the user's own items.
+inline void takeSampleTexts(model::PromptCategory &r, SampleLookup &samples)
 {
-    model::PromptCategory r{row.id, row.originId, row.name, row.color, row.icon, row.deletedAt};
-    if (const auto sample = samples.category(row.originId)) {
+    if (const auto sample = samples.category(r.originId)) {
         r.name = sample->name;
         r.color = sample->color;
         r.icon = sample->icon;
     }
+}
+inline void takeSampleTexts(model::PromptEntry &r, SampleLookup &samples)
+{
+    if (const auto sample = samples.prompt(r.originId)) {
+        r.title = sample->title;
+        r.prompt = sample->prompt;
+    }
+}
+
+template <class Tag>
+model::PromptCategory recordFromRow(const db::CategoryRow<Tag> &row, SampleLookup &samples)
+{
+    model::PromptCategory r{row.id, row.originId, row.name, row.color, row.icon, row.deletedAt};
+    takeSampleTexts(r, samples);
     return r;
 }
 
@@ -39,11 +52,24 @@ template <class Tag>
 model::PromptEntry recordFromRow(const db::EntryRow<Tag> &row, SampleLookup &samples)
 {
     model::PromptEntry r{row.id, row.originId, row.title, row.prompt, row.categoryId, row.createdAt, row.deletedAt};
-    if (const auto sample = samples.prompt(row.originId)) {
-        r.title = sample->title;
-        r.prompt = sample->prompt;
-    }
+    takeSampleTexts(r, samples);
     return r;
+}
+
+// The sample items of records take their texts again (in the language now in force); a list without
+// sample items is not copied.
+template <class Record>
+void followSampleTexts(QList<Record> &records)
+{
+    SampleLookup samples;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!isSampleId(records.at(i).originId))
+            continue;
+        Record r = records.at(i);
+        takeSampleTexts(r, samples);
+        if (!(r == records.at(i)))
+            records[i] = std::move(r);
+    }
 }
 
 // The records of rows of either shape, in order, with one look-up for the pass.

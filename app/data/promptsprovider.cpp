@@ -89,12 +89,11 @@ void PromptsProvider::publishIdle()
     dispatch({{}, true, {}});
 }
 
-template <class Row>
-void PromptsProvider::afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff)
+void PromptsProvider::afterDelivery(const Held &rows, const listdelivery::IdDiff &diff)
 {
     QStringList trashed;
-    for (const Row &r : rows)
-        if (r.deletedAt)
+    for (const model::PromptEntry &r : rows.records)
+        if (r.whenDeleted)
             trashed << r.id;
     // Only ids known to be deleted are pruned: rows that went since the last
     // delivery of this table, and rows in the trash. A table that is simply
@@ -168,16 +167,19 @@ QCoro::Task<void> PromptsProvider::wholeList()
         throw AppException(QStringLiteral("The prompt list could not be read in full"));
 }
 
-std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, const model::PromptEntry &record)
+std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, bool changed,
+                                                          const QList<model::PromptEntry> &held)
 {
     // Anything else that changed (the collapsed ids, a list not in step with the rows) publishes the whole list.
-    if (!m_state.loaded || position >= m_state.prompts.size() || m_state.prompts.at(position).id != record.id
+    if (!m_state.loaded || position >= m_state.prompts.size() || m_state.prompts.at(position).id != held.at(position).id
         || m_state.collapsedIds != collapsedSet().toSet())
         return std::nullopt;
-    if (m_state.prompts.at(position) == record)
+    if (!changed)
         return false;
-    // Written where it is: a list that no earlier state shares is not copied.
-    m_state.prompts[position] = record;
+    // A state that shares the held records holds the record already; another is written where it is (a list
+    // that no earlier state shares is not copied).
+    if (!m_state.prompts.isSharedWith(held))
+        m_state.prompts[position] = held.at(position);
     m_state.changedInPlace = {position};
     emit stateChanged(m_state);
     return true;

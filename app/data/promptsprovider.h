@@ -106,9 +106,9 @@ private:
     void publishIdle();
     void pagesEnded();
     bool publishRecords(const QList<model::PromptEntry> &records) { return applyPromptRowsUpdate(records); }
-    std::optional<bool> publishChangedRecord(qsizetype position, const model::PromptEntry &record);
-    template <class Row>
-    void afterDelivery(const QList<Row> &rows, const listdelivery::IdDiff &diff);
+    std::optional<bool> publishChangedRecord(qsizetype position, bool changed, const QList<model::PromptEntry> &held);
+    QList<model::PromptEntry> *publishedInPlace() { return &m_state.prompts; }
+    void afterDelivery(const Held &rows, const listdelivery::IdDiff &diff);
     void prepareSwitch(bool toLocal, const QString &newUserId);
     void resetForSwitch();
     QCoro::Task<void> writeSortOrders(bool local, QList<QPair<QString, double>> changes, QString deviceId)

@@ -277,14 +277,18 @@ private slots:
         QCOMPARE(category.color, qint64(english.color));
         QCOMPARE(category.icon, qint64(english.icon));
         QCOMPARE(f.categories->state().categories.back().name, QStringLiteral("Name own"));
-        QCOMPARE(f.prompts->state().prompts.front().title,
-                 buildSamplePromptIndex().value("sample:writing.quick_proofread").title);
+        const QString englishTitle = buildSamplePromptIndex().value("sample:writing.quick_proofread").title;
+        QCOMPARE(f.prompts->state().prompts.front().title, englishTitle);
 
         runTask(TranslationRegistry::instance().switchLocale(AppLocale::de, false));
         SettingsState german = f.settings.value;
         german.locale = AppLocale::de;
         f.settings.change(german);
         const QString germanName = sampleCategoryById("sample:writing")->name;
+        const QString germanTitle = buildSamplePromptIndex().value("sample:writing.quick_proofread").title;
+        QCOMPARE(f.prompts->state().prompts.front().title, germanTitle);
+        QVERIFY(germanTitle != englishTitle);
+        QCOMPARE(f.categories->state().categories.back().name, QStringLiteral("Name own"));
         runTask(TranslationRegistry::instance().switchLocale(AppLocale::en, false));
         QVERIFY(germanName != english.name);
         QCOMPARE(f.categories->state().categories.front().name, germanName);
