@@ -43,8 +43,17 @@ ToolButton {
         Menu {
             id: menu
             objectName: "categoryFilterPopup"
+            // As wide as its longest name and count, within the window: a narrow menu cut long names to the
+            // same few letters.
+            property real widestLabel: 0
+
             parent: root
+            // Under the button, from its start (its right edge in a right-to-left language).
+            x: root.mirrored ? root.width - menu.width : 0
             y: root.height
+            width: Math.min(Math.max(implicitWidth, menu.widestLabel + 92),
+                            (root.Window.window ? root.Window.window.width : implicitWidth) - 16)
+            onAboutToShow: menu.widestLabel = 0
 
             // The entries are made each time the menu opens, in the list's order: a menu puts an entry that a
             // repeater adds later at its end, so a category made meanwhile would come after the others.
@@ -70,7 +79,11 @@ ToolButton {
                             color: Theme.outlineVariant
                         }
                         FilterEntryRow {
+                            // As wide as the entry, so that a right-to-left row begins at its right edge.
+                            width: parent.width
                             height: 46
+                            onLabelWidthChanged: menu.widestLabel = Math.max(menu.widestLabel, labelWidth)
+                            Component.onCompleted: menu.widestLabel = Math.max(menu.widestLabel, labelWidth)
                             entry: ({ value: item.value, kind: item.kind, name: item.name, icon: item.iconCode,
                                       color: item.rgb, count: item.count })
                             nameWidth: Math.max(0, menu.width - 92)

@@ -12,6 +12,8 @@ Row {
     property real nameWidth: 200
     property string nameObjectName
 
+    // The width of the name and count without an ellipsis.
+    readonly property real labelWidth: label.implicitWidth
     readonly property string kind: root.entry.kind !== undefined ? root.entry.kind : "all"
     readonly property string name: root.kind === "all" ? Texts.library.allPrompts
                                    : root.kind === "trash" ? Texts.trash.trashTitle : root.entry.name
@@ -36,6 +38,7 @@ Row {
         }
     }
     RaisedCountLabel {
+        id: label
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, root.nameWidth)
         text: root.name

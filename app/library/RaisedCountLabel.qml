@@ -26,6 +26,8 @@ Item {
         id: name
         objectName: root.nameObjectName
         width: Math.min(implicitWidth, root.width - countLabel.implicitWidth - 2)
+        // At the start of the line, the count after it: both mirror for a right-to-left language.
+        anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
         font.pixelSize: root.fontSize

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using testsupport::findItem;
@@ -183,6 +185,41 @@ private slots:
         QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
         QVERIFY(!collapsed("p1"));
         QVERIFY(!collapsed("p2"));
+    }
+
+    // The category filter's menu shows every name whole, a long one too, and stays in the window.
+    void theFilterMenuShowsWholeNames()
+    {
+        runTask(categories().upsertCategories(
+            {{"long", "long", "Customer support replies", 0x4CAF50, 983627, std::nullopt}}, false));
+        QTRY_COMPARE(m_state->filter()->property("entries").value<QAbstractItemModel *>()->rowCount(), 4);
+        QVERIFY(x11input::clickItem(item("categoryFilterMenu")));
+        QObject *popup = nullptr;
+        QTRY_VERIFY((popup = testsupport::findNamed(m_view->rootObject(), "categoryFilterPopup")));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        // The texts of the entries' names (each entry's count is a number).
+        QStringList cut, whole;
+        const std::function<void(QQuickItem *, bool)> look = [&](QQuickItem *at, bool inEntry) {
+            inEntry = inEntry || at->objectName().startsWith(QLatin1String("filterEntry_"));
+            const QVariant truncated = at->property("truncated");
+            const QString text = at->property("text").toString();
+            bool number = false;
+            text.toInt(&number);
+            if (inEntry && truncated.isValid() && !number)
+                (truncated.toBool() ? cut : whole) << text;
+            for (QQuickItem *child : at->childItems())
+                look(child, inEntry);
+        };
+        look(content, false);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+        QVERIFY2(whole.contains(QStringLiteral("Customer support replies")), qPrintable(whole.join(u',')));
+        const qreal right = popup->property("x").toReal() + popup->property("width").toReal()
+                            + item("categoryFilterMenu")->mapToItem(m_view->contentItem(), QPointF(0, 0)).x();
+        QVERIFY2(right <= m_view->width(), qPrintable(QString::number(right)));
+        QVERIFY(QMetaObject::invokeMethod(popup, "close"));
+        QTRY_VERIFY(!popup->property("visible").toBool());
     }
 
     void theTrashOpensWithItsHeaderBelowTheTopBar()

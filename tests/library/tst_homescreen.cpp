@@ -469,6 +469,63 @@ private slots:
         QCOMPARE(left, pointsLeft);
     }
 
+    // In the category filter's menu each count follows its name as the text reads, to its left in a
+    // right-to-left interface, and stays inside the menu.
+    void filterCountsFollowTheirNames_data()
+    {
+        QTest::addColumn<int>("locale");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("en") << int(AppLocale::en) << false;
+        QTest::newRow("ar") << int(AppLocale::ar) << true;
+    }
+    void filterCountsFollowTheirNames()
+    {
+        QFETCH(int, locale);
+        QFETCH(bool, rightToLeft);
+        // A name long enough to fill the menu's width.
+        runTask(categories().upsertCategories(
+            {{"long", "long", "Customer support replies and their follow-ups", 0x4CAF50, 983627, std::nullopt}},
+            false));
+        runTask(TranslationRegistry::instance().setAppLocale(AppLocale(locale)));
+        auto restore = qScopeGuard([this] {
+            runTask(TranslationRegistry::instance().setAppLocale(AppLocale::en));
+            runTask(categories().purgeCategories([](const model::PromptCategory &c) { return c.id == "long"; }));
+        });
+        QQuickItem *button = item("categoryFilterMenu");
+        QVERIFY(button);
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        QObject *popup = nullptr;
+        QTRY_VERIFY((popup = testsupport::findNamed(m_view->rootObject(), "categoryFilterPopup")));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto closeMenu = qScopeGuard([popup] { QMetaObject::invokeMethod(popup, "close"); });
+        auto *menuItem = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(menuItem);
+        const QRectF menu = menuItem->mapRectToScene(QRectF(0, 0, menuItem->width(), menuItem->height()));
+        QList<QQuickItem *> counts;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *at) {
+            if (at->objectName() == QLatin1String("raisedCount") && at->isVisible())
+                counts << at;
+            for (QQuickItem *child : at->childItems())
+                look(child);
+        };
+        look(menuItem);
+        QVERIFY(counts.size() >= 3);
+        for (QQuickItem *count : std::as_const(counts)) {
+            QQuickItem *name = count->parentItem()->childItems().value(0);
+            QVERIFY(name && name != count);
+            const QRectF c = count->mapRectToScene(QRectF(0, 0, count->width(), count->height()));
+            const QRectF n = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+            const QString at = QStringLiteral("%1: name %2..%3, count %4..%5, menu %6..%7")
+                                   .arg(name->property("text").toString())
+                                   .arg(n.left()).arg(n.right()).arg(c.left()).arg(c.right())
+                                   .arg(menu.left()).arg(menu.right());
+            QVERIFY2(rightToLeft ? c.right() <= n.left() + 0.5 : c.left() >= n.right() - 0.5, qPrintable(at));
+            // The entry begins at the menu's start side.
+            QVERIFY2(rightToLeft ? n.right() > menu.center().x() : n.left() < menu.center().x(), qPrintable(at));
+            QVERIFY2(c.left() >= menu.left() - 0.5 && c.right() <= menu.right() + 0.5, qPrintable(at));
+        }
+    }
+
     // A bar shown without an offset of its own still clears the bottom bar.
     void messageBarsStayAboveTheBottomBar()
     {
