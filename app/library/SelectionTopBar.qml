@@ -6,7 +6,9 @@ import Brindlewick
 // The top bar's row in select mode: close, the number of chosen items, the
 // actions the tab offers (share and move to trash, restore and delete
 // permanently in the trash, delete on the categories tab) and the menu with
-// select all and invert.
+// select all and invert. While the chosen items are written (moving a
+// hundred thousand to the trash takes seconds) a ring turns beside the count
+// and the actions wait.
 RowLayout {
     id: root
 
@@ -14,6 +16,8 @@ RowLayout {
     readonly property bool onCategories: root.homeState.currentTab === HomeScreenState.CategoriesTab
     readonly property bool inTrash: !root.onCategories && root.homeState.filter.isTrashView
     readonly property bool hasSelection: root.homeState.selection.count > 0
+    readonly property bool writing: root.homeState.selectionActions.writing
+    readonly property bool canAct: root.hasSelection && !root.writing
 
     spacing: 0
 
@@ -35,10 +39,21 @@ RowLayout {
         font.pixelSize: 20
         font.weight: Font.Medium
     }
+    Loader {
+        objectName: "selectionWriting"
+        active: root.writing
+        visible: active
+        Layout.preferredWidth: 32
+        Layout.preferredHeight: 32
+        sourceComponent: BusyIndicator {
+            running: true
+            padding: 2
+        }
+    }
     SelectionActionButton {
         objectName: "selectionShareButton"
         visible: !root.onCategories && !root.inTrash
-        enabled: root.hasSelection && !root.homeState.selectionActions.sharing
+        enabled: root.canAct && !root.homeState.selectionActions.sharing
         tip: Texts.common.share
         iconCode: Icons.share
         onClicked: root.homeState.selectionActions.shareSelected()
@@ -46,7 +61,7 @@ RowLayout {
     SelectionActionButton {
         objectName: "selectionTrashButton"
         visible: !root.onCategories && !root.inTrash
-        enabled: root.hasSelection
+        enabled: root.canAct
         tip: Texts.common.deleteAction
         iconCode: Icons.mdiMoveToTrash
         mdiIcon: true
@@ -56,7 +71,7 @@ RowLayout {
     SelectionActionButton {
         objectName: "selectionRestoreButton"
         visible: root.inTrash
-        enabled: root.hasSelection
+        enabled: root.canAct
         tip: Texts.common.restore
         iconCode: Icons.restore
         tint: Theme.primary
@@ -65,7 +80,7 @@ RowLayout {
     SelectionActionButton {
         objectName: "selectionDeletePermanentlyButton"
         visible: root.inTrash
-        enabled: root.hasSelection
+        enabled: root.canAct
         tip: Texts.trash.deletePermanentlyQuestion
         iconCode: Icons.mdiDeletePermanently
         mdiIcon: true
@@ -75,7 +90,7 @@ RowLayout {
     SelectionActionButton {
         objectName: "selectionDeleteCategoriesButton"
         visible: root.onCategories
-        enabled: root.hasSelection
+        enabled: root.canAct
         tip: Texts.common.deleteAction
         iconCode: Icons.mdiMoveToTrash
         mdiIcon: true

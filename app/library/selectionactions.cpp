@@ -48,6 +48,18 @@ SelectionActions::SelectionActions(const HomeLists &lists, const HomeListing &li
 
 bool SelectionActions::stillShown(const QPointer<SelectionActions> &self) { return self && self->m_view.shown; }
 
+SelectionActions::RunningWrite::RunningWrite(SelectionActions *actions) : m_actions(actions)
+{
+    if (m_actions && m_actions->m_runningWrites++ == 0)
+        emit m_actions->writingChanged();
+}
+
+SelectionActions::RunningWrite::~RunningWrite()
+{
+    if (m_actions && --m_actions->m_runningWrites == 0)
+        emit m_actions->writingChanged();
+}
+
 void SelectionActions::showMovedToTrash(const QString &notice)
 {
     QPointer<SelectionActions> self(this);
@@ -88,26 +100,36 @@ void SelectionActions::shareSelected()
 
 void SelectionActions::moveSelectedToTrash()
 {
+    if (writing())
+        return;
     detachTask(QStringLiteral("Move the selection to the trash"), moveSelectedToTrashTask());
 }
 
 void SelectionActions::restoreSelected()
 {
+    if (writing())
+        return;
     detachTask(QStringLiteral("Restore the selection"), restoreSelectedTask());
 }
 
 void SelectionActions::deleteSelectedPermanently()
 {
+    if (writing())
+        return;
     detachTask(QStringLiteral("Delete the selection permanently"), deleteSelectedPermanentlyTask());
 }
 
 void SelectionActions::emptyTrash()
 {
+    if (writing())
+        return;
     detachTask(QStringLiteral("Empty the trash"), emptyTrashTask());
 }
 
 void SelectionActions::deleteSelectedCategories()
 {
+    if (writing())
+        return;
     detachTask(QStringLiteral("Delete the selected categories"), deleteSelectedCategoriesTask());
 }
 
@@ -153,6 +175,7 @@ QCoro::Task<void> SelectionActions::moveSelectedToTrashTask()
     if (!prompts || ids.isEmpty())
         co_return;
     QPointer<SelectionActions> self(this);
+    const RunningWrite running(this);
     auto trashing = prompts->setPromptsDeletedAt(idIn(ids), DateTime::nowUtc());
     co_await std::move(trashing);
     if (!stillShown(self))
@@ -170,6 +193,7 @@ QCoro::Task<void> SelectionActions::restoreSelectedTask()
     if (!prompts || ids.isEmpty())
         co_return;
     QPointer<SelectionActions> self(this);
+    const RunningWrite running(this);
     // The store brings the prompts' trashed categories back with them, so that
     // no prompt lands in a category still in the trash.
     auto restoring = prompts->setPromptsDeletedAt(idIn(ids), std::nullopt);
@@ -196,6 +220,7 @@ QCoro::Task<void> SelectionActions::deleteSelectedPermanentlyTask()
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !stillShown(self))
         co_return;
+    const RunningWrite running(this);
     auto purging = prompts->purgePrompts(idIn(ids));
     co_await std::move(purging);
     if (!stillShown(self))
@@ -250,6 +275,7 @@ QCoro::Task<void> SelectionActions::deleteSelectedCategoriesTask()
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !stillShown(self))
         co_return;
+    const RunningWrite running(this);
     auto deleting = prompts->deleteCategories(ids, DateTime::nowUtc());
     co_await std::move(deleting);
     if (!stillShown(self))

@@ -7,7 +7,8 @@
 // notice and ends the selection; a refused confirmation keeps it. It reads
 // the lists, the listing, the filter and the view, works on the selection
 // and writes through the stores; the notice's way to the trash it asks for
-// by a signal.
+// by a signal. While a write of the chosen items runs (seconds for a hundred
+// thousand of them) `writing` is true and no other write of them begins.
 
 #include "library/homeview.h"
 
@@ -35,6 +36,7 @@ class SelectionActions : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("A part of HomeScreenState")
     Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
+    Q_PROPERTY(bool writing READ writing NOTIFY writingChanged)
 
 public:
     // How long a share counts as running after the sheet answered.
@@ -46,6 +48,7 @@ public:
     static void setShareHook(ShareTextHook hook);
 
     bool sharing() const { return m_runningShares > 0; }
+    bool writing() const { return m_runningWrites > 0; }
 
     // The confirmation message of deleting categories with that many live
     // prompts in all, when any of them holds none (it goes for good then).
@@ -70,10 +73,23 @@ public:
 
 signals:
     void sharingChanged();
+    void writingChanged();
     // The notice's way to the trash was taken.
     void trashViewRequested();
 
 private:
+    // A write of the chosen items, counted as running while it lives.
+    class RunningWrite {
+    public:
+        explicit RunningWrite(SelectionActions *actions);
+        ~RunningWrite();
+        RunningWrite(const RunningWrite &) = delete;
+        RunningWrite &operator=(const RunningWrite &) = delete;
+
+    private:
+        QPointer<SelectionActions> m_actions;
+    };
+
     static bool stillShown(const QPointer<SelectionActions> &self);
     void showMovedToTrash(const QString &notice);
 
@@ -84,4 +100,5 @@ private:
     const HomeStores &m_stores;
     HomeSelection &m_selection;
     int m_runningShares = 0;
+    int m_runningWrites = 0;
 };

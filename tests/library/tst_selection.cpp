@@ -247,6 +247,39 @@ private slots:
         QVERIFY(m_state->filter()->isTrashView());
     }
 
+    // Thousands of chosen prompts take a while to write: the bar shows the write running, its actions wait,
+    // and a second press starts no second write; the notice counts them once, at the end.
+    void aLongWriteShowsItRunsAndTakesNoSecond()
+    {
+        // More than a write takes in one piece (eight statements of 900 ids).
+        constexpr int kMany = 8000;
+        QList<model::PromptEntry> many;
+        for (int i = 0; i < kMany; ++i)
+            many.append(promptRecord(QStringLiteral("m%1").arg(i), "w", QStringLiteral("Body %1").arg(i)));
+        runTask(prompts().upsertPrompts(many, false, false));
+        QTRY_COMPARE(m_state->baseCount(), kMany + 3);
+        selection().startSelection("m0");
+        selection().selectAll();
+        QCOMPARE(selection().count(), kMany + 3);
+        QQuickItem *trash = nullptr;
+        QTRY_VERIFY((trash = item("selectionTrashButton")) && trash->isEnabled());
+        QSignalSpy writing(&actions(), &SelectionActions::writingChanged);
+
+        actions().moveSelectedToTrash();
+        QVERIFY(actions().writing());
+        actions().moveSelectedToTrash();
+        QTRY_VERIFY(!trash->isEnabled());
+        QVERIFY(item("selectionWriting")->property("active").toBool());
+        QVERIFY(!item("selectionShareButton")->isEnabled());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!actions().writing(), 30000);
+        QCOMPARE(writing.count(), 2);
+        QCOMPARE(MessageBars::instance()->text(), QStringLiteral("(%1) Moved to Trash").arg(kMany + 3));
+        QCOMPARE(m_state->mode(), int(HomeScreenState::ViewMode));
+        QTRY_COMPARE(m_state->trashTotal(), kMany + 4);
+        QVERIFY(!item("selectionWriting") || !item("selectionWriting")->property("active").toBool());
+    }
+
     void restoringBringsTheCategoryBack()
     {
         runTask(prompts().setPromptsDeletedAt([](const model::PromptEntry &p) { return p.id == "p2"; },
