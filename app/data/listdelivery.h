@@ -23,25 +23,15 @@ inline constexpr int kPreviewIds = 5;
 // Sort orders closer than this to their new position are left as they are.
 inline constexpr double kSortOrderEpsilon = 1e-7;
 
-// The list's order: sort order, then the creation instant, then id.
-template <class Row>
-bool inListOrder(const Row &a, const Row &b)
-{
-    if (a.sortOrder != b.sortOrder)
-        return a.sortOrder < b.sortOrder;
-    if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
-        return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
-    return a.id < b.id;
-}
-
-// An item's place in the list's order, beside its id: the columns of its row that its record leaves out.
+// An item's place in the list's order, beside its id: the columns of its row that order it (a category's
+// record holds no creation instant, and no record holds the sort order).
 struct ListPlace {
     double sortOrder = 0;
     DateTime createdAt;
     friend bool operator==(const ListPlace &, const ListPlace &) = default;
 };
 
-// The same order of two items by their places and ids.
+// The list's order: sort order, then the creation instant, then id.
 inline bool inListOrder(const ListPlace &a, const QString &aId, const ListPlace &b, const QString &bId)
 {
     if (a.sortOrder != b.sortOrder)
@@ -49,6 +39,13 @@ inline bool inListOrder(const ListPlace &a, const QString &aId, const ListPlace 
     if (a.createdAt.microsSinceEpoch() != b.createdAt.microsSinceEpoch())
         return a.createdAt.microsSinceEpoch() < b.createdAt.microsSinceEpoch();
     return aId < bId;
+}
+
+// The same order of two rows.
+template <class Row>
+bool inListOrder(const Row &a, const Row &b)
+{
+    return inListOrder(ListPlace{a.sortOrder, a.createdAt}, a.id, ListPlace{b.sortOrder, b.createdAt}, b.id);
 }
 
 // The rows a list holds, as the records it publishes (the list shared with its state, so that a prompt is
@@ -104,10 +101,6 @@ struct HeldList {
         }
         return lo;
     }
-    bool ordered(qsizetype a, const ListPlace &place, const QString &id) const
-    {
-        return inListOrder(places.at(a), idAt(a), place, id);
-    }
 };
 
 // Puts changed rows in place: the listed rows of the changed keys are taken
@@ -152,7 +145,7 @@ qsizetype putChangedRows(HeldList<Record> &list, const QSet<QString> &keys, cons
         const qsizetype i = taken.front();
         const ListPlace &place = changed.places.front();
         const QString &id = changed.idAt(0);
-        const bool afterPrevious = i == 0 || list.ordered(i - 1, place, id);
+        const bool afterPrevious = i == 0 || inListOrder(list.places.at(i - 1), list.idAt(i - 1), place, id);
         const bool beforeNext = i + 1 == list.size() || inListOrder(place, id, list.places.at(i + 1), list.idAt(i + 1));
         if (afterPrevious && beforeNext) {
             list.places[i] = place;
