@@ -78,6 +78,15 @@ class TestHomeScreen final : public QObject, AppFixture {
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
+    // Rows of a test run in English and in Arabic, with whether the interface reads right to left.
+    static void englishAndArabic(const char *rightToLeftColumn)
+    {
+        QTest::addColumn<int>("locale");
+        QTest::addColumn<bool>(rightToLeftColumn);
+        QTest::newRow("en") << int(AppLocale::en) << false;
+        QTest::newRow("ar") << int(AppLocale::ar) << true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -415,13 +424,7 @@ private slots:
 
     // Reorder mode: a collapsed group's chevron points to the end side, to
     // the left in a right-to-left interface, as it is seen on the screen.
-    void collapsedChevronPointsToTheEnd_data()
-    {
-        QTest::addColumn<int>("locale");
-        QTest::addColumn<bool>("pointsLeft");
-        QTest::newRow("en") << int(AppLocale::en) << false;
-        QTest::newRow("ar") << int(AppLocale::ar) << true;
-    }
+    void collapsedChevronPointsToTheEnd_data() { englishAndArabic("pointsLeft"); }
     void collapsedChevronPointsToTheEnd()
     {
         QFETCH(int, locale);
@@ -471,13 +474,7 @@ private slots:
 
     // In the category filter's menu each count follows its name as the text reads, to its left in a
     // right-to-left interface, and stays inside the menu.
-    void filterCountsFollowTheirNames_data()
-    {
-        QTest::addColumn<int>("locale");
-        QTest::addColumn<bool>("rightToLeft");
-        QTest::newRow("en") << int(AppLocale::en) << false;
-        QTest::newRow("ar") << int(AppLocale::ar) << true;
-    }
+    void filterCountsFollowTheirNames_data() { englishAndArabic("rightToLeft"); }
     void filterCountsFollowTheirNames()
     {
         QFETCH(int, locale);
