@@ -16,6 +16,19 @@ namespace {
 // How often the calling thread looks at the worker's mailbox.
 constexpr int kProgressPollMs = 4;
 
+// Deletes a thread once it has finished, looking on later turns of the calling thread while it runs on. A
+// connection from its finished signal would have the ending thread post the call to this one, an event made
+// on one thread and deleted on the other across the post-event queue's lock, which ThreadSanitizer cannot
+// see (the distribution's Qt is not built with it).
+void deleteWhenFinished(QThread *thread)
+{
+    if (thread->isFinished() || !thread->isRunning()) {
+        delete thread;
+        return;
+    }
+    QTimer::singleShot(kProgressPollMs, [thread] { deleteWhenFinished(thread); });
+}
+
 // A thread of this job's own, deleted once it has finished: at once when
 // it has, else when it ends (the job may end first when its caller goes).
 struct WorkerThread {
@@ -23,14 +36,7 @@ struct WorkerThread {
     explicit WorkerThread(QThread *t) : thread(t) {}
     WorkerThread(const WorkerThread &) = delete;
     WorkerThread &operator=(const WorkerThread &) = delete;
-    ~WorkerThread()
-    {
-        // Both may come to pass when it ends in between: a second
-        // deleteLater does no harm.
-        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        if (!thread->isRunning())
-            thread->deleteLater();
-    }
+    ~WorkerThread() { deleteWhenFinished(thread); }
 };
 
 struct Mailbox {
