@@ -280,6 +280,40 @@ private slots:
         QVERIFY(!item("selectionWriting") || !item("selectionWriting")->property("active").toBool());
     }
 
+    // Emptying a trash of thousands shows the write running beside "Empty Now", which waits meanwhile (looked
+    // at as the write begins: a fast disk may end it within one turn).
+    void emptyingALargeTrashShowsItRuns()
+    {
+        constexpr int kMany = 8000;
+        QList<model::PromptEntry> many;
+        for (int i = 0; i < kMany; ++i)
+            many.append(promptRecord(QStringLiteral("m%1").arg(i), "w", QStringLiteral("Body %1").arg(i),
+                                     DateTime::nowUtc()));
+        runTask(prompts().upsertPrompts(many, false, false));
+        m_state->filter()->openTrashView();
+        QTRY_COMPARE(m_state->baseCount(), kMany + 1);
+        QQuickItem *emptyNow = nullptr;
+        QTRY_VERIFY((emptyNow = item("trashEmptyNowButton")) && emptyNow->isEnabled());
+        m_answer = true;
+        QStringList seen;
+        QObject watcher;
+        connect(&actions(), &SelectionActions::writingChanged, &watcher, [&] {
+            QQuickItem *ring = item("trashEmptying");
+            seen << QStringLiteral("writing %1, button %2, ring %3")
+                        .arg(actions().writing())
+                        .arg(emptyNow->isEnabled())
+                        .arg(ring && ring->property("active").toBool());
+        });
+
+        actions().emptyTrash();
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 30000);
+        QCOMPARE(seen.first(), QStringLiteral("writing 1, button 0, ring 1"));
+        QVERIFY2(seen.last().startsWith(QLatin1String("writing 0")) && seen.last().endsWith(QLatin1String("ring 0")),
+                 qPrintable(seen.last()));
+        QCOMPARE(m_asked.size(), 1);
+        QTRY_COMPARE(m_state->trashTotal(), 0);
+    }
+
     void restoringBringsTheCategoryBack()
     {
         runTask(prompts().setPromptsDeletedAt([](const model::PromptEntry &p) { return p.id == "p2"; },
