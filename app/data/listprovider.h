@@ -604,13 +604,18 @@ private:
         return shown;
     }
     void clearScreenRows() { m_screen = {}; }
+    // Rows of the other table replace the held ones rather than join them.
+    void holdRowsOf(bool synced)
+    {
+        if (m_heldSynced == synced)
+            return;
+        m_held = {};
+        m_heldSynced = synced;
+    }
     // A later page: its rows follow those held; the last one makes the list whole.
     void deliverPage(const Held &rows, bool last, bool synced)
     {
-        if (m_heldSynced != synced) {
-            m_held = {};
-            m_heldSynced = synced;
-        }
+        holdRowsOf(synced);
         m_held.append(rows);
         for (qsizetype i = 0; i < rows.size(); ++i)
             m_knownSortOrders.insert(rows.idAt(i), rows.places.at(i).sortOrder);
@@ -658,10 +663,7 @@ private:
     // Changed rows put into the list held (shared with nothing but the state, so not copied).
     void deliverChanged(const QSet<QString> &keys, const Held &changed, bool synced)
     {
-        if (m_heldSynced != synced) {
-            m_held = {};
-            m_heldSynced = synced;
-        }
+        holdRowsOf(synced);
         const qsizetype previousSize = m_held.size();
         QStringList taken;
         const qsizetype inPlace = listdelivery::putChangedRows(m_held, keys, changed, &taken, true);
