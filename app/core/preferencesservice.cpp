@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
+
 PreferencesService::PreferencesService(QString filePath, QObject *parent) : QObject(parent), m_path(std::move(filePath))
 {
     load();
@@ -71,7 +73,7 @@ void PreferencesService::quarantine(const QByteArray &damaged, const QString &re
     QJsonObject fresh;
     fresh.insert(QStringLiteral("device_id"), deviceId);
     try {
-        save(fresh);
+        save(fresh, {});
     } catch (const AppException &e) {
         // The id still serves this run from memory.
         log.warning(QStringLiteral("Could not store the recovered device id"), e.toString());
@@ -81,13 +83,17 @@ void PreferencesService::quarantine(const QByteArray &damaged, const QString &re
     log.info(QStringLiteral("Kept the device id of the damaged preferences file"));
 }
 
-void PreferencesService::save(const QJsonObject &values)
+void PreferencesService::save(const QJsonObject &values, const QHash<QString, QStringList> &lists)
 {
     if (m_path.isEmpty())
         return;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
+    QJsonObject all = values;
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+        all.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Indented);
+    all = {};
     // Unbuffered, so that a full disk is seen (see writeAndCommit).
     const auto fail = [&](const QString &why) {
         file.cancelWriting();
@@ -133,8 +139,17 @@ std::optional<double> PreferencesService::getDouble(const QString &key) const
     return v.toDouble();
 }
 
+QStringList PreferencesService::keys() const
+{
+    QStringList all = m_values.keys() + m_lists.keys();
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
 std::optional<QStringList> PreferencesService::getStringList(const QString &key) const
 {
+    if (const auto held = m_lists.constFind(key); held != m_lists.cend())
+        return *held;
     const QJsonValue v = m_values.value(key);
     if (!v.isArray())
         return std::nullopt;
@@ -151,10 +166,19 @@ std::optional<QStringList> PreferencesService::getStringList(const QString &key)
 
 std::optional<QJsonArray> PreferencesService::getArray(const QString &key) const
 {
+    if (const auto held = m_lists.constFind(key); held != m_lists.cend())
+        return QJsonArray::fromStringList(*held);
     const QJsonValue v = m_values.value(key);
     if (!v.isArray())
         return std::nullopt;
     return v.toArray();
+}
+
+std::optional<QStringList> PreferencesService::heldStringList(const QString &key) const
+{
+    if (const auto held = m_lists.constFind(key); held != m_lists.cend())
+        return *held;
+    return std::nullopt;
 }
 
 void PreferencesService::set(const QString &key, const QJsonValue &value)
@@ -162,33 +186,77 @@ void PreferencesService::set(const QString &key, const QJsonValue &value)
     update({{key, value}});
 }
 
+void PreferencesService::setStringList(const QString &key, const QStringList &value)
+{
+    if (const auto held = m_lists.constFind(key);
+        held != m_lists.cend() ? *held == value : m_values.value(key) == QJsonArray::fromStringList(value))
+        return;
+    QHash<QString, QStringList> nextLists = m_lists;
+    nextLists.insert(key, value);
+    QJsonObject next = m_values;
+    next.remove(key);
+    commit(std::move(next), std::move(nextLists), {key});
+}
+
 void PreferencesService::remove(const QString &key)
 {
-    if (m_values.contains(key))
+    if (containsKey(key))
         update({{key, QJsonValue()}});
+}
+
+bool PreferencesService::change(QJsonObject &next, QHash<QString, QStringList> &nextLists, const QString &key,
+                                const QJsonValue &value) const
+{
+    const bool listed = nextLists.remove(key);
+    if (value.isNull() || value.isUndefined()) {
+        const bool there = listed || next.contains(key);
+        next.remove(key);
+        return there;
+    }
+    const bool same = listed ? QJsonArray::fromStringList(m_lists.value(key)) == value : next.value(key) == value;
+    next.insert(key, value);
+    return !same;
 }
 
 void PreferencesService::update(const QHash<QString, QJsonValue> &changes)
 {
     QJsonObject next = m_values;
+    QHash<QString, QStringList> nextLists = m_lists;
     QStringList touched;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        if (it.value().isNull() || it.value().isUndefined()) {
-            if (next.contains(it.key())) {
-                next.remove(it.key());
-                touched << it.key();
-            }
-        } else if (next.value(it.key()) != it.value()) {
-            next.insert(it.key(), it.value());
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        if (change(next, nextLists, it.key(), it.value()))
             touched << it.key();
-        }
-    }
     if (touched.isEmpty())
         return;
-    save(next); // throws before anything changes in memory
-    m_values = next;
+    commit(std::move(next), std::move(nextLists), touched);
+}
+
+void PreferencesService::commit(QJsonObject next, QHash<QString, QStringList> nextLists, const QStringList &touched)
+{
+    save(next, nextLists); // throws before anything changes in memory
+    m_values = std::move(next);
+    m_lists = std::move(nextLists);
+    ++m_revision;
     for (const QString &key : touched)
         emit changed(key);
+}
+
+bool PreferencesService::holdStringList(const QString &key, const QStringList &texts, quint64 atRevision)
+{
+    if (atRevision != m_revision || !containsKey(key))
+        return false;
+    m_values.remove(key);
+    m_lists.insert(key, texts);
+    return true;
+}
+
+bool PreferencesService::shareStringList(const QString &key, const QStringList &texts)
+{
+    const auto held = m_lists.find(key);
+    if (held == m_lists.end() || *held != texts)
+        return false;
+    *held = texts;
+    return true;
 }
 
 QString getOrCreateDeviceId(PreferencesService &prefs)

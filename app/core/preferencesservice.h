@@ -25,8 +25,8 @@ public:
     explicit PreferencesService(QString filePath, QObject *parent = nullptr);
 
     const QString &filePath() const { return m_path; }
-    bool containsKey(const QString &key) const { return m_values.contains(key); }
-    QStringList keys() const { return m_values.keys(); }
+    bool containsKey(const QString &key) const { return m_values.contains(key) || m_lists.contains(key); }
+    QStringList keys() const;
 
     std::optional<QString> getString(const QString &key) const;
     std::optional<bool> getBool(const QString &key) const;
@@ -35,16 +35,31 @@ public:
     std::optional<QStringList> getStringList(const QString &key) const;
     // The stored array as it is (a list of 100,000 ids is not made into texts and back).
     std::optional<QJsonArray> getArray(const QString &key) const;
+    // The list of texts when the store holds it as one (set by setStringList or held by holdStringList), without
+    // making it from JSON; else nothing.
+    std::optional<QStringList> heldStringList(const QString &key) const;
 
     void setString(const QString &key, const QString &value) { set(key, value); }
     void setBool(const QString &key, bool value) { set(key, value); }
     void setInt(const QString &key, qint64 value) { set(key, value); }
     void setDouble(const QString &key, double value) { set(key, value); }
-    void setStringList(const QString &key, const QStringList &value) { set(key, QJsonArray::fromStringList(value)); }
+    // Held as the list given (it shares the list's texts), not as JSON: 100,000 ids took 10 MB as a JSON array
+    // beside the same ids in the list's own set.
+    void setStringList(const QString &key, const QStringList &value);
     void setArray(const QString &key, const QJsonArray &value) { set(key, value); }
     void remove(const QString &key);
     // Several changes written as one file replace; a null value removes.
     void update(const QHash<QString, QJsonValue> &changes);
+
+    // Counts the changes made since the store was loaded.
+    quint64 revision() const { return m_revision; }
+    // Holds texts in place of the stored value of key, without a write and without telling anyone: texts must be
+    // that value's texts as it was at the revision given (read on another thread, say). False, with nothing
+    // changed, when the store changed since.
+    bool holdStringList(const QString &key, const QStringList &texts, quint64 atRevision);
+    // Holds texts in place of the list of texts held for key when the two are equal (so that both share one
+    // copy, once texts took equal texts of its own); false, with nothing changed, otherwise.
+    bool shareStringList(const QString &key, const QStringList &texts);
 
     // Where a damaged file was moved, when one was found at load.
     const QString &quarantinedFile() const { return m_quarantined; }
@@ -58,10 +73,17 @@ private:
     void set(const QString &key, const QJsonValue &value);
     void load();
     void quarantine(const QByteArray &damaged, const QString &reason);
-    void save(const QJsonObject &values);
+    void save(const QJsonObject &values, const QHash<QString, QStringList> &lists);
+    // Changes a value into next and nextLists (a null value removes it); true when it changed.
+    bool change(QJsonObject &next, QHash<QString, QStringList> &nextLists, const QString &key,
+                const QJsonValue &value) const;
+    void commit(QJsonObject next, QHash<QString, QStringList> nextLists, const QStringList &touched);
 
     QString m_path;
     QJsonObject m_values;
+    // Lists of texts, each held as a list rather than in m_values: a key is in one of the two.
+    QHash<QString, QStringList> m_lists;
+    quint64 m_revision = 0;
     QString m_quarantined;
     QString m_recoveredDeviceId;
 };

@@ -1,7 +1,13 @@
 #include "orderedidset.h"
 
-OrderedIdSet::OrderedIdSet(const QStringList &ids)
+OrderedIdSet::OrderedIdSet(const QStringList &ids) : m_members(ids.cbegin(), ids.cend())
 {
+    // Without repeats the list is the order as it is, shared rather than copied.
+    if (m_members.size() == ids.size()) {
+        m_order = ids;
+        return;
+    }
+    m_members.clear();
     m_members.reserve(ids.size());
     m_order.reserve(ids.size());
     for (const QString &id : ids)

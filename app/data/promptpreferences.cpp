@@ -18,24 +18,48 @@ QString getOrCreateActiveUserId(PreferencesService &prefs)
 
 OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs)
 {
-    return collapsedPromptIdsOf(storedCollapsedPromptIds(prefs));
+    return OrderedIdSet(prefs.getStringList(prefkeys::kCollapsedPromptIds).value_or(QStringList()));
 }
 
-QJsonArray storedCollapsedPromptIds(const PreferencesService &prefs)
+StoredCollapsedIds storedCollapsedPromptIds(const PreferencesService &prefs)
 {
-    return prefs.getArray(prefkeys::kCollapsedPromptIds).value_or(QJsonArray());
+    StoredCollapsedIds stored;
+    stored.revision = prefs.revision();
+    stored.held = prefs.heldStringList(prefkeys::kCollapsedPromptIds);
+    if (!stored.held)
+        stored.json = prefs.getArray(prefkeys::kCollapsedPromptIds).value_or(QJsonArray());
+    return stored;
 }
 
-OrderedIdSet collapsedPromptIdsOf(const QJsonArray &stored)
+CollapsedIdsLoad collapsedPromptIdsOf(const StoredCollapsedIds &stored)
 {
-    OrderedIdSet ids;
-    ids.reserve(stored.size());
-    for (const QJsonValue &item : stored) {
-        if (!item.isString())
-            return {};
-        ids.insert(item.toString());
+    CollapsedIdsLoad load;
+    load.revision = stored.revision;
+    if (stored.held) {
+        load.ids = OrderedIdSet(*stored.held);
+        return load;
     }
-    return ids;
+    QStringList texts;
+    texts.reserve(stored.json.size());
+    for (const QJsonValue &item : stored.json) {
+        if (!item.isString())
+            return load;
+        texts.append(item.toString());
+    }
+    load.ids = OrderedIdSet(texts);
+    load.texts = std::move(texts);
+    return load;
+}
+
+void holdLoadedCollapsedIds(PreferencesService &prefs, const CollapsedIdsLoad &load)
+{
+    if (load.texts)
+        prefs.holdStringList(prefkeys::kCollapsedPromptIds, *load.texts, load.revision);
+}
+
+void shareCollapsedIds(PreferencesService &prefs, const OrderedIdSet &ids)
+{
+    prefs.shareStringList(prefkeys::kCollapsedPromptIds, ids.toList());
 }
 
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids)
@@ -43,7 +67,7 @@ void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids)
     prefs.setStringList(prefkeys::kCollapsedPromptIds, ids.toList());
 }
 
-QJsonArray withCollapsedTaps(const QJsonArray &stored, const QList<QPair<QString, bool>> &taps)
+QStringList withCollapsedTaps(const QStringList &stored, const QList<QPair<QString, bool>> &taps)
 {
     QSet<QString> touched;
     for (const auto &tap : taps)
@@ -51,23 +75,14 @@ QJsonArray withCollapsedTaps(const QJsonArray &stored, const QList<QPair<QString
     // The first place of each id a tap names, and the places of its later copies.
     QHash<QString, qsizetype> firstAt;
     QList<qsizetype> copies;
-    bool texts = true;
-    for (qsizetype i = 0; i < stored.size() && texts; ++i) {
-        const QJsonValue item = stored.at(i);
-        texts = item.isString();
-        if (!texts || touched.isEmpty())
-            continue;
-        const QString id = item.toString();
+    for (qsizetype i = 0; i < stored.size() && !touched.isEmpty(); ++i) {
+        const QString &id = stored.at(i);
         if (!touched.contains(id))
             continue;
         if (firstAt.contains(id))
             copies << i;
         else
             firstAt.insert(id, i);
-    }
-    if (!texts) {
-        firstAt.clear();
-        copies.clear();
     }
     // The taps in order over the named ids alone: each is in its stored place, added at the end, or gone.
     QSet<QString> inPlace(firstAt.keyBegin(), firstAt.keyEnd());
@@ -85,18 +100,18 @@ QJsonArray withCollapsedTaps(const QJsonArray &stored, const QList<QPair<QString
         if (!inPlace.contains(it.key()))
             gone << it.value();
     std::sort(gone.begin(), gone.end());
-    QJsonArray out = texts ? stored : QJsonArray();
+    QStringList out = stored;
     for (auto it = gone.crbegin(); it != gone.crend(); ++it)
         out.removeAt(*it);
-    for (const QString &id : std::as_const(added))
-        out.append(id);
+    out.append(added);
     return out;
 }
 
 void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps)
 {
-    prefs.setArray(prefkeys::kCollapsedPromptIds,
-                   withCollapsedTaps(prefs.getArray(prefkeys::kCollapsedPromptIds).value_or(QJsonArray()), taps));
+    prefs.setStringList(
+        prefkeys::kCollapsedPromptIds,
+        withCollapsedTaps(prefs.getStringList(prefkeys::kCollapsedPromptIds).value_or(QStringList()), taps));
 }
 
 QStringList listPromptInputKeys(const PreferencesService &prefs, const std::function<bool(const QString &)> &filter)

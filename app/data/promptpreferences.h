@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class PreferencesService;
 
@@ -24,23 +25,40 @@ inline constexpr QLatin1String kPromptInputsPrefix("prompt_inputs_");
 // The stored active user id, or the device id, which is then stored as it.
 QString getOrCreateActiveUserId(PreferencesService &prefs);
 
-// The stored collapsed ids; empty when the key is absent.
+// The stored collapsed ids; empty when the key is absent or holds anything but texts.
 OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs);
 // The same in two steps, the second of which may run on another thread: the
 // stored list as it is now, then the set of its ids (empty when the list
 // holds anything but texts).
-QJsonArray storedCollapsedPromptIds(const PreferencesService &prefs);
-OrderedIdSet collapsedPromptIdsOf(const QJsonArray &stored);
+struct StoredCollapsedIds {
+    // The list, when the store holds it as one; else its JSON array.
+    std::optional<QStringList> held;
+    QJsonArray json;
+    quint64 revision = 0;
+};
+struct CollapsedIdsLoad {
+    OrderedIdSet ids;
+    // The stored array's texts, made from its JSON (so that the store can hold them in its place).
+    std::optional<QStringList> texts;
+    quint64 revision = 0;
+};
+StoredCollapsedIds storedCollapsedPromptIds(const PreferencesService &prefs);
+CollapsedIdsLoad collapsedPromptIdsOf(const StoredCollapsedIds &stored);
+// The store holds the texts a load made from its JSON array in the array's place, unless it changed since: 100,000
+// ids took 10 MB as JSON.
+void holdLoadedCollapsedIds(PreferencesService &prefs, const CollapsedIdsLoad &load);
+// The store holds the set's list in place of its own when the two are equal, so that one copy of the ids serves
+// both (once the set took the list's texts for its ids).
+void shareCollapsedIds(PreferencesService &prefs, const OrderedIdSet &ids);
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids);
 // A stored list of collapsed ids with cards closed (true) and opened (false)
 // in order, as an OrderedIdSet of it would take them: a closed card not in
 // the list is added at its end, an opened one leaves it, and a tapped card
 // in the list more than once is there once. Ids no tap names stay where
-// they are; a list with anything but texts in it counts as empty. It reads
-// the list once and makes no set of its ids (at 100,000 ids that cost more
-// than a tap's whole write).
-QJsonArray withCollapsedTaps(const QJsonArray &stored, const QList<QPair<QString, bool>> &taps);
-// Applies the taps to the stored list in one write.
+// they are. It reads the list once and makes no set of its ids (at 100,000
+// ids that cost more than a tap's whole write).
+QStringList withCollapsedTaps(const QStringList &stored, const QList<QPair<QString, bool>> &taps);
+// Applies the taps to the stored list in one write (a list with anything but texts in it counts as empty).
 void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps);
 
 // Every "prompt_inputs_<promptId>" key (with a non-empty prompt id) whose

@@ -67,8 +67,11 @@ void PromptsProvider::afterStoreUserResolved()
 
 OrderedIdSet &PromptsProvider::collapsedSet() const
 {
-    if (m_collapsedLoad.valid())
-        m_collapsed = m_collapsedLoad.get();
+    if (m_collapsedLoad.valid()) {
+        CollapsedIdsLoad load = m_collapsedLoad.get();
+        m_collapsed = std::move(load.ids);
+        holdLoadedCollapsedIds(m_prefs, load);
+    }
     return m_collapsed;
 }
 
@@ -138,6 +141,7 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     if (sharing) {
         m_collapsedShared = true;
         collapsedSet().shareTexts(prompts, [](const model::PromptEntry &p) -> const QString & { return p.id; });
+        shareCollapsedIds(m_prefs, collapsedSet());
     }
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;

@@ -21,6 +21,7 @@
 #include "data/listshapes.h"
 #include "data/liststates.h"
 #include "data/orderedidset.h"
+#include "data/promptpreferences.h"
 #include "data/promptrepository.h"
 
 #include <QTimer>
@@ -141,7 +142,7 @@ private:
     std::optional<QString> m_lastSyncedUserId;
     // The collapsed ids: read once their set is made (collapsedSet() waits for it).
     OrderedIdSet &collapsedSet() const;
-    mutable std::future<OrderedIdSet> m_collapsedLoad;
+    mutable std::future<CollapsedIdsLoad> m_collapsedLoad;
     mutable OrderedIdSet m_collapsed;
     // The collapsed ids share their texts with the whole list's ids (once per load of the ids).
     bool m_collapsedShared = false;

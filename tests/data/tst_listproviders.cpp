@@ -354,6 +354,61 @@ private slots:
         QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value_or(QStringList()), stored);
     }
 
+    // The stored closed cards, read from the file as JSON, are held once the list has come: as the set's list,
+    // whose ids are the texts of the records' own ids. Taps then keep the store and the set in step.
+    void theStoredClosedCardsAreHeldOnce()
+    {
+        const QString key = QStringLiteral("collapsed_prompt_ids");
+        const QString device = f.deviceId();
+        QStringList ids;
+        db::Batch seeding;
+        for (int i = 0; i < 3000; ++i) {
+            const QString id = QStringLiteral("held-%1").arg(i);
+            ids << id;
+            db::PromptEntriesCompanion c;
+            c.id = id;
+            c.userId = device;
+            c.originId = id;
+            c.categoryId = QStringLiteral("c1");
+            c.title = QStringLiteral("Title ") + id;
+            c.prompt = QStringLiteral("Body ") + id;
+            c.sortOrder = i;
+            const DateTime t = DateTime::fromMillis(1738324800000, true);
+            seeding.upsert<db::PromptEntriesLocalTable>(db::toLocalCompanion(c.withTimestamps(t, t)));
+        }
+        runTask(f.db->run(std::move(seeding)));
+        // As a file holds it: a JSON array, which is not a list of the store's texts yet.
+        f.prefs->setArray(key, QJsonArray::fromStringList(ids));
+        QVERIFY(!f.prefs->heldStringList(key));
+        f.startProviders();
+        QVERIFY(f.waitLoaded());
+        QCOMPARE(f.prompts->state().prompts.size(), ids.size());
+
+        const std::optional<QStringList> held = f.prefs->heldStringList(key);
+        QVERIFY(held);
+        QCOMPARE(*held, ids);
+        QHash<QString, const QChar *> recordTexts;
+        for (const model::PromptEntry &p : f.prompts->state().prompts)
+            recordTexts.insert(p.id, p.id.constData());
+        int shared = 0;
+        for (const QString &id : *held)
+            shared += id.constData() == recordTexts.value(id);
+        QCOMPARE(shared, ids.size());
+
+        runTask(f.prompts->setPromptCollapsed(ids.at(5), false));
+        runTask(f.prompts->setPromptCollapsed(QStringLiteral("held-5"), true));
+        f.prompts->storePendingCollapsedChanges();
+        ids.removeAt(5);
+        ids << QStringLiteral("held-5");
+        QCOMPARE(f.prefs->getStringList(key), std::optional<QStringList>(ids));
+        QCOMPARE(f.prompts->collapsedPromptIds().toList(), ids);
+        // Written whole as the file's JSON, beside the other values.
+        f.prefs->setString(QStringLiteral("theme_mode"), QStringLiteral("dark"));
+        const QJsonObject file = readPreferencesFile(f.prefs->filePath());
+        QCOMPARE(file.value(key).toArray(), QJsonArray::fromStringList(ids));
+        QCOMPARE(file.value(QStringLiteral("theme_mode")).toString(), QStringLiteral("dark"));
+    }
+
     // Another account clears the per-user preferences first. When that fails
     // the list stays as it was, and the next attempt clears them.
     void aUserSwitchClearsPerUserStateAndRetries()

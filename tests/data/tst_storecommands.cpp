@@ -510,40 +510,51 @@ private slots:
     {
         QTest::addColumn<QJsonArray>("stored");
         QTest::addColumn<Taps>("taps");
-        QTest::addColumn<QJsonArray>("expected");
+        QTest::addColumn<QStringList>("expected");
         const QJsonArray abc{"a", "b", "c"};
-        QTest::newRow("a new one closed") << abc << Taps{{"d", true}} << QJsonArray{"a", "b", "c", "d"};
-        QTest::newRow("one closed again") << abc << Taps{{"b", true}} << abc;
-        QTest::newRow("one opened") << abc << Taps{{"b", false}} << QJsonArray{"a", "c"};
-        QTest::newRow("an open one opened") << abc << Taps{{"d", false}} << abc;
-        QTest::newRow("opened and closed: to the end") << abc << Taps{{"a", false}, {"a", true}}
-                                                       << QJsonArray{"b", "c", "a"};
-        QTest::newRow("closed and opened") << abc << Taps{{"d", true}, {"d", false}} << abc;
+        const QStringList abcList{"a", "b", "c"};
+        QTest::newRow("a new one closed") << abc << Taps{{"d", true}} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("one closed again") << abc << Taps{{"b", true}} << abcList;
+        QTest::newRow("one opened") << abc << Taps{{"b", false}} << QStringList{"a", "c"};
+        QTest::newRow("an open one opened") << abc << Taps{{"d", false}} << abcList;
+        QTest::newRow("opened and closed: to the end")
+            << abc << Taps{{"a", false}, {"a", true}} << QStringList{"b", "c", "a"};
+        QTest::newRow("closed and opened") << abc << Taps{{"d", true}, {"d", false}} << abcList;
         QTest::newRow("several in a row")
             << abc << Taps{{"e", true}, {"c", false}, {"d", true}, {"a", false}, {"c", true}}
-            << QJsonArray{"b", "e", "d", "c"};
-        QTest::newRow("a copy of a tapped one goes") << QJsonArray{"a", "b", "a"} << Taps{{"a", true}}
-                                                     << QJsonArray{"a", "b"};
-        QTest::newRow("nothing stored") << QJsonArray() << Taps{{"a", true}, {"b", true}} << QJsonArray{"a", "b"};
-        QTest::newRow("not a list of texts") << QJsonArray{"a", 1} << Taps{{"b", true}} << QJsonArray{"b"};
+            << QStringList{"b", "e", "d", "c"};
+        QTest::newRow("a copy of a tapped one goes")
+            << QJsonArray{"a", "b", "a"} << Taps{{"a", true}} << QStringList{"a", "b"};
+        QTest::newRow("nothing stored") << QJsonArray() << Taps{{"a", true}, {"b", true}} << QStringList{"a", "b"};
+        QTest::newRow("not a list of texts") << QJsonArray{"a", 1} << Taps{{"b", true}} << QStringList{"b"};
     }
     void tapsChangeTheStoredListAsASetWould()
     {
         QFETCH(QJsonArray, stored);
         QFETCH(Taps, taps);
-        QFETCH(QJsonArray, expected);
-        const QJsonArray applied = withCollapsedTaps(stored, taps);
-        QCOMPARE(applied, expected);
-        // The same as the ordered set of the stored ids takes them (when the stored list is one of texts).
+        QFETCH(QStringList, expected);
+        const QString key = QStringLiteral("collapsed_prompt_ids");
         QStringList ids;
         for (const QJsonValue &v : stored)
             if (v.isString())
                 ids << v.toString();
-        if (ids.size() == stored.size()) {
+        const bool texts = ids.size() == stored.size();
+        // The stored list as read from the file (JSON), and as the store holds it once it was written as texts.
+        for (const bool held : {false, true}) {
+            if (held && !texts)
+                continue;
+            PreferencesService prefs(QString{});
+            held ? prefs.setStringList(key, ids) : prefs.setArray(key, stored);
+            QCOMPARE(prefs.heldStringList(key).has_value(), held);
+            storeCollapsedTaps(prefs, taps);
+            QCOMPARE(prefs.getStringList(key), std::optional<QStringList>(expected));
+        }
+        // The same as the ordered set of the stored ids takes them (when the stored list is one of texts).
+        if (texts) {
             OrderedIdSet set(ids);
             for (const auto &[id, collapsed] : taps)
                 collapsed ? void(set.insert(id)) : void(set.remove(id));
-            QCOMPARE(applied, QJsonArray::fromStringList(set.toList()));
+            QCOMPARE(set.toList(), expected);
         }
     }
 

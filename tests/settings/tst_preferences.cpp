@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
 
 class TestPreferences final : public QObject {
     Q_OBJECT
@@ -26,6 +28,49 @@ private slots:
         QCOMPARE(again.getStringList("collapsed_prompt_ids"), std::optional<QStringList>({"p1", "p2"}));
         QCOMPARE(again.getInt("window_width"), std::optional<qint64>(420));
         QCOMPARE(again.getString("window_width"), std::optional<QString>());
+    }
+
+    // A list of texts is held as a list, not as JSON, and still read and written as the file's array. Another
+    // list takes its place only when it is the same: read from the store's own revision, or equal to it.
+    void listsOfTextsAreHeldAsLists()
+    {
+        const QString path = m_dir.filePath("lists.json");
+        const QString key = QStringLiteral("collapsed_prompt_ids");
+        const QStringList ids{"p1", "p2", "p3"};
+        {
+            PreferencesService p(path);
+            p.setString("locale", "de");
+            p.setStringList(key, ids);
+            QCOMPARE(p.heldStringList(key), std::optional<QStringList>(ids));
+            QCOMPARE(p.getArray(key), std::optional<QJsonArray>(QJsonArray{"p1", "p2", "p3"}));
+            QCOMPARE(p.keys(), QStringList({key, "locale"}));
+        }
+        PreferencesService again(path);
+        QVERIFY(!again.heldStringList(key)); // as read: JSON
+        QCOMPARE(again.getStringList(key), std::optional<QStringList>(ids));
+
+        const quint64 read = again.revision();
+        again.setString("theme_mode", "dark");
+        QVERIFY(!again.holdStringList(key, {"p1"}, read)); // the store changed since
+        QVERIFY(again.holdStringList(key, ids, again.revision()));
+        QCOMPARE(again.heldStringList(key), std::optional<QStringList>(ids));
+        QVERIFY(!again.shareStringList(key, {"p1", "p2"}));
+        QVERIFY(again.shareStringList(key, QStringList(ids)));
+
+        // Writing the same list again tells nobody; a JSON array in its place is held as JSON.
+        QSignalSpy changes(&again, &PreferencesService::changed);
+        again.setStringList(key, ids);
+        again.setArray(key, QJsonArray{"p1", "p2", "p3"});
+        QCOMPARE(changes.size(), 0);
+        again.setArray(key, QJsonArray{"p1", 2});
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!again.heldStringList(key));
+        QCOMPARE(again.getStringList(key), std::optional<QStringList>());
+        again.setStringList(key, ids);
+        again.remove(key);
+        QVERIFY(!again.containsKey(key));
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(PreferencesService(path).keys(), QStringList({"locale", "theme_mode"}));
     }
 
     // A write that cannot reach the disk changes nothing, in memory either.
