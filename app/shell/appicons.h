@@ -2,9 +2,11 @@
 // The app's one icon table (`Icons`): every icon the screens draw, by role,
 // as a code point of the shipped fonts. Roles that the screens know by the UI
 // toolkit's "Material Icons" numbers are mapped here, by role, to the same
-// icon of Google's Material Icons font (family "Material Icons"); roles with
-// mdi in their name, and the category icons (shell/categorystyle.h), are code
-// points of "Material Design Icons" 7 and need no mapping.
+// icon of Google's Material Icons font; roles with mdi in their name, and the
+// category icons (shell/categorystyle.h), are code points of Material Design
+// Icons 7 and need no mapping. Both fonts ship under family names of the
+// app's own ("Brindlewick Material Icons", "Brindlewick Material Design
+// Icons"), so that a copy installed on the system is never drawn instead.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -165,8 +167,8 @@ public:
     static constexpr int kMdiFieldSlider = 0xF1542;
 
     explicit AppIcons(QObject *parent = nullptr) : QObject(parent) {}
-    QString materialFamily() const { return QStringLiteral("Material Icons"); }
-    QString mdiFamily() const { return QStringLiteral("Material Design Icons"); }
+    QString materialFamily() const { return QStringLiteral("Brindlewick Material Icons"); }
+    QString mdiFamily() const { return QStringLiteral("Brindlewick Material Design Icons"); }
     QString servicesFamily() const { return QStringLiteral("Brindlewick Services"); }
     int defaultCategory() const;
 

@@ -45,7 +45,7 @@ void prepareQmlRuntime()
 #endif
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ButtonKeys::install();
-    for (const char *font : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/materialdesignicons-webfont.ttf",
+    for (const char *font : {":/fonts/brindlewick-material-icons.ttf", ":/fonts/brindlewick-mdi.ttf",
                              ":/fonts/brindlewick-services.ttf"}) {
         if (addResourceFont(QLatin1String(font)) < 0)
             logging::logger(QStringLiteral("Init")).warning(QStringLiteral("Icon font missing: ") + QLatin1String(font));

@@ -41,12 +41,16 @@ class TestIcons final : public QObject {
 private slots:
     void initTestCase()
     {
-        m_material = shippedFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        m_mdi = shippedFont(QStringLiteral(":/fonts/materialdesignicons-webfont.ttf"));
+        m_material = shippedFont(QStringLiteral(":/fonts/brindlewick-material-icons.ttf"));
+        m_mdi = shippedFont(QStringLiteral(":/fonts/brindlewick-mdi.ttf"));
         QVERIFY(m_material.isValid());
         QVERIFY(m_mdi.isValid());
         QCOMPARE(m_material.familyName(), AppIcons().materialFamily());
         QCOMPARE(m_mdi.familyName(), AppIcons().mdiFamily());
+        // No installed font has the shipped fonts' families (this machine has Google's Material Icons installed,
+        // TTF and WOFF2): what the screens draw is the shipped font, never an installed copy of another version.
+        for (const QString &family : {AppIcons().materialFamily(), AppIcons().mdiFamily()})
+            QVERIFY2(!QFontDatabase::families().contains(family), qPrintable(family));
     }
 
     void rolesAreGlyphs_data()
