@@ -250,12 +250,12 @@ bool PreferencesService::holdStringList(const QString &key, const QStringList &t
     return true;
 }
 
-bool PreferencesService::shareStringList(const QString &key, const QStringList &texts)
+bool PreferencesService::swapStringList(const QString &key, const QStringList &held, const QStringList &texts)
 {
-    const auto held = m_lists.find(key);
-    if (held == m_lists.end() || *held != texts)
+    const auto it = m_lists.find(key);
+    if (it == m_lists.end() || !it->isSharedWith(held))
         return false;
-    *held = texts;
+    *it = texts;
     return true;
 }
 

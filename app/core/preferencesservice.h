@@ -57,9 +57,10 @@ public:
     // that value's texts as it was at the revision given (read on another thread, say). False, with nothing
     // changed, when the store changed since.
     bool holdStringList(const QString &key, const QStringList &texts, quint64 atRevision);
-    // Holds texts in place of the list of texts held for key when the two are equal (so that both share one
-    // copy, once texts took equal texts of its own); false, with nothing changed, otherwise.
-    bool shareStringList(const QString &key, const QStringList &texts);
+    // Holds texts in place of the list held for key while that list is still held itself (shared, not copied):
+    // texts must be held's texts, each one swapped for an equal text at most (so that the store shares them with
+    // whoever swapped them). False, with nothing changed, when the store holds another list by now.
+    bool swapStringList(const QString &key, const QStringList &held, const QStringList &texts);
 
     // Where a damaged file was moved, when one was found at load.
     const QString &quarantinedFile() const { return m_quarantined; }

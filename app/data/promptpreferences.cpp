@@ -57,9 +57,9 @@ void holdLoadedCollapsedIds(PreferencesService &prefs, const CollapsedIdsLoad &l
         prefs.holdStringList(prefkeys::kCollapsedPromptIds, *load.texts, load.revision);
 }
 
-void shareCollapsedIds(PreferencesService &prefs, const OrderedIdSet &ids)
+void shareCollapsedIds(PreferencesService &prefs, const QStringList &held, const OrderedIdSet &ids)
 {
-    prefs.shareStringList(prefkeys::kCollapsedPromptIds, ids.toList());
+    prefs.swapStringList(prefkeys::kCollapsedPromptIds, held, ids.toList());
 }
 
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids)

@@ -47,9 +47,9 @@ CollapsedIdsLoad collapsedPromptIdsOf(const StoredCollapsedIds &stored);
 // The store holds the texts a load made from its JSON array in the array's place, unless it changed since: 100,000
 // ids took 10 MB as JSON.
 void holdLoadedCollapsedIds(PreferencesService &prefs, const CollapsedIdsLoad &load);
-// The store holds the set's list in place of its own when the two are equal, so that one copy of the ids serves
-// both (once the set took the list's texts for its ids).
-void shareCollapsedIds(PreferencesService &prefs, const OrderedIdSet &ids);
+// The store holds the set's list in place of its own when its own is still the list the set held before (held),
+// so that one copy of the ids serves both once the set took equal texts for its ids (OrderedIdSet::shareTexts).
+void shareCollapsedIds(PreferencesService &prefs, const QStringList &held, const OrderedIdSet &ids);
 void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids);
 // A stored list of collapsed ids with cards closed (true) and opened (false)
 // in order, as an OrderedIdSet of it would take them: a closed card not in

@@ -140,8 +140,10 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     const bool sharing = !readingPages() && !m_collapsedShared && !prompts.isEmpty();
     if (sharing) {
         m_collapsedShared = true;
+        // The stored list is the set's own list until the set takes the records' texts.
+        const QStringList held = collapsedSet().toList();
         collapsedSet().shareTexts(prompts, [](const model::PromptEntry &p) -> const QString & { return p.id; });
-        shareCollapsedIds(m_prefs, collapsedSet());
+        shareCollapsedIds(m_prefs, held, collapsedSet());
     }
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;

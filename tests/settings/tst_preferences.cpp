@@ -31,7 +31,8 @@ private slots:
     }
 
     // A list of texts is held as a list, not as JSON, and still read and written as the file's array. Another
-    // list takes its place only when it is the same: read from the store's own revision, or equal to it.
+    // list takes its place only when it holds the same: read at the store's own revision, or made from the
+    // list the store still holds.
     void listsOfTextsAreHeldAsLists()
     {
         const QString path = m_dir.filePath("lists.json");
@@ -54,8 +55,10 @@ private slots:
         QVERIFY(!again.holdStringList(key, {"p1"}, read)); // the store changed since
         QVERIFY(again.holdStringList(key, ids, again.revision()));
         QCOMPARE(again.heldStringList(key), std::optional<QStringList>(ids));
-        QVERIFY(!again.shareStringList(key, {"p1", "p2"}));
-        QVERIFY(again.shareStringList(key, QStringList(ids)));
+        const QStringList held = *again.heldStringList(key);
+        QVERIFY(!again.swapStringList(key, QStringList{"p1", "p2", "p3"}, ids)); // an equal list, not the one held
+        QVERIFY(again.swapStringList(key, held, QStringList{"p1", "p2", "p3"}));
+        QVERIFY(!again.heldStringList(key)->isSharedWith(held));
 
         // Writing the same list again tells nobody; a JSON array in its place is held as JSON.
         QSignalSpy changes(&again, &PreferencesService::changed);
