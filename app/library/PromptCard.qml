@@ -29,7 +29,6 @@ Item {
     required property bool isSample
     required property bool searching
     required property string highlightedTitle
-    required property string highlightedBody
     required property int index
     required property bool selected
 
@@ -165,8 +164,9 @@ Item {
                         objectName: "promptCardTitle"
                         Layout.fillWidth: true
                         Layout.leftMargin: 4
-                        text: root.searching ? root.highlightedTitle : root.displayTitle
-                        textFormat: root.searching ? Text.RichText : Text.PlainText
+                        // Rich text only for a title with marks in it.
+                        text: root.highlightedTitle.length > 0 ? root.highlightedTitle : root.displayTitle
+                        textFormat: root.highlightedTitle.length > 0 ? Text.RichText : Text.PlainText
                         font.pixelSize: 15
                         font.weight: Font.Medium
                         maximumLineCount: 2

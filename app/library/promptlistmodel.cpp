@@ -76,12 +76,13 @@ QVariant PromptListModel::data(const QModelIndex &index, int role) const
     case SearchingRole:
         return row.searching;
     case HighlightedTitleRole: {
+        // Empty without a mark, so that the card draws the title as plain text rather than lay out rich text
+        // for it (a search that matches bodies marks no title).
+        if (!row.searching)
+            return QString();
         const QString shown = displayTitleOf(p);
-        return markedHtml(shown, row.searching ? highlightRanges(shown, m_query) : QList<TextRange>(), m_markColor);
-    }
-    case HighlightedBodyRole: {
-        const QString body = p.prompt;
-        return markedHtml(body, row.searching ? highlightRanges(body, m_query) : QList<TextRange>(), m_markColor);
+        const QList<TextRange> marks = highlightRanges(shown, m_query);
+        return marks.isEmpty() ? QString() : markedHtml(shown, marks, m_markColor);
     }
     case SelectedRole:
         return row.selected;
@@ -109,7 +110,6 @@ QHash<int, QByteArray> PromptListModel::roleNames() const
             {IsSampleRole, "isSample"},
             {SearchingRole, "searching"},
             {HighlightedTitleRole, "highlightedTitle"},
-            {HighlightedBodyRole, "highlightedBody"},
             {SelectedRole, "selected"}};
 }
 
@@ -125,7 +125,7 @@ void PromptListModel::setMarkColor(const QString &color)
 void PromptListModel::marksChanged()
 {
     if (size() > 0)
-        emit dataChanged(index(0), index(size() - 1), {SearchingRole, HighlightedTitleRole, HighlightedBodyRole});
+        emit dataChanged(index(0), index(size() - 1), {SearchingRole, HighlightedTitleRole});
 }
 
 QString displayTitleOf(const model::PromptEntry &prompt)

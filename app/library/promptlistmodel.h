@@ -75,8 +75,8 @@ public:
         CharacterCountRole,
         IsSampleRole,
         SearchingRole,
+        // The title with its search marks as rich text; empty when it has none.
         HighlightedTitleRole,
-        HighlightedBodyRole,
         SelectedRole,
     };
     Q_ENUM(Role)

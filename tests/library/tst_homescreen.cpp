@@ -240,6 +240,15 @@ private slots:
             return found;
         };
         QTRY_COMPARE(marks(), marked);
+        // A title without a mark is drawn as plain text, as outside a search: no rich text is laid out for it.
+        const QQuickItem *title = findItem(liveCard(card), "promptCardTitle");
+        const bool titleMarked = text == QLatin1String("promptCardTitle");
+        QCOMPARE(title->property("textFormat").toInt(), int(titleMarked ? Qt::RichText : Qt::PlainText));
+        if (!titleMarked) {
+            const PromptListModel &model = *m_state->promptModel();
+            QCOMPARE(title->property("text"),
+                     model.data(model.index(model.indexOfId(card)), PromptListModel::DisplayTitleRole));
+        }
         m_state->filter()->exitSearchMode();
     }
 
