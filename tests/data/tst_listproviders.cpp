@@ -359,24 +359,7 @@ private slots:
     void theStoredClosedCardsAreHeldOnce()
     {
         const QString key = QStringLiteral("collapsed_prompt_ids");
-        const QString device = f.deviceId();
-        QStringList ids;
-        db::Batch seeding;
-        for (int i = 0; i < 3000; ++i) {
-            const QString id = QStringLiteral("held-%1").arg(i);
-            ids << id;
-            db::PromptEntriesCompanion c;
-            c.id = id;
-            c.userId = device;
-            c.originId = id;
-            c.categoryId = QStringLiteral("c1");
-            c.title = QStringLiteral("Title ") + id;
-            c.prompt = QStringLiteral("Body ") + id;
-            c.sortOrder = i;
-            const DateTime t = DateTime::fromMillis(1738324800000, true);
-            seeding.upsert<db::PromptEntriesLocalTable>(db::toLocalCompanion(c.withTimestamps(t, t)));
-        }
-        runTask(f.db->run(std::move(seeding)));
+        QStringList ids = seedLargeLibrary(*f.db, true, f.deviceId(), 3000);
         // As a file holds it: a JSON array, which is not a list of the store's texts yet.
         f.prefs->setArray(key, QJsonArray::fromStringList(ids));
         QVERIFY(!f.prefs->heldStringList(key));
@@ -396,10 +379,9 @@ private slots:
         QCOMPARE(shared, ids.size());
 
         runTask(f.prompts->setPromptCollapsed(ids.at(5), false));
-        runTask(f.prompts->setPromptCollapsed(QStringLiteral("held-5"), true));
+        runTask(f.prompts->setPromptCollapsed(ids.at(5), true));
         f.prompts->storePendingCollapsedChanges();
-        ids.removeAt(5);
-        ids << QStringLiteral("held-5");
+        ids.move(5, ids.size() - 1);
         QCOMPARE(f.prefs->getStringList(key), std::optional<QStringList>(ids));
         QCOMPARE(f.prompts->collapsedPromptIds().toList(), ids);
         // Written whole as the file's JSON, beside the other values.
