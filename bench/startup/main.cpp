@@ -112,6 +112,14 @@ private:
     std::shared_ptr<std::atomic<double>> m_firstRss;
 };
 
+// Ends the event loop with code, also when called before the loop runs (a start that fails before its first
+// wait): a direct exit() then would be lost, and the phase would wait for ever.
+void exitLoop(int code)
+{
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
 // The reference: a Material application window with one label, as small as a Qt Quick Controls program gets.
 int referencePhase(QGuiApplication &app)
 {
@@ -121,7 +129,7 @@ int referencePhase(QGuiApplication &app)
         auto *window = qobject_cast<QQuickWindow *>(object);
         if (!window) {
             std::fprintf(stderr, "the reference window did not load\n");
-            QCoreApplication::exit(1);
+            exitLoop(1);
             return;
         }
         // Timed as the app's frames are.
@@ -157,7 +165,7 @@ int seedPhase(QGuiApplication &app, int prompts)
             std::fprintf(stderr, "seeding failed: %s\n", e.what());
             code = 1;
         }
-        QCoreApplication::exit(code);
+        exitLoop(code);
     };
     auto task = run();
     app.exec();
@@ -249,7 +257,7 @@ int appPhase(QGuiApplication &app, int prompts)
             code = 1;
         }
         std::fflush(stdout);
-        QCoreApplication::exit(code);
+        exitLoop(code);
     };
     auto task = run();
     const int rc = app.exec();
