@@ -236,14 +236,15 @@ void PreferencesService::commit(QJsonObject next, QHash<QString, QStringList> ne
     save(next, nextLists); // throws before anything changes in memory
     m_values = std::move(next);
     m_lists = std::move(nextLists);
-    ++m_revision;
+    for (const QString &key : touched)
+        ++m_revisions[key];
     for (const QString &key : touched)
         emit changed(key);
 }
 
 bool PreferencesService::holdStringList(const QString &key, const QStringList &texts, quint64 atRevision)
 {
-    if (atRevision != m_revision || !containsKey(key))
+    if (atRevision != revision(key) || !containsKey(key))
         return false;
     m_values.remove(key);
     m_lists.insert(key, texts);

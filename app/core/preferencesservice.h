@@ -51,11 +51,11 @@ public:
     // Several changes written as one file replace; a null value removes.
     void update(const QHash<QString, QJsonValue> &changes);
 
-    // Counts the changes made since the store was loaded.
-    quint64 revision() const { return m_revision; }
+    // Counts the changes made to key since the store was loaded.
+    quint64 revision(const QString &key) const { return m_revisions.value(key); }
     // Holds texts in place of the stored value of key, without a write and without telling anyone: texts must be
-    // that value's texts as it was at the revision given (read on another thread, say). False, with nothing
-    // changed, when the store changed since.
+    // that value's texts as it was at the key's revision given (read on another thread, say). False, with nothing
+    // changed, when the key changed since.
     bool holdStringList(const QString &key, const QStringList &texts, quint64 atRevision);
     // Holds texts in place of the list held for key while that list is still held itself (shared, not copied):
     // texts must be held's texts, each one swapped for an equal text at most (so that the store shares them with
@@ -84,7 +84,7 @@ private:
     QJsonObject m_values;
     // Lists of texts, each held as a list rather than in m_values: a key is in one of the two.
     QHash<QString, QStringList> m_lists;
-    quint64 m_revision = 0;
+    QHash<QString, quint64> m_revisions;
     QString m_quarantined;
     QString m_recoveredDeviceId;
 };

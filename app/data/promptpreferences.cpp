@@ -24,7 +24,7 @@ OrderedIdSet loadCollapsedPromptIds(const PreferencesService &prefs)
 StoredCollapsedIds storedCollapsedPromptIds(const PreferencesService &prefs)
 {
     StoredCollapsedIds stored;
-    stored.revision = prefs.revision();
+    stored.revision = prefs.revision(prefkeys::kCollapsedPromptIds);
     stored.held = prefs.heldStringList(prefkeys::kCollapsedPromptIds);
     if (!stored.held)
         stored.json = prefs.getArray(prefkeys::kCollapsedPromptIds).value_or(QJsonArray());

@@ -31,8 +31,8 @@ private slots:
     }
 
     // A list of texts is held as a list, not as JSON, and still read and written as the file's array. Another
-    // list takes its place only when it holds the same: read at the store's own revision, or made from the
-    // list the store still holds.
+    // list takes its place only when it holds the same: read at the key's own revision, or made from the list
+    // the store still holds.
     void listsOfTextsAreHeldAsLists()
     {
         const QString path = m_dir.filePath("lists.json");
@@ -50,10 +50,14 @@ private slots:
         QVERIFY(!again.heldStringList(key)); // as read: JSON
         QCOMPARE(again.getStringList(key), std::optional<QStringList>(ids));
 
-        const quint64 read = again.revision();
+        // Another key's write leaves what was read of this one as it was; a write of this one does not.
+        const quint64 read = again.revision(key);
         again.setString("theme_mode", "dark");
-        QVERIFY(!again.holdStringList(key, {"p1"}, read)); // the store changed since
-        QVERIFY(again.holdStringList(key, ids, again.revision()));
+        QCOMPARE(again.revision(key), read);
+        again.setStringList(key, {"p1"});
+        QVERIFY(!again.holdStringList(key, ids, read));
+        again.setArray(key, QJsonArray{"p1", "p2", "p3"});
+        QVERIFY(again.holdStringList(key, ids, again.revision(key)));
         QCOMPARE(again.heldStringList(key), std::optional<QStringList>(ids));
         const QStringList held = *again.heldStringList(key);
         QVERIFY(!again.swapStringList(key, QStringList{"p1", "p2", "p3"}, ids)); // an equal list, not the one held
