@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDateTime>
+#include <QSet>
 
 #include <cstdio>
 
@@ -29,19 +30,19 @@ class Session final : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.Session")
 
 public:
-    Session(QString path, int *closed) : m_path(std::move(path)), m_closed(closed) {}
+    Session(QString path, QSet<QString> *closed) : m_path(std::move(path)), m_closed(closed) {}
 
 public slots:
     void Close()
     {
-        ++*m_closed;
+        m_closed->insert(m_path);
         QDBusConnection::sessionBus().unregisterObject(m_path);
         deleteLater();
     }
 
 private:
     QString m_path;
-    int *m_closed;
+    QSet<QString> *m_closed;
 };
 
 class Backend final : public QObject {
@@ -56,7 +57,8 @@ public:
     QString lastPreferred;
     QString lastDescription;
     int sessions = 0;
-    int closed = 0;
+    // The paths of the sessions closed so far.
+    QSet<QString> closed;
     bool refuseNext = false;
 
 public slots:
@@ -125,7 +127,8 @@ public slots:
     QString LastDescription() const { return m_backend->lastDescription; }
     QString LastSession() const { return m_backend->lastSession; }
     int Sessions() const { return m_backend->sessions; }
-    int ClosedSessions() const { return m_backend->closed; }
+    // Whether the portal closed the session at this path (a session of an earlier test may close late).
+    bool IsClosed(const QString &session) const { return m_backend->closed.contains(session); }
 
 private:
     Backend *m_backend;

@@ -135,7 +135,6 @@ private slots:
         QVERIFY(s.probed);
 
         const int sessionsBefore = ask("Sessions").toInt();
-        const int closedBefore = ask("ClosedSessions").toInt();
         QVERIFY(s.hotkeys->initHotkeys(QString()));
         QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Test desktop: CTRL+SHIFT+p"), kPortalMs);
         const QString first = ask("LastSession").toString();
@@ -144,8 +143,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(s.summoning.portalTrigger(), QStringLiteral("Test desktop: ALT+space"), kPortalMs);
         QCOMPARE(ask("Sessions").toInt(), sessionsBefore + 2);
         QVERIFY(ask("LastSession").toString() != first);
-        // The first key's session is closed: the desktop forgets that key.
-        QTRY_COMPARE_WITH_TIMEOUT(ask("ClosedSessions").toInt(), closedBefore + 1, kPortalMs);
+        // The first key's session is closed, the new one's is not: the desktop forgets the first key.
+        QTRY_VERIFY_WITH_TIMEOUT(ask("IsClosed", {first}).toBool(), kPortalMs);
+        QVERIFY(!ask("IsClosed", {ask("LastSession")}).toBool());
         ask("Press", {QStringLiteral("toggle")});
         QTRY_COMPARE_WITH_TIMEOUT(s.toggles, 1, kPortalMs);
     }
