@@ -1,9 +1,174 @@
 #include "core/compacttext.h"
 
+#include "core/errors.h"
+
 #include <QByteArrayView>
+#include <QHash>
+#include <QMutex>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+
+namespace {
+
+// The reference's parts, after the two mark bytes.
+constexpr qsizetype kHashAt = 2;
+constexpr qsizetype kSizeAt = kHashAt + 8;
+constexpr qsizetype kSourceAt = kSizeAt + 4;
+constexpr qsizetype kPlaceAt = kSourceAt + 4;
+
+template <class T>
+T readAt(const QByteArray &bytes, qsizetype at)
+{
+    T value;
+    std::memcpy(&value, bytes.constData() + at, sizeof value);
+    return value;
+}
+
+// The sources, and the texts read last (a card asks for its body more than once as it is made).
+struct Sources {
+    QMutex mutex;
+    QHash<quint32, std::shared_ptr<CompactTextSource>> byNumber;
+    quint32 next = 1;
+    static constexpr int kRecentTexts = 64;
+    std::array<std::pair<QByteArray, CompactText>, kRecentTexts> recent;
+    int nextRecent = 0;
+
+    static Sources &instance()
+    {
+        static Sources sources;
+        return sources;
+    }
+    std::shared_ptr<CompactTextSource> find(quint32 number)
+    {
+        QMutexLocker lock(&mutex);
+        return byNumber.value(number);
+    }
+};
+
+} // namespace
+
+CompactText::Key CompactText::keyOfUtf8(QByteArrayView utf8)
+{
+    Key key;
+    key.hash = qHashBits(utf8.data(), size_t(utf8.size()), 0);
+    quint32 units = 0;
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        // Each lead byte starts a character; one of four bytes is two code units.
+        if ((b & 0xC0) != 0x80)
+            ++units;
+        if (b >= 0xF0)
+            ++units;
+    }
+    key.size = units;
+    return key;
+}
+
+QByteArray CompactText::referenceBytes(const Key &key, quint32 source)
+{
+    QByteArray bytes(kReferenceBytes, Qt::Uninitialized);
+    std::memcpy(bytes.data(), &key.hash, 8);
+    std::memcpy(bytes.data() + 8, &key.size, 4);
+    std::memcpy(bytes.data() + 12, &source, 4);
+    return bytes;
+}
+
+CompactText CompactText::keptElsewhere(QByteArrayView reference, QByteArrayView place)
+{
+    CompactText text;
+    if (reference.size() != kReferenceBytes)
+        return text;
+    text.m_bytes.reserve(kPlaceAt + place.size());
+    text.m_bytes.append('\0');
+    text.m_bytes.append(kElsewhereMark);
+    text.m_bytes.append(reference);
+    text.m_bytes.append(place);
+    return text;
+}
+
+quint32 CompactText::addSource(std::shared_ptr<CompactTextSource> source)
+{
+    Sources &sources = Sources::instance();
+    QMutexLocker lock(&sources.mutex);
+    const quint32 number = sources.next++;
+    sources.byNumber.insert(number, std::move(source));
+    return number;
+}
+
+void CompactText::removeSource(quint32 number)
+{
+    Sources &sources = Sources::instance();
+    QMutexLocker lock(&sources.mutex);
+    sources.byNumber.remove(number);
+    for (auto &entry : sources.recent)
+        entry = {};
+}
+
+void CompactText::readEach(QList<CompactText> &texts)
+{
+    QHash<quint32, QList<qsizetype>> bySource;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).isKeptElsewhere())
+            bySource[readAt<quint32>(texts.at(i).m_bytes, kSourceAt)].append(i);
+    }
+    Sources &sources = Sources::instance();
+    for (auto it = bySource.cbegin(); it != bySource.cend(); ++it) {
+        const std::shared_ptr<CompactTextSource> source = sources.find(it.key());
+        QList<QByteArray> places;
+        places.reserve(it->size());
+        for (const qsizetype i : *it)
+            places.append(texts.at(i).m_bytes.mid(kPlaceAt));
+        const QList<QString> read = source ? source->read(places) : QList<QString>();
+        // A text that could not be read stays kept elsewhere: it reads as null, and a write of it refuses.
+        for (qsizetype n = 0; n < it->size(); ++n) {
+            if (n < read.size() && !read.at(n).isNull())
+                texts[it->at(n)] = CompactText(read.at(n));
+        }
+    }
+}
+
+CompactText CompactText::held() const
+{
+    if (!isKeptElsewhere())
+        return *this;
+    Sources &sources = Sources::instance();
+    {
+        QMutexLocker lock(&sources.mutex);
+        for (const auto &[reference, text] : sources.recent) {
+            if (reference == m_bytes)
+                return text;
+        }
+    }
+    QList<CompactText> one{*this};
+    readEach(one);
+    if (one.constFirst().isKeptElsewhere())
+        one.first() = CompactText();
+    QMutexLocker lock(&sources.mutex);
+    sources.recent[size_t(sources.nextRecent)] = {m_bytes, one.constFirst()};
+    sources.nextRecent = (sources.nextRecent + 1) % Sources::kRecentTexts;
+    return one.constFirst();
+}
+
+qsizetype CompactText::size() const
+{
+    if (isKeptElsewhere())
+        return readAt<quint32>(m_bytes, kSizeAt);
+    return isWide() ? (m_bytes.size() - kWideMark) / 2 : m_bytes.size();
+}
+
+CompactText::Key CompactText::key() const
+{
+    if (isKeptElsewhere())
+        return {readAt<quint64>(m_bytes, kHashAt), readAt<quint32>(m_bytes, kSizeAt)};
+    if (isWide())
+        return keyOfUtf8(wide().toUtf8());
+    // An ASCII text is its own UTF-8 form.
+    const bool ascii = std::all_of(m_bytes.cbegin(), m_bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    return ascii ? keyOfUtf8(m_bytes) : keyOfUtf8(toString().toUtf8());
+}
 
 CompactText::CompactText(const QString &text)
 {
@@ -26,6 +191,8 @@ QString CompactText::toString() const
 {
     if (m_bytes.isNull())
         return {};
+    if (isKeptElsewhere())
+        return held().toString();
     if (isWide())
         return QString(reinterpret_cast<const QChar *>(m_bytes.constData() + kWideMark), size());
     if (m_bytes.isEmpty())
@@ -33,8 +200,19 @@ QString CompactText::toString() const
     return QString::fromLatin1(m_bytes);
 }
 
+QString CompactText::toWrittenString() const
+{
+    QString text = toString();
+    if (text.isNull() && isKeptElsewhere())
+        throw AppException(QStringLiteral("A text kept in the database can no longer be read: its row is gone"),
+                           QStringLiteral("StateError"));
+    return text;
+}
+
 bool CompactText::equals(const QString &text) const
 {
+    if (isKeptElsewhere())
+        return !text.isNull() && key() == keyOfUtf8(text.toUtf8());
     if (isWide())
         return QStringView(text) == wide();
     return QLatin1StringView(m_bytes) == text;
@@ -60,6 +238,8 @@ const std::array<char, 256> &latin1LowerCase()
 
 CompactText CompactText::toLower() const
 {
+    if (isKeptElsewhere())
+        return held().toLower();
     if (isWide())
         return CompactText(wide().toString().toLower());
     CompactText out;
@@ -77,6 +257,8 @@ CompactText CompactText::toLower() const
 
 bool CompactText::contains(const CompactText &needle) const
 {
+    if (isKeptElsewhere() || needle.isKeptElsewhere())
+        return held().contains(needle.held());
     if (!isWide() && !needle.isWide())
         return QByteArrayView(m_bytes).contains(QByteArrayView(needle.m_bytes));
     if (isWide() && needle.isWide())

@@ -3,7 +3,93 @@
 #include "data/watchquery.h"
 #include "sync/syncdatabase.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+
 namespace db {
+namespace {
+
+// The bodies of a list's rows, which the list keeps as references (CompactText::keptElsewhere), read again by
+// table and id when shown or searched. Read on a connection of its own, from whichever thread asks.
+class KeptBodies final : public CompactTextSource {
+public:
+    explicit KeptBodies(QString path) : m_path(std::move(path)) {}
+
+    QList<QString> read(const QList<QByteArray> &places) override
+    {
+        QList<QString> texts(places.size());
+        QHash<QString, QList<qsizetype>> byTable;
+        QStringList ids(places.size());
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            if (const auto where = tableAndIdOfPlace(places.at(i))) {
+                byTable[where->first].append(i);
+                ids[i] = where->second;
+            }
+        }
+        QMutexLocker lock(&m_mutex);
+        try {
+            SqliteConnection &conn = connection();
+            for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+                for (qsizetype from = 0; from < it->size(); from += kIdsPerRead)
+                    readSome(conn, it.key(), it->mid(from, kIdsPerRead), ids, texts);
+            }
+        } catch (const std::exception &e) {
+            // The texts not read stay null: a screen shows nothing for them, a write refuses them.
+            qWarning("Stored bodies could not be read: %s", e.what());
+        }
+        return texts;
+    }
+
+private:
+    static constexpr qsizetype kIdsPerRead = 500;
+
+    SqliteConnection &connection()
+    {
+        if (!m_conn) {
+            SqliteOpenOptions options;
+            options.readOnly = true;
+            options.wal = false;
+            m_conn = SqliteConnection::open(m_path, options);
+            m_conn->executeScript(QStringLiteral("PRAGMA query_only = TRUE"));
+        }
+        return *m_conn;
+    }
+
+    static void readSome(SqliteConnection &conn, const QString &table, const QList<qsizetype> &which,
+                         const QStringList &ids, QList<QString> &texts)
+    {
+        if (which.size() == 1) {
+            const auto row =
+                conn.queryOne(QStringLiteral("SELECT \"prompt\" FROM \"%1\" WHERE \"id\" = ?").arg(table), {ids.at(which.front())});
+            if (row && !row->at(0).isNull())
+                texts[which.front()] = row->at(0).toText();
+            return;
+        }
+        QJsonArray list;
+        for (const qsizetype i : which)
+            list.append(ids.at(i));
+        const SqlRows rows = conn.query(
+            QStringLiteral("SELECT \"id\", \"prompt\" FROM \"%1\" WHERE \"id\" IN (SELECT value FROM json_each(?))")
+                .arg(table),
+            {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+        QHash<QString, QString> byId;
+        byId.reserve(rows.size());
+        for (const SqlRow &row : rows) {
+            if (!row.at(1).isNull())
+                byId.insert(row.at(0).toText(), row.at(1).toText());
+        }
+        for (const qsizetype i : which)
+            texts[i] = byId.value(ids.at(i));
+    }
+
+    const QString m_path;
+    QMutex m_mutex;
+    std::unique_ptr<SqliteConnection> m_conn;
+};
+
+} // namespace
 
 AppDatabase::AppDatabase(SyncDatabase &sync, QObject *parent) : QObject(parent), m_sync(sync)
 {
@@ -15,7 +101,11 @@ AppDatabase::AppDatabase(SyncDatabase &sync, QObject *parent) : QObject(parent),
             });
 }
 
-AppDatabase::~AppDatabase() = default;
+AppDatabase::~AppDatabase()
+{
+    if (m_bodySource)
+        CompactText::removeSource(m_bodySource);
+}
 
 QCoro::Task<void> AppDatabase::ensureOpen()
 {
@@ -27,6 +117,10 @@ QCoro::Task<void> AppDatabase::ensureOpen()
         co_return;
     auto step = m_sync.pool().writeLocked([this](SqliteConnection &c) { migrate(c); });
     co_await std::move(step);
+    if (!m_bodySource) {
+        m_bodySource = CompactText::addSource(std::make_shared<KeptBodies>(m_sync.path()));
+        m_sync.pool().forEachConnection([n = m_bodySource](SqliteConnection &c) { c.defineTextReference(n); });
+    }
     m_open = true;
 }
 

@@ -71,6 +71,8 @@ private:
 
     SyncDatabase &m_sync;
     bool m_open = false;
+    // The source of the bodies that lists keep as references, while the database is open.
+    quint32 m_bodySource = 0;
     NoticeThrottle m_throttle;
 };
 

@@ -40,10 +40,17 @@ inline void takeSampleTexts(model::PromptEntry &r, SampleLookup &samples)
     }
 }
 
+// An item made here has its own id as its origin: the record holds the one text for both (at 100,000
+// prompts, 10 MB less).
+inline const QString &originIdOf(const QString &id, const QString &originId)
+{
+    return originId == id ? id : originId;
+}
+
 template <class Tag>
 model::PromptCategory recordFromRow(const db::CategoryRow<Tag> &row, SampleLookup &samples)
 {
-    model::PromptCategory r{row.id, row.originId, row.name, row.color, row.icon, row.deletedAt};
+    model::PromptCategory r{row.id, originIdOf(row.id, row.originId), row.name, row.color, row.icon, row.deletedAt};
     takeSampleTexts(r, samples);
     return r;
 }
@@ -51,7 +58,8 @@ model::PromptCategory recordFromRow(const db::CategoryRow<Tag> &row, SampleLooku
 template <class Tag>
 model::PromptEntry recordFromRow(const db::EntryRow<Tag> &row, SampleLookup &samples)
 {
-    model::PromptEntry r{row.id, row.originId, row.title, row.prompt, row.categoryId, row.createdAt, row.deletedAt};
+    model::PromptEntry r{row.id, originIdOf(row.id, row.originId), row.title, row.prompt, row.categoryId,
+                         row.createdAt, row.deletedAt};
     takeSampleTexts(r, samples);
     return r;
 }

@@ -19,11 +19,14 @@ inline constexpr int kListPageRows = 2000;
 template <class Table>
 WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject *parent, bool paged = false)
 {
-    const Statement all = watchStatement<Table>(userId);
+    // The bodies come as references, read again when shown (the table's list columns).
+    const QString columns = Table::listColumnsSql();
+    const QString order = QStringLiteral("\"sort_order\", \"created_at\", \"id\"");
+    const Statement all = selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ?"), {userId}}, order, columns);
     WatchQuery *watch = database.watch(all.sql, all.params, {Table::tableName()}, parent);
     // "+" keeps the planner off the user's index, which would walk all their rows: the ids pick the rows.
     const QString byIdsWhere = QStringLiteral("+\"user_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))");
-    const Statement byIds = selectStatement(Table::tableName(), {byIdsWhere, {userId}});
+    const Statement byIds = selectStatement(Table::tableName(), {byIdsWhere, {userId}}, {}, columns);
     watch->setKeyedReread(byIds.sql, byIds.params);
     if (!paged)
         return watch;
@@ -31,7 +34,6 @@ WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject 
     // first term lets the planner start at that sort order in the index.
     const QString after =
         QStringLiteral("\"sort_order\" >= ? AND (\"sort_order\", \"created_at\", \"id\") > (?, ?, ?)");
-    const QString order = QStringLiteral("\"sort_order\", \"created_at\", \"id\"");
     PagedRead paging;
     paging.firstRows = kFirstScreenRows;
     paging.pageRows = kListPageRows;
@@ -39,14 +41,16 @@ WatchQuery *watchListRows(AppDatabase &database, const QString &userId, QObject 
     // sort index: with the user's id alone it takes the category index and
     // sorts every row of the user to return the first few (180 ms at 100,000).
     paging.firstSql =
-        selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND \"sort_order\" >= -9e999"), {}}, order)
+        selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND \"sort_order\" >= -9e999"), {}}, order,
+                        columns)
             .sql
         + QStringLiteral(" LIMIT ?");
     paging.pageSql =
-        selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND ") + after, {}}, order).sql
+        selectStatement(Table::tableName(), {QStringLiteral("\"user_id\" = ? AND ") + after, {}}, order, columns).sql
         + QStringLiteral(" LIMIT ?");
     paging.keyedReadSql =
-        selectStatement(Table::tableName(), {byIdsWhere + QStringLiteral(" AND NOT (") + after + QLatin1Char(')'), {}})
+        selectStatement(Table::tableName(), {byIdsWhere + QStringLiteral(" AND NOT (") + after + QLatin1Char(')'), {}},
+                        {}, columns)
             .sql;
     paging.params = {userId};
     paging.keyColumns = {QStringLiteral("sort_order"), QStringLiteral("sort_order"), QStringLiteral("created_at"),
@@ -70,12 +74,12 @@ WatchQuery *watchGroupedListRows(AppDatabase &database, const QString &userId, c
     // ?1: the user's id; ?2: the limit.
     paging.screenSql =
         QStringLiteral(
-            "SELECT e.* FROM (SELECT \"id\" AS gid, \"sort_order\" AS gs, \"created_at\" AS gc FROM \"%1\" "
+            "SELECT %4 FROM (SELECT \"id\" AS gid, \"sort_order\" AS gs, \"created_at\" AS gc FROM \"%1\" "
             "WHERE \"user_id\" = ?1 AND \"deleted_at\" IS NULL) g JOIN \"%2\" e ON e.\"id\" IN "
             "(SELECT \"id\" FROM \"%2\" WHERE \"user_id\" = ?1 AND \"%3\" = g.gid AND \"deleted_at\" IS NULL "
             "AND \"sort_order\" >= -9e999 ORDER BY \"sort_order\", \"created_at\", \"id\" LIMIT ?2) "
             "ORDER BY g.gs, g.gc, g.gid, e.\"sort_order\", e.\"created_at\", e.\"id\" LIMIT ?2")
-            .arg(GroupTable::tableName(), Table::tableName(), groupColumn);
+            .arg(GroupTable::tableName(), Table::tableName(), groupColumn, Table::listColumnsSql(QStringLiteral("e")));
     watch->setPaging(std::move(paging));
     return watch;
 }

@@ -56,14 +56,14 @@ void forEachField(Fn &&fn)
 }
 
 QVariant encode(const QString &v) { return v; }
-QVariant encode(const CompactText &v) { return v.toString(); }
+QVariant encode(const CompactText &v) { return v.toWrittenString(); }
 QVariant encode(qint64 v) { return v; }
 QVariant encode(const DateTime &t) { return t.toUtc().toIsoUtc(); }
 QVariant encode(const std::optional<DateTime> &t) { return t ? encode(*t) : QVariant(); }
 
 // The same values as encode() gives, written as its JSON writer writes them.
 void writeField(JsonWriter &w, const QString &v) { w.value(v); }
-void writeField(JsonWriter &w, const CompactText &v) { w.value(v.toString()); }
+void writeField(JsonWriter &w, const CompactText &v) { w.value(v.toWrittenString()); }
 void writeField(JsonWriter &w, qint64 v) { w.value(v); }
 void writeField(JsonWriter &w, const DateTime &t) { w.value(t.toUtc().toIsoUtc()); }
 void writeField(JsonWriter &w, const std::optional<DateTime> &t)

@@ -10,7 +10,7 @@ namespace db {
 namespace {
 
 QJsonValue jsonValue(const QString &v) { return v; }
-QJsonValue jsonValue(const CompactText &v) { return v.toString(); }
+QJsonValue jsonValue(const CompactText &v) { return v.toWrittenString(); }
 QJsonValue jsonValue(qint64 v) { return double(v); }
 QJsonValue jsonValue(double v) { return v; }
 QJsonValue jsonValue(const DateTime &t) { return double(t.millisSinceEpoch()); }
@@ -25,7 +25,7 @@ SqlValue sqlValue(const T &v)
 {
     return SqlValue(v);
 }
-SqlValue sqlValue(const CompactText &v) { return SqlValue(v.toString()); }
+SqlValue sqlValue(const CompactText &v) { return SqlValue(v.toWrittenString()); }
 SqlValue sqlValue(const DateTime &v) { return SqlValue(dateTimeToStoredText(v)); }
 SqlValue sqlValue(const std::optional<DateTime> &v) { return SqlValue(dateTimeToStoredTextOrNull(v)); }
 

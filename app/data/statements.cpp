@@ -82,9 +82,9 @@ Statement deleteStatement(const QString &table, const Where &where)
     return {QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table), where.sql), where.params};
 }
 
-Statement selectStatement(const QString &table, const Where &where, const QString &orderBy)
+Statement selectStatement(const QString &table, const Where &where, const QString &orderBy, const QString &columns)
 {
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(quoted(table));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.isEmpty() ? QStringLiteral("*") : columns, quoted(table));
     if (!where.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     if (!orderBy.isEmpty())

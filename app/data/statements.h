@@ -32,7 +32,9 @@ Statement insertStatement(const QString &table, const ColumnValues &values, bool
 // An empty value list gives an empty statement (nothing to run).
 Statement updateStatement(const QString &table, const ColumnValues &values, const Where &where);
 Statement deleteStatement(const QString &table, const Where &where);
-Statement selectStatement(const QString &table, const Where &where, const QString &orderBy = {});
+// columns: the SQL of the columns read, all of them ("*") unless given.
+Statement selectStatement(const QString &table, const Where &where, const QString &orderBy = {},
+                          const QString &columns = {});
 
 // The list cut into slices of at most n.
 QList<QStringList> slices(const QStringList &ids, int n = kMaxIdsPerStatement);

@@ -82,7 +82,21 @@ public:
     }
 
     void read(const char *column, QString &out) const { out = text(column); }
-    void read(const char *column, CompactText &out) const { out = text(column); }
+    // A long text comes as the text itself, or as its reference (the column <name>_ref of a list's read, see
+    // listColumnsSql): then it is kept in the database, at its table and row.
+    void read(const char *column, CompactText &out) const
+    {
+        if (m_row.find(key(m_prefix, column))) {
+            out = text(column);
+            return;
+        }
+        const SqlValue reference = raw((QByteArray(column) + "_ref").constData());
+        if (!reference.isBlob())
+            nullInNotNull(column);
+        out = CompactText::keptElsewhere(reference.blob(), textPlace(m_table, text("id")));
+        if (out.isNull())
+            throw RowReadError(QStringLiteral("%1.%2 has a reference of %3 bytes").arg(m_table, QLatin1String(column)).arg(reference.blob().size()));
+    }
     void read(const char *column, std::optional<QString> &out) const { out = optText(column); }
     // The only integer columns are a category's colour and icon. Another
     // device or the server may have left anything in them (a synced row is
@@ -106,6 +120,22 @@ private:
     const QString &m_table;
     QString m_prefix;
 };
+
+template <class Row>
+QString listColumns(const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QStringList out;
+    forEachColumn<Row>([&](const auto &c) {
+        using T = typename std::decay_t<decltype(c)>::Type;
+        const QString quoted = prefix + QLatin1Char('"') + QLatin1String(c.name) + QLatin1Char('"');
+        if constexpr (std::is_same_v<T, CompactText>)
+            out << QStringLiteral("text_ref(%1) AS \"%2_ref\"").arg(quoted, QLatin1String(c.name));
+        else
+            out << quoted;
+    });
+    return out.join(QStringLiteral(", "));
+}
 
 template <class Row>
 Row readColumns(const SqlRow &row, const QString &table, const QString &prefix)
@@ -181,9 +211,27 @@ Row TableForms<Table, Row, Companion>::readRow(const SqlRow &row, const QString 
 }
 
 template <class Table, class Row, class Companion>
+QString TableForms<Table, Row, Companion>::listColumnsSql(const QString &alias)
+{
+    return listColumns<Row>(alias);
+}
+
+template <class Table, class Row, class Companion>
 QList<IntegrityProblem> TableForms<Table, Row, Companion>::checkIntegrity(const Companion &c, bool isInserting)
 {
     return checkColumns(c, isInserting);
+}
+
+QByteArray textPlace(const QString &table, const QString &id)
+{
+    return char(allTableNames().indexOf(table)) + id.toUtf8();
+}
+
+std::optional<std::pair<QString, QString>> tableAndIdOfPlace(QByteArrayView place)
+{
+    if (place.isEmpty() || place.front() < 0 || place.front() >= allTableNames().size())
+        return std::nullopt;
+    return std::pair{allTableNames().at(place.front()), QString::fromUtf8(place.sliced(1))};
 }
 
 const QStringList &allTableNames()

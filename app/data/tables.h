@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace db {
 
 struct GeneratedColumn {
@@ -54,6 +57,10 @@ public:
     static const QList<GeneratedColumn> &columns();
     static QSet<QString> primaryKey() { return {QStringLiteral("id")}; }
     static Row readRow(const SqlRow &row, const QString &tablePrefix = {});
+    // The columns a list reads (of the table under alias when given): every column, its long texts (the
+    // entries' bodies) as references that readRow keeps in place of the texts (CompactText::keptElsewhere).
+    // A query with these columns runs on a connection of a database whose texts are kept (AppDatabase).
+    static QString listColumnsSql(const QString &alias = {});
     static QList<IntegrityProblem> checkIntegrity(const Companion &c, bool isInserting);
 };
 
@@ -89,6 +96,9 @@ size_t qHash(const EntryTable<Tag> &, size_t seed = 0)
 
 // The four table names in database order.
 const QStringList &allTableNames();
+// The place of a text kept in the database: its table (one of the four) and its row's id; and back.
+QByteArray textPlace(const QString &table, const QString &id);
+std::optional<std::pair<QString, QString>> tableAndIdOfPlace(QByteArrayView place);
 // The CREATE TABLE IF NOT EXISTS statement of a table, for a file the sync
 // core has not set up.
 QString createTableSql(const QString &tableName);

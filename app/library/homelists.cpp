@@ -84,6 +84,18 @@ CompactText loweredAgain(const CompactText &text, const CompactText &from, const
     return text == from ? lowered : text.toLower();
 }
 
+// The bodies lower-cased, those kept in the database read in one go first.
+QList<CompactText> loweredBodies(QList<CompactText> bodies)
+{
+    CompactText::readEach(bodies);
+    for (CompactText &body : bodies)
+        body = body.toLower();
+    return bodies;
+}
+
+// Prompts whose lower-cased texts are made in one step of preparing a search.
+constexpr qsizetype kLoweredInOneStep = 256;
+
 } // namespace
 
 void HomeLists::takePrompts()
@@ -103,21 +115,30 @@ void HomeLists::takePrompts()
         m_lowerTitles.reserve(prompts.size());
         m_titleText.reserve(previousTitleText.size());
         m_lowerBodies.reserve(prompts.size());
+        // The bodies to lower anew, read in one go where they are kept in the database.
+        QList<qsizetype> anew;
+        QList<CompactText> anewBodies;
         for (const model::PromptEntry &p : prompts) {
             const int was = previousIndex.value(p.id, -1);
+            const bool same = was >= 0 && p.prompt == previousBodies.at(was).from;
+            if (!same) {
+                anew.append(m_lowerBodies.size());
+                anewBodies.append(p.prompt);
+            }
+            m_lowerBodies.append({p.prompt, same ? previousBodies.at(was).lowered : CompactText()});
             if (was < 0) {
                 m_lowerTitles.append(appendTitle(p.title, std::nullopt));
-                m_lowerBodies.append({p.prompt, p.prompt.toLower()});
                 continue;
             }
             const LoweredTitle &title = previousTitles.at(was);
-            const Lowered &body = previousBodies.at(was);
             m_lowerTitles.append(
                 appendTitle(p.title, p.title == title.from ? std::optional<QStringView>(
                                          QStringView(previousTitleText).sliced(title.start, title.length))
                                                            : std::nullopt));
-            m_lowerBodies.append({p.prompt, loweredAgain(p.prompt, body.from, body.lowered)});
         }
+        const QList<CompactText> lowered = loweredBodies(std::move(anewBodies));
+        for (qsizetype k = 0; k < anew.size(); ++k)
+            m_lowerBodies[anew.at(k)].lowered = lowered.at(k);
     }
     recountPrompts();
 }
@@ -188,10 +209,19 @@ bool HomeLists::prepareSearch(qint64 budgetMs) const
         m_lowerBodies.reserve(count);
     }
     while (m_lowerTitles.size() < count) {
-        const model::PromptEntry &p = m_prompts->at(m_lowerTitles.size());
-        m_lowerTitles.append(appendTitle(p.title, std::nullopt));
-        m_lowerBodies.append({p.prompt, p.prompt.toLower()});
-        if (m_lowerTitles.size() % 256 == 0 && clock.elapsed() >= budgetMs)
+        const qsizetype from = m_lowerTitles.size();
+        const qsizetype step = std::min(kLoweredInOneStep, count - from);
+        QList<CompactText> bodies;
+        bodies.reserve(step);
+        for (qsizetype i = from; i < from + step; ++i)
+            bodies.append(m_prompts->at(i).prompt);
+        const QList<CompactText> lowered = loweredBodies(std::move(bodies));
+        for (qsizetype k = 0; k < step; ++k) {
+            const model::PromptEntry &p = m_prompts->at(from + k);
+            m_lowerTitles.append(appendTitle(p.title, std::nullopt));
+            m_lowerBodies.append({p.prompt, lowered.at(k)});
+        }
+        if (clock.elapsed() >= budgetMs)
             break;
     }
     m_lowered = m_lowerTitles.size() == count;

@@ -138,12 +138,18 @@ QCoro::Task<void> SelectionActions::shareSelectedTask()
     QPointer<SelectionActions> self(this);
     const HomeLists &lists = m_lists;
     const QSet<QString> base(m_listing.baseIds.cbegin(), m_listing.baseIds.cend());
-    QStringList bodies;
+    QList<CompactText> selected;
     for (const QString &id : m_selection.ids()) {
         const int i = lists.promptIndexOf(id);
         if (i >= 0 && base.contains(id))
-            bodies.append(lists.prompts().at(i).prompt);
+            selected.append(lists.prompts().at(i).prompt);
     }
+    // Read in one go where the list keeps them in the database.
+    CompactText::readEach(selected);
+    QStringList bodies;
+    bodies.reserve(selected.size());
+    for (const CompactText &body : std::as_const(selected))
+        bodies.append(body.toString());
     if (bodies.isEmpty()) {
         m_selection.endSelection();
         co_return;

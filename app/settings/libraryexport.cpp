@@ -12,6 +12,8 @@ namespace {
 
 // How often building the file notes its progress, in prompts.
 constexpr qsizetype kExportProgressEvery = 2000;
+// Prompts whose bodies are read from the database together.
+constexpr qsizetype kExportBodiesInOneRead = 500;
 
 } // namespace
 
@@ -42,10 +44,23 @@ QByteArray buildExportJson(const QList<model::PromptCategory> &categories, const
     w.beginArray();
     const auto &mapper = ensurePromptEntryMapper();
     const qsizetype total = prompts.size();
+    // The bodies a list keeps in the database are read a slice at a time, each with one read.
+    QList<model::PromptEntry> slice;
     for (qsizetype i = 0; i < total; ++i) {
         if (progress && i % kExportProgressEvery == 0)
             progress(i, total);
-        mapper.writeJson(w, prompts.at(i));
+        const qsizetype at = i % kExportBodiesInOneRead;
+        if (at == 0) {
+            slice = prompts.mid(i, kExportBodiesInOneRead);
+            QList<CompactText> bodies;
+            bodies.reserve(slice.size());
+            for (const model::PromptEntry &p : std::as_const(slice))
+                bodies.append(p.prompt);
+            CompactText::readEach(bodies);
+            for (qsizetype k = 0; k < slice.size(); ++k)
+                slice[k].prompt = bodies.at(k);
+        }
+        mapper.writeJson(w, slice.at(at));
     }
     if (progress)
         progress(total, total);

@@ -94,6 +94,14 @@ void ConnectionPool::releaseReaderCaches()
         sqlite3_db_release_memory(r->handle());
 }
 
+void ConnectionPool::forEachConnection(const std::function<void(SqliteConnection &)> &fn)
+{
+    if (m_writer)
+        fn(*m_writer);
+    for (auto &r : m_readers)
+        fn(*r);
+}
+
 SqlRows ConnectionPool::read(const QString &sql, const SqlParams &params) { return reader().query(sql, params); }
 
 std::optional<SqlRow> ConnectionPool::readOne(const QString &sql, const SqlParams &params)

@@ -33,6 +33,8 @@ public:
     UpdateHub &hub() { return *m_hub; }
 
     SqlRows read(const QString &sql, const SqlParams &params = {});
+    // Calls fn with every connection of an open pool (to define a function on each).
+    void forEachConnection(const std::function<void(SqliteConnection &)> &fn);
     // Gives back the pages the readers keep cached (SQLite reads them from
     // the file again when needed).
     void releaseReaderCaches();

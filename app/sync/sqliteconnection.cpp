@@ -1,5 +1,6 @@
 #include "sqliteconnection.h"
 
+#include "core/compacttext.h"
 #include "core/errors.h"
 #include "splitwritevfs.h"
 
@@ -81,6 +82,34 @@ void SqliteConnection::clearStatementCache()
     for (sqlite3_stmt *s : std::as_const(m_statements))
         sqlite3_finalize(s);
     m_statements.clear();
+}
+
+namespace {
+
+// text_ref(X): NULL for NULL, else the reference of X as a text kept in the source whose number the
+// function was defined with (CompactText::referenceBytes).
+void textReference(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(args[0]));
+    const int bytes = sqlite3_value_bytes(args[0]);
+    const auto source = quint32(reinterpret_cast<quintptr>(sqlite3_user_data(context)));
+    const QByteArray reference = CompactText::referenceBytes(CompactText::keyOfUtf8(QByteArrayView(text, bytes)), source);
+    sqlite3_result_blob(context, reference.constData(), int(reference.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void SqliteConnection::defineTextReference(quint32 source)
+{
+    const int rc = sqlite3_create_function_v2(m_db, "text_ref", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                              reinterpret_cast<void *>(quintptr(source)), textReference, nullptr,
+                                              nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("text_ref"));
 }
 
 void SqliteConnection::fail(int rc, const QString &sql) const

@@ -60,6 +60,11 @@ public:
 
     void setCommitListener(CommitListener listener) { m_commitListener = std::move(listener); }
 
+    // Defines the SQL function text_ref(X) on this connection: the reference of the text X as a text kept in
+    // the source of that number (CompactText::keptElsewhere), so that a query can return a long text as a
+    // few bytes that find it again.
+    void defineTextReference(quint32 source);
+
     // Drops cached statements (for example before a schema change).
     void clearStatementCache();
 

@@ -4,6 +4,9 @@
 // as QString is.
 
 #include "core/compacttext.h"
+#include "core/errors.h"
+
+#include <memory>
 
 #include <QTest>
 
@@ -96,6 +99,64 @@ private slots:
         QVERIFY(CompactText(QString()).isNull());
         QVERIFY(CompactText(QString()).toString().isNull());
         QVERIFY(!CompactText(QStringLiteral("")).isNull());
+    }
+    // A text kept elsewhere holds its key and place only: it is as long as, and equal to, its text kept
+    // here; it reads its text from its source, several with one read of it; once the source is gone it
+    // reads as null, and a write of it throws.
+    void keptElsewhere()
+    {
+        struct Source final : CompactTextSource {
+            QHash<QByteArray, QString> texts;
+            int reads = 0;
+            QList<QString> read(const QList<QByteArray> &places) override
+            {
+                ++reads;
+                QList<QString> out;
+                for (const QByteArray &place : places)
+                    out.append(texts.value(place));
+                return out;
+            }
+        };
+        auto source = std::make_shared<Source>();
+        const QStringList texts{QStringLiteral("Write a summary of {topic}."), QStringLiteral("Résumé für Åsa"),
+                                QStringLiteral("写一个摘要 🙂"), QStringLiteral("")};
+        const quint32 number = CompactText::addSource(source);
+        QList<CompactText> kept;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QByteArray place = QByteArray::number(i);
+            source->texts.insert(place, texts.at(i));
+            const QByteArray reference =
+                CompactText::referenceBytes(CompactText::keyOfUtf8(texts.at(i).toUtf8()), number);
+            kept.append(CompactText::keptElsewhere(reference, place));
+        }
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const CompactText &k = kept.at(i);
+            QVERIFY(k.isKeptElsewhere());
+            QVERIFY(!k.isNull());
+            QCOMPARE(k.size(), texts.at(i).size());
+            QVERIFY(k == CompactText(texts.at(i)));
+            QVERIFY(CompactText(texts.at(i)) == k);
+            QVERIFY(k == texts.at(i));
+            QVERIFY(!(k == CompactText(texts.at(i) + QLatin1Char('!'))));
+            QVERIFY(!(k == CompactText()));
+            QCOMPARE(qHash(k), qHash(CompactText(texts.at(i))));
+        }
+        QCOMPARE(source->reads, 0);
+        QCOMPARE(kept.at(0).toLower().toString(), texts.at(0).toLower());
+        QCOMPARE(source->reads, 1);
+        QList<CompactText> read = kept;
+        CompactText::readEach(read);
+        QCOMPARE(source->reads, 2);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QVERIFY(!read.at(i).isKeptElsewhere());
+            QCOMPARE(read.at(i).toString(), texts.at(i));
+        }
+        CompactText::removeSource(number);
+        QVERIFY(kept.at(1).toString().isNull());
+        QVERIFY(!kept.at(1).isNull());
+        QVERIFY_THROWS_EXCEPTION(AppException, kept.at(1).toWrittenString());
+        QCOMPARE(read.at(1).toWrittenString(), texts.at(1));
+        QVERIFY(CompactText::keptElsewhere(QByteArray("short"), QByteArray("p")).isNull());
     }
 };
 

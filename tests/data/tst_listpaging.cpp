@@ -481,8 +481,8 @@ private slots:
 
     // A whole list holds each id and each category's id once: the collapsed
     // ids read from the preferences take the list's texts of the same ids,
-    // and the rows of a category share its id's text. Its bodies take one
-    // byte a character.
+    // and the rows of a category share its id's text. Its bodies are not
+    // held at all, only found again.
     void idsOfTheWholeListAreHeldOnce_data() { addTables(); }
     void idsOfTheWholeListAreHeldOnce()
     {
@@ -514,13 +514,65 @@ private slots:
         QVERIFY2(categoryTexts.size() <= kCategories * (ids.size() / kFirstScreenRows + 1),
                  qPrintable(QString::number(categoryTexts.size())));
         QVERIFY(categoryTexts.size() < ids.size() / 4);
-        // The bodies, all Latin-1, take a byte a character.
+        // The bodies stay in the database: a record holds a reference of a few dozen bytes for its body, which
+        // reads back the stored text, alone or with the others in one go.
         qsizetype characters = 0, held = 0;
+        QList<CompactText> bodies;
         for (const model::PromptEntry &p : s.prompts) {
+            QVERIFY(p.prompt.isKeptElsewhere());
             characters += p.prompt.size();
             held += p.prompt.heldBytes();
+            bodies.append(p.prompt);
         }
-        QCOMPARE(held, characters);
+        QVERIFY2(held * 8 < characters, qPrintable(QStringLiteral("%1 of %2").arg(held).arg(characters)));
+        QHash<QString, QString> stored;
+        for (const SqlRow &row : f.sync->pool().read(QStringLiteral("SELECT id, prompt FROM \"%1\"").arg(table(local))))
+            stored.insert(row.at(0).toText(), row.at(1).toText());
+        CompactText::readEach(bodies);
+        for (qsizetype i = 0; i < bodies.size(); ++i) {
+            const model::PromptEntry &p = s.prompts.at(i);
+            QVERIFY(!bodies.at(i).isKeptElsewhere());
+            QCOMPARE(bodies.at(i).toString(), stored.value(p.id));
+            QCOMPARE(bodies.at(i).size(), p.prompt.size());
+            QVERIFY(bodies.at(i) == p.prompt);
+        }
+        for (const qsizetype i : {qsizetype(0), bodies.size() / 2, bodies.size() - 1})
+            QCOMPARE(s.prompts.at(i).prompt.toString(), stored.value(s.prompts.at(i).id));
+    }
+
+    // A record of the list writes its body back as stored although it holds only a reference to it; one
+    // whose row was deleted meanwhile, so that its body can no longer be read, is refused rather than
+    // written with no body.
+    void listRecordsWriteTheirBodiesBack_data() { addTables(); }
+    void listRecordsWriteTheirBodiesBack()
+    {
+        QFETCH(bool, local);
+        const QStringList ids = f.seedLargeLibrary(local, ownerFor(local), libraryRows(), kCategories);
+        startProviders();
+        QVERIFY(f.waitLoaded());
+        const auto storedBody = [&](const QString &id) {
+            const SqlRows rows = f.sync->pool().read(
+                QStringLiteral("SELECT title, prompt FROM \"%1\" WHERE id = ?").arg(table(local)), {id});
+            return rows.isEmpty() ? QStringList() : QStringList{rows.at(0).at(0).toText(), rows.at(0).at(1).toText()};
+        };
+        const QList<model::PromptEntry> &listed = f.prompts->state().prompts;
+        model::PromptEntry renamed = listed.at(listed.size() / 2);
+        QVERIFY(renamed.prompt.isKeptElsewhere());
+        const QString body = storedBody(renamed.id).value(1);
+        QVERIFY(!body.isEmpty());
+        renamed.title = QStringLiteral("Renamed from the list");
+        runTask(f.prompts->upsertPrompts({renamed}, false, false));
+        QCOMPARE(storedBody(renamed.id), (QStringList{renamed.title, body}));
+
+        model::PromptEntry gone = listed.at(listed.size() / 3);
+        gone.title = QStringLiteral("Renamed after it went");
+        f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
+            c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table(local)), {gone.id});
+        });
+        QVERIFY(gone.prompt.toString().isNull());
+        QVERIFY(thrownMessage([&] { runTask(f.prompts->upsertPrompts({gone}, false, false)); })
+                    .contains(QLatin1String("prompt")));
+        QCOMPARE(storedBody(gone.id), QStringList());
     }
 
     // A commit that names no rows starts the reading over; when the rows

@@ -319,7 +319,9 @@ private slots:
         model::PromptEntry entry = record(model.idAt(row));
         entry.prompt = QStringLiteral("A body written anew");
         edit(entry);
-        QTRY_COMPARE(model.data(model.index(row), PromptListModel::BodyRole).toString(), entry.prompt);
+        // The list's record takes the new body (the card could read it from the database before).
+        QTRY_VERIFY(record(entry.id).prompt == entry.prompt.toString());
+        QCOMPARE(model.data(model.index(row), PromptListModel::BodyRole).toString(), entry.prompt);
         QCOMPARE(prompts().state().prompts.constData(), records);
         QCOMPARE(m_state->lists().prompts().constData(), records);
         QCOMPARE(shownIds(), expectedShown(QString()));
