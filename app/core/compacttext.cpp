@@ -55,13 +55,11 @@ CompactText::Key CompactText::keyOfUtf8(QByteArrayView utf8)
     Key key;
     key.hash = qHashBits(utf8.data(), size_t(utf8.size()), 0);
     quint32 units = 0;
+    // Each lead byte starts a character, and one of four bytes is two code units (without branches, so that
+    // the loop runs a vector at a time over a long body).
     for (const char c : utf8) {
         const auto b = uchar(c);
-        // Each lead byte starts a character; one of four bytes is two code units.
-        if ((b & 0xC0) != 0x80)
-            ++units;
-        if (b >= 0xF0)
-            ++units;
+        units += quint32((b & 0xC0) != 0x80) + quint32(b >= 0xF0);
     }
     key.size = units;
     return key;
