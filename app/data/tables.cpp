@@ -5,6 +5,7 @@
 #include "data/storedtime.h"
 
 #include <QRandomGenerator>
+#include <QUuid>
 
 namespace db {
 namespace {
@@ -222,16 +223,69 @@ QList<IntegrityProblem> TableForms<Table, Row, Companion>::checkIntegrity(const 
     return checkColumns(c, isInserting);
 }
 
+namespace {
+
+// A place's first byte: the table's position in allTableNames(), with this bit when the id that follows is a
+// lower-case UUID held as its 16 bytes (a library's ids are; 20 bytes less a body than its text).
+constexpr char kUuidPlace = 0x40;
+
+// The 16 bytes of an id written as a lower-case UUID (8-4-4-4-12 hexadecimal digits), which it reads back as.
+std::optional<QByteArray> lowerCaseUuidBytes(QStringView id)
+{
+    constexpr qsizetype kUuidChars = 36;
+    if (id.size() != kUuidChars)
+        return std::nullopt;
+    QByteArray bytes(16, Qt::Uninitialized);
+    int at = 0;
+    int high = -1;
+    for (qsizetype i = 0; i < kUuidChars; ++i) {
+        const char16_t c = id.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+            continue;
+        }
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else
+            return std::nullopt;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes[at++] = char(high << 4 | digit);
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 QByteArray textPlace(const QString &table, const QString &id)
 {
-    return char(allTableNames().indexOf(table)) + id.toUtf8();
+    const char tableByte = char(allTableNames().indexOf(table));
+    if (const std::optional<QByteArray> bytes = lowerCaseUuidBytes(id))
+        return char(tableByte | kUuidPlace) + *bytes;
+    return tableByte + id.toUtf8();
 }
 
 std::optional<std::pair<QString, QString>> tableAndIdOfPlace(QByteArrayView place)
 {
-    if (place.isEmpty() || place.front() < 0 || place.front() >= allTableNames().size())
+    if (place.isEmpty())
         return std::nullopt;
-    return std::pair{allTableNames().at(place.front()), QString::fromUtf8(place.sliced(1))};
+    const char table = char(place.front() & ~kUuidPlace);
+    if (table < 0 || table >= allTableNames().size())
+        return std::nullopt;
+    const QByteArrayView id = place.sliced(1);
+    if (place.front() & kUuidPlace) {
+        if (id.size() != 16)
+            return std::nullopt;
+        return std::pair{allTableNames().at(table), QUuid::fromRfc4122(id).toString(QUuid::WithoutBraces)};
+    }
+    return std::pair{allTableNames().at(table), QString::fromUtf8(id)};
 }
 
 const QStringList &allTableNames()

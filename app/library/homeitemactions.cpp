@@ -76,10 +76,10 @@ void HomeItemActions::setAllPromptsCollapsed()
     // "All" is every prompt of the list: while its first rows only are read, the press waits for the rest.
     QPointer<HomeItemActions> self(this);
     m_afterPromptsLoaded.run([self] {
-        if (!self || !self->m_stores.prompts || self->m_listing.baseIds.isEmpty())
+        if (!self || !self->m_stores.prompts || self->m_listing.baseCount() == 0)
             return;
         detachTask(QStringLiteral("Collapse all"),
-                   self->setAllCollapsedTask(self->m_listing.baseIds, !self->m_listing.allCollapsed));
+                   self->setAllCollapsedTask(self->m_listing.baseIds(), !self->m_listing.allCollapsed));
     });
 }
 

@@ -42,6 +42,8 @@ HomeScreenState::HomeScreenState(QObject *parent)
 {
     m_promptModel.setSource(this);
     m_listing.shown = &m_promptModel;
+    m_listing.baseIndexes = &m_baseIndexes;
+    m_listing.lists = &m_lists;
     connect(m_newItems, &NewItemFlow::promptReady, this, [this](const QString &id) {
         detachTask(QStringLiteral("Reveal the new prompt"), m_bars->revealNewPrompt(id));
     });
@@ -332,13 +334,9 @@ void HomeScreenState::refreshShown(bool baseChanged)
         // Records, categories, the mode or the marks may have changed: every row's data is made again.
         ++m_rowsVersion;
         m_baseIndexes = m_lists.baseList(m_filterPart->state());
-        m_listing.baseIds.clear();
-        m_listing.baseIds.reserve(m_baseIndexes.size());
         m_baseCollapsed = 0;
-        for (int i : std::as_const(m_baseIndexes)) {
-            m_listing.baseIds.append(prompts.at(i).id);
+        for (int i : std::as_const(m_baseIndexes))
             m_baseCollapsed += isCollapsed(i) ? 1 : 0;
-        }
         m_listing.allCollapsed = m_baseCollapsed == m_baseIndexes.size();
         m_basePlaces.assign(prompts.size(), -1);
         for (int at = 0; at < m_baseIndexes.size(); ++at)

@@ -110,7 +110,7 @@ public:
     int activeTotal() const { return m_lists.activeTotal(); }
     int trashTotal() const { return m_lists.trashTotal(); }
     int activeCategoryCount() const { return int(m_lists.activeCategories().size()); }
-    int baseCount() const { return int(m_listing.baseIds.size()); }
+    int baseCount() const { return int(m_listing.baseCount()); }
     bool allCollapsed() const { return m_listing.allCollapsed; }
     QStringList orderIds() const { return m_listing.orderIds(); }
     int emptyState() const;
@@ -139,7 +139,7 @@ public:
     const HomeLists &lists() const { return m_lists; }
     // The prompts of the prompts tab before the search narrows them, and those it
     // shows now, in order.
-    const QStringList &baseIds() const { return m_listing.baseIds; }
+    QStringList baseIds() const { return m_listing.baseIds(); }
     QStringList visiblePromptIds() const;
 
     Q_INVOKABLE void selectHomeTab(int tab, bool keepPromptsAsPrevious = false, bool resetFilter = false);

@@ -1,5 +1,6 @@
 #include "library/homeview.h"
 
+#include "library/homelists.h"
 #include "library/promptlistmodel.h"
 
 #include <QTimer>
@@ -18,6 +19,20 @@ void PromptsLoadedSteps::flush()
         return;
     for (const auto &step : std::exchange(m_steps, {}))
         step();
+}
+
+QStringList HomeListing::baseIds() const
+{
+    QStringList ids;
+    if (!baseIndexes || !lists)
+        return ids;
+    const QList<model::PromptEntry> &prompts = lists->prompts();
+    ids.reserve(baseIndexes->size());
+    for (const int i : *baseIndexes) {
+        if (i < prompts.size())
+            ids.append(prompts.at(i).id);
+    }
+    return ids;
 }
 
 QStringList HomeListing::orderIds() const { return shown ? shown->ids() : QStringList(); }

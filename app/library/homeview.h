@@ -14,6 +14,7 @@
 #include <vector>
 
 class CategoriesProvider;
+class HomeLists;
 class PowerSyncService;
 class PromptListModel;
 class PromptsProvider;
@@ -47,8 +48,13 @@ struct HomeView {
 // model that shows it), in order.
 struct HomeListing {
     QSet<QString> collapsedIds;
-    QStringList baseIds;
+    // The base list as positions in the lists' prompts (both owned by the home screen).
+    const QList<int> *baseIndexes = nullptr;
+    const HomeLists *lists = nullptr;
     const PromptListModel *shown = nullptr;
+    // The base list's ids, made when asked (a list of every id would take 2.4 MB at 100,000 prompts).
+    QStringList baseIds() const;
+    qsizetype baseCount() const { return baseIndexes ? baseIndexes->size() : 0; }
     QStringList orderIds() const;
     // Every card of the base list is collapsed.
     bool allCollapsed = false;

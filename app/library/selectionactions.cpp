@@ -137,7 +137,8 @@ QCoro::Task<void> SelectionActions::shareSelectedTask()
 {
     QPointer<SelectionActions> self(this);
     const HomeLists &lists = m_lists;
-    const QSet<QString> base(m_listing.baseIds.cbegin(), m_listing.baseIds.cend());
+    const QStringList baseIds = m_listing.baseIds();
+    const QSet<QString> base(baseIds.cbegin(), baseIds.cend());
     QList<CompactText> selected;
     for (const QString &id : m_selection.ids()) {
         const int i = lists.promptIndexOf(id);
@@ -242,11 +243,11 @@ QCoro::Task<void> SelectionActions::deleteSelectedPermanentlyTask()
 
 QCoro::Task<void> SelectionActions::emptyTrashTask()
 {
-    if (!m_filter.isTrashView() || m_listing.baseIds.isEmpty())
+    if (!m_filter.isTrashView() || m_listing.baseCount() == 0)
         co_return;
     // The whole trash becomes the selection (the mode stays); a refusal leaves
     // it there until the selection changes next.
-    m_selection.replace(m_listing.baseIds);
+    m_selection.replace(m_listing.baseIds());
     auto deleting = deleteSelectedPermanentlyTask();
     co_await std::move(deleting);
 }

@@ -278,6 +278,39 @@ private slots:
         QVERIFY(id != newUuidDefault());
     }
 
+    // The place of a body kept in the database names its table and id again; a lower-case UUID takes its
+    // 16 bytes, any other id its text.
+    void textPlacesNameTheirRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::newRow("uuid") << QStringLiteral("prompt_entries") << QStringLiteral("0f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f0a94")
+                              << qsizetype(17);
+        QTest::newRow("uuid, local") << QStringLiteral("prompt_entries_local")
+                                     << QStringLiteral("00000000-0000-4000-8000-ffffffffffff") << qsizetype(17);
+        QTest::newRow("upper-case uuid") << QStringLiteral("prompt_entries")
+                                         << QStringLiteral("0F8E4C2A-9B1D-4E7F-A3C5-6D2B8E1F0A94") << qsizetype(37);
+        QTest::newRow("braced uuid") << QStringLiteral("prompt_entries")
+                                     << QStringLiteral("{0f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f0a9}") << qsizetype(38);
+        QTest::newRow("other id") << QStringLiteral("prompt_entries_local") << QStringLiteral("p01406") << qsizetype(7);
+        QTest::newRow("non-ascii id") << QStringLiteral("prompt_entries") << QStringLiteral("größe") << qsizetype(8);
+    }
+    void textPlacesNameTheirRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, id);
+        QFETCH(qsizetype, bytes);
+        const QByteArray place = textPlace(table, id);
+        QCOMPARE(place.size(), bytes);
+        const auto where = tableAndIdOfPlace(place);
+        QVERIFY(where);
+        QCOMPARE(where->first, table);
+        QCOMPARE(where->second, id);
+        QVERIFY(!tableAndIdOfPlace(QByteArray()));
+        QVERIFY(!tableAndIdOfPlace(QByteArray(1, char(9)) + "x"));
+    }
+
     void createTableSqlHasTheColumns()
     {
         QCOMPARE(createTableSql(QStringLiteral("prompt_entries_local")),
