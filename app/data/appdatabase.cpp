@@ -1,5 +1,7 @@
 #include "appdatabase.h"
 
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/watchquery.h"
 #include "sync/syncdatabase.h"
 
@@ -35,9 +37,10 @@ public:
                 for (qsizetype from = 0; from < it->size(); from += kIdsPerRead)
                     readSome(conn, it.key(), it->mid(from, kIdsPerRead), ids, texts);
             }
-        } catch (const std::exception &e) {
+        } catch (...) {
             // The texts not read stay null: a screen shows nothing for them, a write refuses them.
-            qWarning("Stored bodies could not be read: %s", e.what());
+            logging::logger(QStringLiteral("AppDatabase"))
+                .warning(QStringLiteral("Stored bodies could not be read"), describeCurrentException());
         }
         return texts;
     }
