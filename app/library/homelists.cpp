@@ -103,14 +103,13 @@ void HomeLists::takePrompts()
     m_searches.clear();
     const QList<model::PromptEntry> &prompts = *m_prompts;
     // Texts that did not change keep their lower-cased forms.
-    const QHash<QString, int> previousIndex = std::exchange(m_promptIndex, {});
+    const IdPositions previousIndex = std::exchange(m_promptIndex, {});
     const QList<LoweredTitle> previousTitles = std::exchange(m_lowerTitles, {});
     const QString previousTitleText = std::exchange(m_titleText, {});
     m_unusedTitleText = 0;
     const QList<Lowered> previousBodies = std::exchange(m_lowerBodies, {});
-    m_promptIndex.reserve(prompts.size());
-    for (int i = 0; i < prompts.size(); ++i)
-        m_promptIndex.insert(prompts.at(i).id, i);
+    m_promptIndex.build(prompts.size(), [&prompts](int i) -> const QString & { return prompts.at(i).id; });
+    const auto previousIdAt = [&previousTitles](int i) -> const QString & { return previousTitles.at(i).id; };
     if (m_lowered) {
         m_lowerTitles.reserve(prompts.size());
         m_titleText.reserve(previousTitleText.size());
@@ -119,7 +118,7 @@ void HomeLists::takePrompts()
         QList<qsizetype> anew;
         QList<CompactText> anewBodies;
         for (const model::PromptEntry &p : prompts) {
-            const int was = previousIndex.value(p.id, -1);
+            const int was = previousIndex.find(p.id, previousIdAt);
             const bool same = was >= 0 && p.prompt == previousBodies.at(was).from;
             if (!same) {
                 anew.append(m_lowerBodies.size());
@@ -127,12 +126,12 @@ void HomeLists::takePrompts()
             }
             m_lowerBodies.append({p.prompt, same ? previousBodies.at(was).lowered : CompactText()});
             if (was < 0) {
-                m_lowerTitles.append(appendTitle(p.title, std::nullopt));
+                m_lowerTitles.append(appendTitle(p.id, p.title, std::nullopt));
                 continue;
             }
             const LoweredTitle &title = previousTitles.at(was);
             m_lowerTitles.append(
-                appendTitle(p.title, p.title == title.from ? std::optional<QStringView>(
+                appendTitle(p.id, p.title, p.title == title.from ? std::optional<QStringView>(
                                          QStringView(previousTitleText).sliced(title.start, title.length))
                                                            : std::nullopt));
         }
@@ -154,7 +153,7 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
                 return false;
             const model::PromptEntry &now = prompts.at(i);
             const int category = m_promptCategory.at(i);
-            return m_promptIndex.value(now.id, -1) == i && category >= 0
+            return promptIndexOf(now.id) == i && category >= 0
                    && m_categories.at(category).id == now.categoryId && !now.whenDeleted && !m_promptTrashed[i];
         });
     if (!sameShape) {
@@ -182,7 +181,7 @@ bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, c
             Lowered &body = m_lowerBodies[i];
             if (now.title != title.from) {
                 m_unusedTitleText += title.length;
-                title = appendTitle(now.title, std::nullopt);
+                title = appendTitle(now.id, now.title, std::nullopt);
             }
             body = {now.prompt, loweredAgain(now.prompt, body.from, body.lowered)};
         }
@@ -218,7 +217,7 @@ bool HomeLists::prepareSearch(qint64 budgetMs) const
         const QList<CompactText> lowered = loweredBodies(std::move(bodies));
         for (qsizetype k = 0; k < step; ++k) {
             const model::PromptEntry &p = m_prompts->at(from + k);
-            m_lowerTitles.append(appendTitle(p.title, std::nullopt));
+            m_lowerTitles.append(appendTitle(p.id, p.title, std::nullopt));
             m_lowerBodies.append({p.prompt, lowered.at(k)});
         }
         if (clock.elapsed() >= budgetMs)
@@ -228,14 +227,15 @@ bool HomeLists::prepareSearch(qint64 budgetMs) const
     return m_lowered;
 }
 
-HomeLists::LoweredTitle HomeLists::appendTitle(const QString &from, std::optional<QStringView> lowered) const
+HomeLists::LoweredTitle HomeLists::appendTitle(const QString &id, const QString &from,
+                                               std::optional<QStringView> lowered) const
 {
     const qsizetype start = m_titleText.size();
     if (lowered)
         m_titleText += *lowered;
     else
         m_titleText += from.toLower();
-    return {from, start, m_titleText.size() - start};
+    return {id, from, int(start), int(m_titleText.size() - start)};
 }
 
 void HomeLists::compactTitles() const
@@ -243,7 +243,7 @@ void HomeLists::compactTitles() const
     const QString text = std::exchange(m_titleText, {});
     m_titleText.reserve(text.size() - m_unusedTitleText);
     for (LoweredTitle &title : m_lowerTitles)
-        title = appendTitle(title.from, QStringView(text).sliced(title.start, title.length));
+        title = appendTitle(title.id, title.from, QStringView(text).sliced(title.start, title.length));
     m_unusedTitleText = 0;
 }
 

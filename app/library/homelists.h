@@ -11,6 +11,7 @@
 // edit written there in place is not copied here.
 
 #include "data/records.h"
+#include "library/idpositions.h"
 
 #include <QHash>
 #include <QList>
@@ -74,7 +75,10 @@ public:
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;
     bool allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const;
-    int promptIndexOf(const QString &id) const { return m_promptIndex.value(id, -1); }
+    int promptIndexOf(const QString &id) const
+    {
+        return m_promptIndex.find(id, [this](int i) -> const QString & { return m_prompts->at(i).id; });
+    }
     // The category of prompts().at(i) (trashed ones included), null when it is missing.
     const model::PromptCategory *categoryOfPrompt(int i) const
     {
@@ -95,10 +99,13 @@ private:
         CompactText from;
         CompactText lowered;
     };
+    // The prompt's id beside its title, for the lists that follow a changed one: the records it was made from
+    // may be gone by then.
     struct LoweredTitle {
+        QString id;
         QString from;
-        qsizetype start = 0;
-        qsizetype length = 0;
+        int start = 0;
+        int length = 0;
     };
     // The lists of prompts() as it is now.
     void takePrompts();
@@ -115,7 +122,7 @@ private:
     }
     // Appends the lower-cased title to the titles' text (from: the title it is made from; lowered, when
     // given, its lower-cased form made before).
-    LoweredTitle appendTitle(const QString &from, std::optional<QStringView> lowered) const;
+    LoweredTitle appendTitle(const QString &id, const QString &from, std::optional<QStringView> lowered) const;
     // The titles' text without the parts no title uses any more.
     void compactTitles() const;
     QList<int> trashList() const;
@@ -126,7 +133,7 @@ private:
     QSet<QString> m_activeCategoryIds;
     QList<model::PromptEntry> m_ownPrompts;
     const QList<model::PromptEntry> *m_prompts = &m_ownPrompts;
-    QHash<QString, int> m_promptIndex;
+    IdPositions m_promptIndex;
     // Per prompt, its category's place in m_categories (-1: missing) and whether it is in the trash.
     QList<int> m_promptCategory;
     std::vector<bool> m_promptTrashed;

@@ -347,7 +347,7 @@ void HomeScreenState::refreshShown(bool baseChanged)
         QList<ShownPrompt> rows;
         rows.reserve(m_shownIndexes.size());
         for (int i : std::as_const(m_shownIndexes))
-            rows.append({i, prompts.at(i).id, m_rowsVersion});
+            rows.append({i, m_rowsVersion, prompts.at(i).id});
         m_promptModel.setShown(rows, query);
     } else {
         // The same base list searched again: its rows only come and go, in the base list's order.

@@ -235,7 +235,7 @@ private:
     // How many prompts of the base list are collapsed.
     qsizetype m_baseCollapsed = 0;
     // The version of the model's rows: a new one whenever the shown rows' data may have changed.
-    quint64 m_rowsVersion = 0;
+    quint32 m_rowsVersion = 0;
     PromptsLoadedSteps m_afterPromptsLoaded{m_view};
     PromptListModel m_promptModel;
     CategoryListModel m_categoryModel;

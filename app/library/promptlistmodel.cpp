@@ -148,7 +148,7 @@ void PromptListModel::setRows(const QList<PromptRow> &rows)
         const PromptRow &row = rows.at(j);
         const qsizetype i = was.value(row.key(), -1);
         const bool same = i >= 0 && m_given.at(m_shown.at(i).index) == row;
-        next.append({int(before + j), row.key(), same ? m_shown.at(i).version : ++m_givenVersion});
+        next.append({int(before + j), same ? m_shown.at(i).version : ++m_givenVersion, row.key()});
     }
     m_given.append(rows);
     updateRows(m_shown, next);
@@ -167,7 +167,7 @@ void PromptListModel::setShown(const QList<ShownPrompt> &rows, const QString &qu
 }
 
 void PromptListModel::setShownInOrder(const QList<int> &next, const std::vector<int> &places,
-                                      const QList<model::PromptEntry> &prompts, quint64 version, const QString &query)
+                                      const QList<model::PromptEntry> &prompts, quint32 version, const QString &query)
 {
     const bool marksChange = query != m_query;
     m_query = query;
@@ -205,7 +205,7 @@ void PromptListModel::setShownInOrder(const QList<int> &next, const std::vector<
         const int from = int(made.size());
         beginInsertRows(QModelIndex(), from, from + int(end - j) - 1);
         for (; j < end; ++j)
-            made.append({next.at(j), prompts.at(next.at(j)).id, version});
+            made.append({next.at(j), version, prompts.at(next.at(j)).id});
         endInsertRows();
     }
     m_made = nullptr;

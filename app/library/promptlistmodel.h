@@ -34,8 +34,9 @@ struct PromptRow {
 // source changes whenever the row's data may have changed (the same id and version: the same data).
 struct ShownPrompt {
     int index = -1;
+    // 32 bits, beside the index: a row takes 32 bytes rather than 40 (at 100,000 rows, 0.8 MB).
+    quint32 version = 0;
     QString id;
-    quint64 version = 0;
     QString key() const { return id; }
     friend bool operator==(const ShownPrompt &a, const ShownPrompt &b)
     {
@@ -97,7 +98,7 @@ public:
     // in places), where the rows now shown are among the same places in the same order (another search over the
     // same list). Only removals and insertions, and the rows kept are neither copied nor compared.
     void setShownInOrder(const QList<int> &next, const std::vector<int> &places,
-                         const QList<model::PromptEntry> &prompts, quint64 version, const QString &query);
+                         const QList<model::PromptEntry> &prompts, quint32 version, const QString &query);
     const QString &query() const { return m_query; }
     // The data of one row changed in its place.
     void rowChanged(int row);
@@ -136,7 +137,7 @@ private:
     const PromptRowSource *m_source = nullptr;
     // Without a source: the given rows, which the rows' indexes point into.
     QList<PromptRow> m_given;
-    quint64 m_givenVersion = 0;
+    quint32 m_givenVersion = 0;
     QString m_query;
     QString m_markColor = QStringLiteral("#ffeb3b");
 };

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 DateTime at(std::int64_t seconds)
@@ -224,6 +226,39 @@ private slots:
         renewed.setPrompts(prompts);
         QVERIFY(!renewed.prepareSearch(0));
         QVERIFY(sameAsFresh(renewed));
+    }
+
+    // A list followed and changed where it is (rows gone, the order turned round, a title edited) after a
+    // search made its lower-cased texts: the lists find each prompt's position by its id, and search as
+    // lists made from scratch do; an id listed twice is found at its last place, a missing one nowhere.
+    void aListChangedWhereItIsIsFoundById()
+    {
+        const int count = testsupport::largeCount(4000);
+        QList<model::PromptEntry> held;
+        for (int i = 0; i < count; ++i)
+            held.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
+                               QStringLiteral("Body %1").arg(i)));
+        HomeLists lists;
+        lists.setCategories({category("w", "Writing")});
+        lists.followPrompts(held);
+        QVERIFY(!lists.applySearch(lists.baseList({}), QStringLiteral("alpha 1")).isEmpty());
+        QVERIFY(lists.prepareSearch(0));
+
+        held.remove(0, count / 4);
+        std::reverse(held.begin(), held.end());
+        held[7].title = QStringLiteral("Renamed 12");
+        held.append(held.at(3));
+        lists.followPrompts(held);
+        for (int i = 0; i < held.size() - 1; ++i)
+            QCOMPARE(lists.promptIndexOf(held.at(i).id), i == 3 ? held.size() - 1 : i);
+        QCOMPARE(lists.promptIndexOf(QStringLiteral("p0")), -1);
+        QCOMPARE(lists.promptIndexOf(QStringLiteral("no such id")), -1);
+        HomeLists fresh;
+        fresh.setCategories({category("w", "Writing")});
+        fresh.setPrompts(held);
+        for (const QString &query : {QStringLiteral("alpha 12"), QStringLiteral("renamed"), QStringLiteral("body 39")})
+            QCOMPARE(idsOf(lists, lists.applySearch(lists.baseList({}), query)),
+                     idsOf(fresh, fresh.applySearch(fresh.baseList({}), query)));
     }
 
     // Titles and bodies edited in place one after another, thousands of them, while searches run: each
