@@ -17,7 +17,7 @@ namespace {
 // table and id when shown or searched. Read on a connection of its own, from whichever thread asks.
 class KeptBodies final : public CompactTextSource {
 public:
-    explicit KeptBodies(QString path) : m_path(std::move(path)) {}
+    KeptBodies(QString path, SqliteOpenOptions options) : m_path(std::move(path)), m_options(options) {}
 
     QList<QString> read(const QList<QByteArray> &places) override
     {
@@ -50,13 +50,8 @@ private:
 
     SqliteConnection &connection()
     {
-        if (!m_conn) {
-            SqliteOpenOptions options;
-            options.readOnly = true;
-            options.wal = false;
-            m_conn = SqliteConnection::open(m_path, options);
-            m_conn->executeScript(QStringLiteral("PRAGMA query_only = TRUE"));
-        }
+        if (!m_conn)
+            m_conn = ConnectionPool::openReader(m_path, m_options);
         return *m_conn;
     }
 
@@ -64,8 +59,8 @@ private:
                          const QStringList &ids, QList<QString> &texts)
     {
         if (which.size() == 1) {
-            const auto row =
-                conn.queryOne(QStringLiteral("SELECT \"prompt\" FROM \"%1\" WHERE \"id\" = ?").arg(table), {ids.at(which.front())});
+            const auto row = conn.queryOne(QStringLiteral("SELECT \"prompt\" FROM \"%1\" WHERE \"id\" = ?").arg(table),
+                                           {ids.at(which.front())});
             if (row && !row->at(0).isNull())
                 texts[which.front()] = row->at(0).toText();
             return;
@@ -88,6 +83,7 @@ private:
     }
 
     const QString m_path;
+    const SqliteOpenOptions m_options;
     QMutex m_mutex;
     std::unique_ptr<SqliteConnection> m_conn;
 };
@@ -121,7 +117,7 @@ QCoro::Task<void> AppDatabase::ensureOpen()
     auto step = m_sync.pool().writeLocked([this](SqliteConnection &c) { migrate(c); });
     co_await std::move(step);
     if (!m_bodySource) {
-        m_bodySource = CompactText::addSource(std::make_shared<KeptBodies>(m_sync.path()));
+        m_bodySource = CompactText::addSource(std::make_shared<KeptBodies>(m_sync.path(), m_sync.pool().options()));
         m_sync.pool().forEachConnection([n = m_bodySource](SqliteConnection &c) { c.defineTextReference(n); });
     }
     m_open = true;

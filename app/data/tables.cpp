@@ -96,7 +96,9 @@ public:
             nullInNotNull(column);
         out = CompactText::keptElsewhere(reference.blob(), textPlace(m_table, text("id")));
         if (out.isNull())
-            throw RowReadError(QStringLiteral("%1.%2 has a reference of %3 bytes").arg(m_table, QLatin1String(column)).arg(reference.blob().size()));
+            throw RowReadError(QStringLiteral("%1.%2 has a reference of %3 bytes")
+                                   .arg(m_table, QLatin1String(column))
+                                   .arg(reference.blob().size()));
     }
     void read(const char *column, std::optional<QString> &out) const { out = optText(column); }
     // The only integer columns are a category's colour and icon. Another

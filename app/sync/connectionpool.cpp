@@ -60,16 +60,21 @@ void ConnectionPool::open()
     auto writer = SqliteConnection::open(m_path, m_options);
     writer->setCommitListener(report);
     std::vector<std::unique_ptr<SqliteConnection>> readers;
-    SqliteOpenOptions readerOptions = m_options;
-    readerOptions.wal = false; // the writer already switched the file
     for (int i = 0; i < m_readerCount; ++i) {
-        auto r = SqliteConnection::open(m_path, readerOptions);
-        r->executeScript(QStringLiteral("PRAGMA query_only = TRUE"));
+        auto r = openReader(m_path, m_options);
         r->setCommitListener(report);
         readers.push_back(std::move(r));
     }
     m_readers = std::move(readers);
     m_writer = std::move(writer);
+}
+
+std::unique_ptr<SqliteConnection> ConnectionPool::openReader(const QString &path, SqliteOpenOptions options)
+{
+    options.wal = false; // the writer already switched the file
+    auto r = SqliteConnection::open(path, options);
+    r->executeScript(QStringLiteral("PRAGMA query_only = TRUE"));
+    return r;
 }
 
 SqliteConnection &ConnectionPool::reader()

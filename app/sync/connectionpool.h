@@ -25,6 +25,10 @@ public:
     void open();
     bool isOpen() const { return m_writer != nullptr; }
     const QString &path() const { return m_path; }
+    const SqliteOpenOptions &options() const { return m_options; }
+    // A connection that reads as the pool's readers do (the file's journal mode left as the writer set it,
+    // queries only), for a reader of its own beside the pool's. Throws.
+    static std::unique_ptr<SqliteConnection> openReader(const QString &path, SqliteOpenOptions options);
 
     SqliteConnection &reader();
     // Only with the write lock held.
