@@ -27,23 +27,6 @@ OrderedMap rowsUpdateDetails(const QString &source, const QString &userId, qsize
     return m;
 }
 
-double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, double> &pending, bool atTop)
-{
-    std::optional<double> lo, hi;
-    const auto take = [&](double v) {
-        lo = lo ? std::min(*lo, v) : v;
-        hi = hi ? std::max(*hi, v) : v;
-    };
-    for (auto it = known.cbegin(); it != known.cend(); ++it)
-        if (!pending.contains(it.key()))
-            take(it.value());
-    for (const double v : pending)
-        take(v);
-    if (!lo)
-        return 0;
-    return atTop ? *lo - 1 : *hi + 1;
-}
-
 QList<qsizetype> reorderedPositions(const QStringList &wanted, qsizetype count,
                                    const std::function<qsizetype(const QString &)> &positionOf)
 {
@@ -83,13 +66,13 @@ QStringList reorderedIds(const QStringList &wanted, const QStringList &current)
     return ordered;
 }
 
-QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const QHash<QString, double> &known)
+QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const KnownSortOrder &known)
 {
     QList<QPair<QString, double>> changes;
     for (qsizetype j = 0; j < ordered.size(); ++j) {
         const QString &id = ordered.at(j);
         const double value = double(j);
-        if (const auto it = known.constFind(id); it != known.cend() && std::abs(*it - value) <= kSortOrderEpsilon)
+        if (const std::optional<double> was = known(id); was && std::abs(*was - value) <= kSortOrderEpsilon)
             continue;
         changes.append({id, value});
     }
@@ -97,7 +80,7 @@ QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const
 }
 
 QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QStringList &current,
-                                             const QHash<QString, double> &known)
+                                             const KnownSortOrder &known)
 {
     if (wanted.isEmpty() || current.isEmpty())
         return {};

@@ -242,10 +242,6 @@ OrderedMap rowsUpdateDetails(const QString &source, const QString &userId, qsize
                              qsizetype nextRowCount, const IdDiff &diff, std::optional<qsizetype> mergeLocalCount,
                              bool replaceDispatched);
 
-// Smallest known-or-pending value minus 1 (at top) or largest plus 1; a
-// pending value replaces a known one of the same id; 0 when there is none.
-double nextSortOrder(const QHash<QString, double> &known, const QHash<QString, double> &pending, bool atTop);
-
 // Each id's position in a list (the first where it comes more than once); idOf reads an item's id.
 template <class List, class IdOf>
 QHash<QString, qsizetype> firstPositions(const List &items, IdOf idOf)
@@ -268,13 +264,16 @@ bool keepsOrder(const QList<qsizetype> &positions);
 // The ids of the current list in the wanted order (as reorderedPositions).
 QStringList reorderedIds(const QStringList &wanted, const QStringList &current);
 
+// An id's known sort order, if any.
+using KnownSortOrder = std::function<std::optional<double>(const QString &id)>;
+
 // The writes that give ids in their order positions 0, 1, 2, ...: only
 // values that move by more than kSortOrderEpsilon.
-QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const QHash<QString, double> &known);
+QList<QPair<QString, double>> sortOrderChanges(const QStringList &ordered, const KnownSortOrder &known);
 
 // The writes that put the current list into the wanted order (as
 // reorderedIds, then sortOrderChanges). Empty when the order stays.
 QList<QPair<QString, double>> reorderChanges(const QStringList &wanted, const QStringList &current,
-                                             const QHash<QString, double> &known);
+                                             const KnownSortOrder &known);
 
 } // namespace listdelivery

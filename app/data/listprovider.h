@@ -28,6 +28,7 @@
 // pruned for them.
 
 #include "core/heaptrim.h"
+#include "core/idpositions.h"
 #include "core/log.h"
 #include "core/logdetails.h"
 #include "core/privacy.h"
@@ -98,18 +99,61 @@ public:
     // Smallest known or pending value minus 1 (at top) or largest plus 1; 0 with none.
     double nextSortOrder(bool atTop) const
     {
-        return listdelivery::nextSortOrder(m_knownSortOrders, m_pendingSortOrders, atTop);
+        std::optional<double> lo, hi;
+        const auto take = [&](double v) {
+            lo = lo ? std::min(*lo, v) : v;
+            hi = hi ? std::max(*hi, v) : v;
+        };
+        // A pending value stands for a known one of the same id, as a value written ahead does for its row's.
+        const auto overridden = [this](const QString &id) {
+            return (!m_pendingSortOrders.isEmpty() && m_pendingSortOrders.contains(id))
+                || (!m_sortOrdersAhead.isEmpty() && m_sortOrdersAhead.contains(id));
+        };
+        for (qsizetype i = 0; i < m_held.size(); ++i)
+            if (!overridden(m_held.idAt(i)))
+                take(m_held.places.at(i).sortOrder);
+        for (auto it = m_sortOrdersAhead.cbegin(); it != m_sortOrdersAhead.cend(); ++it)
+            if (!m_pendingSortOrders.contains(it.key()))
+                take(it.value());
+        for (const double v : m_pendingSortOrders)
+            take(v);
+        if (!lo)
+            return 0;
+        return atTop ? *lo - 1 : *hi + 1;
     }
+    // A pending value first, then the known one.
     std::optional<double> knownSortOrderFor(const QString &id) const
     {
-        return ::knownSortOrderFor(m_pendingSortOrders, m_knownSortOrders, id);
+        if (const auto it = m_pendingSortOrders.constFind(id); it != m_pendingSortOrders.cend())
+            return *it;
+        return knownSortOrder(id);
     }
-    bool hasKnownSortOrder(const QString &id) const
-    {
-        return ::hasKnownSortOrder(m_pendingSortOrders, m_knownSortOrders, id);
-    }
+    bool hasKnownSortOrder(const QString &id) const { return knownSortOrderFor(id).has_value(); }
     const QHash<QString, double> &pendingSortOrders() const { return m_pendingSortOrders; }
-    const QHash<QString, double> &knownSortOrders() const { return m_knownSortOrders; }
+    // Every known sort order by id (for a look at them all; a command asks knownSortOrder).
+    QHash<QString, double> knownSortOrders() const
+    {
+        QHash<QString, double> known;
+        for (qsizetype i = 0; i < m_held.size(); ++i)
+            known.insert(m_held.idAt(i), m_held.places.at(i).sortOrder);
+        for (auto it = m_sortOrdersAhead.cbegin(); it != m_sortOrdersAhead.cend(); ++it)
+            known.insert(it.key(), it.value());
+        return known;
+    }
+    // The sort order of a row the list holds, or one written ahead of its row; none for an id it does not know.
+    std::optional<double> knownSortOrder(const QString &id) const
+    {
+        if (const auto it = m_sortOrdersAhead.constFind(id); it != m_sortOrdersAhead.cend())
+            return *it;
+        if (m_heldPositionsStale) {
+            m_heldPositions.build(m_held.size(), [this](int i) -> const QString & { return m_held.idAt(i); });
+            m_heldPositionsStale = false;
+        }
+        const int at = m_heldPositions.find(id, [this](int i) -> const QString & { return m_held.idAt(i); });
+        if (at < 0)
+            return std::nullopt;
+        return m_held.places.at(at).sortOrder;
+    }
 
     // Publishes the records again with the sample items' texts in the language now in force.
     void refreshListRecords()
@@ -134,7 +178,8 @@ public:
         m_useLocal = to;
         m_storeUserId = newUserId;
         m_held = {};
-        m_knownSortOrders = {};
+        heldMoved();
+        m_sortOrdersAhead.clear();
         m_pendingSortOrders.clear();
         self().resetForSwitch();
         subscribeRows();
@@ -179,7 +224,7 @@ protected:
     // are still to come brings a whole delivery anyway.
     void reorderForMergedIds()
     {
-        if (useLocal() || !m_heldSynced || m_held.isEmpty() || m_knownSortOrdersStale || m_readingPages)
+        if (useLocal() || !m_heldSynced || m_held.isEmpty() || m_sortOrdersStale || m_readingPages)
             return;
         deliver(m_held, m_held, true);
     }
@@ -230,13 +275,13 @@ protected:
     QCoro::Task<void> reorder(QStringList wanted, QList<Record> records)
     {
         auto write = writeSortOrderChanges(listdelivery::reorderChanges(
-            wanted, matchingIds(records, [](const Record &) { return true; }), m_knownSortOrders));
+            wanted, matchingIds(records, [](const Record &) { return true; }), knownOf()));
         co_await std::move(write);
     }
     // The same for ids already in the order to write: positions 0, 1, 2, ...
     QCoro::Task<void> writeOrder(QStringList ordered)
     {
-        auto write = writeSortOrderChanges(listdelivery::sortOrderChanges(ordered, m_knownSortOrders));
+        auto write = writeSortOrderChanges(listdelivery::sortOrderChanges(ordered, knownOf()));
         co_await std::move(write);
     }
     QCoro::Task<void> writeSortOrderChanges(QList<QPair<QString, double>> changes)
@@ -244,9 +289,9 @@ protected:
         if (changes.isEmpty())
             co_return;
         for (const auto &[id, value] : changes)
-            m_knownSortOrders.insert(id, value);
+            m_sortOrdersAhead.insert(id, value);
         // Until a whole delivery: should the write fail, the rows keep their old values.
-        m_knownSortOrdersStale = true;
+        m_sortOrdersStale = true;
         auto write = self().writeSortOrders(commandUsesLocal(), changes, deviceIdForWrites());
         co_await std::move(write);
     }
@@ -374,9 +419,14 @@ protected:
     Held m_held;
     // Those rows came from the synced table (else from the local twin).
     bool m_heldSynced = false;
-    QHash<QString, double> m_knownSortOrders;
-    // Known sort orders set ahead of their rows: the next delivery reads them all again.
-    bool m_knownSortOrdersStale = false;
+    // The known sort orders are those of the held rows (found by id through the positions of their ids, made
+    // again on the first look-up after the rows moved), and the values written ahead of their rows: at 100,000
+    // prompts a hash of them all took 4 MB.
+    mutable IdPositions m_heldPositions;
+    mutable bool m_heldPositionsStale = true;
+    QHash<QString, double> m_sortOrdersAhead;
+    // Sort orders written ahead of their rows: the next delivery reads them all again.
+    bool m_sortOrdersStale = false;
     QHash<QString, double> m_pendingSortOrders;
 
 private:
@@ -583,9 +633,7 @@ private:
         m_heldSynced = synced;
         m_readingPages = true;
         m_pagesFailed = false;
-        m_knownSortOrders.clear();
-        for (qsizetype i = 0; i < m_held.size(); ++i)
-            m_knownSortOrders.insert(m_held.idAt(i), m_held.places.at(i).sortOrder);
+        heldMoved();
         if (synced && !Shape::recentlyMergedIds(m_scope).isEmpty())
             return;
         self().publishRecords(shownWhilePaging(m_held));
@@ -599,26 +647,50 @@ private:
             return held.records;
         QList<Record> shown = held.records;
         for (const Record &r : m_screen.records)
-            if (!m_knownSortOrders.contains(r.id))
+            if (!knownSortOrder(r.id))
                 shown.append(r);
         return shown;
     }
     void clearScreenRows() { m_screen = {}; }
+    // The held rows moved, came or went: their positions are found again on the next look-up.
+    void heldMoved()
+    {
+        m_heldPositionsStale = true;
+        m_heldPositions.clear();
+    }
+    // The rows that came or went tell their sort orders in place of values written ahead of them.
+    void forgetSortOrdersAhead(const QStringList &taken, const Held &changed)
+    {
+        if (m_sortOrdersAhead.isEmpty())
+            return;
+        for (const QString &id : taken)
+            m_sortOrdersAhead.remove(id);
+        for (qsizetype i = 0; i < changed.size(); ++i)
+            m_sortOrdersAhead.remove(changed.idAt(i));
+    }
+    std::function<std::optional<double>(const QString &)> knownOf() const
+    {
+        return [this](const QString &id) { return knownSortOrder(id); };
+    }
     // Rows of the other table replace the held ones rather than join them.
     void holdRowsOf(bool synced)
     {
         if (m_heldSynced == synced)
             return;
         m_held = {};
+        heldMoved();
         m_heldSynced = synced;
     }
     // A later page: its rows follow those held; the last one makes the list whole.
     void deliverPage(const Held &rows, bool last, bool synced)
     {
         holdRowsOf(synced);
+        const qsizetype before = m_held.size();
         m_held.append(rows);
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            m_knownSortOrders.insert(rows.idAt(i), rows.places.at(i).sortOrder);
+        if (!m_heldPositionsStale)
+            for (qsizetype i = before; i < m_held.size(); ++i)
+                m_heldPositions.add(m_held.idAt(i), int(i),
+                                    [this](int at) -> const QString & { return m_held.idAt(at); });
         if (!last)
             return;
         m_readingPages = false;
@@ -626,7 +698,7 @@ private:
         // The pages grew the list in steps; it is held at its size from here.
         m_held.squeeze();
         // A whole delivery, as if the list had been read in one piece; the pages told the sort orders.
-        deliver(m_held, {}, synced, -1, std::nullopt, true);
+        deliver(m_held, {}, synced);
         self().pagesEnded();
     }
     // A whole list of rows in place of those held.
@@ -635,6 +707,7 @@ private:
         const bool endsPages = std::exchange(m_readingPages, false);
         clearScreenRows();
         Held previous = std::exchange(m_held, rows);
+        heldMoved();
         if (m_heldSynced != synced)
             previous = {};
         m_heldSynced = synced;
@@ -674,13 +747,13 @@ private:
             if (inPlace >= 0)
                 m_held.records[inPlace] = changed.records.front();
         };
+        // Only a row written over in its place leaves every other where it was.
+        if (inPlace < 0)
+            heldMoved();
+        forgetSortOrdersAhead(taken, changed);
         if (m_readingPages) {
             writeInPlace();
             // A row taken out may only have moved beyond the rows read: it is not known to be gone.
-            for (const QString &id : std::as_const(taken))
-                m_knownSortOrders.remove(id);
-            for (qsizetype i = 0; i < changed.size(); ++i)
-                m_knownSortOrders.insert(changed.idAt(i), changed.places.at(i).sortOrder);
             listdelivery::IdDiff diff = listdelivery::diffChangedIds(taken, changed.records);
             diff.removed.clear();
             self().afterDelivery(m_held, diff);
@@ -689,38 +762,29 @@ private:
             return;
         }
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
-        if (!merged.isEmpty() || m_knownSortOrdersStale) {
+        if (!merged.isEmpty() || m_sortOrdersStale) {
             writeInPlace();
             deliver(m_held, {}, synced, previousSize, listdelivery::diffChangedIds(taken, changed.records));
             return;
         }
         if (inPlace >= 0)
             writeHeldRecord(inPlace, changed.records.front());
-        for (const QString &id : std::as_const(taken))
-            m_knownSortOrders.remove(id);
-        for (qsizetype i = 0; i < changed.size(); ++i) {
-            m_knownSortOrders.insert(changed.idAt(i), changed.places.at(i).sortOrder);
+        for (qsizetype i = 0; i < changed.size(); ++i)
             m_pendingSortOrders.remove(changed.idAt(i));
-        }
         published(m_held, synced, previousSize, listdelivery::diffChangedIds(taken, changed.records), merged, inPlace,
                   inPlaceChanged);
     }
 
-    // previousSize and diff, when given, stand in for previous (a delivery of changed rows). sortOrdersKnown:
-    // the known sort orders are those of these rows already (the pages that read them put them there).
+    // previousSize and diff, when given, stand in for previous (a delivery of changed rows).
     void deliver(Held rows, const Held &previous, bool synced, qsizetype previousSize = -1,
-                 std::optional<listdelivery::IdDiff> changedDiff = std::nullopt, bool sortOrdersKnown = false)
+                 std::optional<listdelivery::IdDiff> changedDiff = std::nullopt)
     {
         const QSet<QString> merged = synced ? Shape::recentlyMergedIds(m_scope) : QSet<QString>();
         if (!merged.isEmpty())
             rows = listdelivery::mergedFirst(rows, merged);
-        if (!sortOrdersKnown || m_knownSortOrdersStale) {
-            m_knownSortOrders.clear();
-            m_knownSortOrders.reserve(rows.size());
-            for (qsizetype i = 0; i < rows.size(); ++i)
-                m_knownSortOrders.insert(rows.idAt(i), rows.places.at(i).sortOrder);
-        }
-        m_knownSortOrdersStale = false;
+        // The rows tell every sort order again.
+        m_sortOrdersAhead.clear();
+        m_sortOrdersStale = false;
         if (!m_pendingSortOrders.isEmpty())
             for (qsizetype i = 0; i < rows.size(); ++i)
                 m_pendingSortOrders.remove(rows.idAt(i));

@@ -11,7 +11,7 @@
 // edit written there in place is not copied here.
 
 #include "data/records.h"
-#include "library/idpositions.h"
+#include "core/idpositions.h"
 
 #include <QHash>
 #include <QList>

@@ -168,18 +168,3 @@ QString storedSampleCategoryName(const QString &originId, const QString &name)
     return isSampleCategoryId(originId) ? QString(u""_qs) : name;
 }
 
-std::optional<double> knownSortOrderFor(const QHash<QString, double> &upsertOrders,
-                                        const QHash<QString, double> &reorderOrders, const QString &id)
-{
-    if (const auto it = upsertOrders.constFind(id); it != upsertOrders.constEnd())
-        return *it;
-    if (const auto it = reorderOrders.constFind(id); it != reorderOrders.constEnd())
-        return *it;
-    return std::nullopt;
-}
-
-bool hasKnownSortOrder(const QHash<QString, double> &upsertOrders, const QHash<QString, double> &reorderOrders,
-                       const QString &id)
-{
-    return upsertOrders.contains(id) || reorderOrders.contains(id);
-}

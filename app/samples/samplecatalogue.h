@@ -48,8 +48,3 @@ bool isSamplePromptId(const QString &id);
 int storedSampleNumber(const QString &originId, int value);
 QString storedSampleCategoryName(const QString &originId, const QString &name);
 
-// The sort order the category store already gave an id: from its upsert map, else from its reorder map.
-std::optional<double> knownSortOrderFor(const QHash<QString, double> &upsertOrders,
-                                        const QHash<QString, double> &reorderOrders, const QString &id);
-bool hasKnownSortOrder(const QHash<QString, double> &upsertOrders, const QHash<QString, double> &reorderOrders,
-                       const QString &id);

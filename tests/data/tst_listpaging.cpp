@@ -440,6 +440,8 @@ private slots:
         bool wasPaging = false;
         atFirstScreen([&] {
             const QString t = table(local);
+            // Known already: the rows read so far are found by id as the pages and the changes come.
+            QVERIFY(f.prompts->knownSortOrder(ids.front()));
             f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
                 c.execute(QStringLiteral("UPDATE \"%1\" SET title = 'edited far' WHERE id = ?").arg(t), {farId});
                 c.execute(QStringLiteral("UPDATE \"%1\" SET sort_order = 1e9 WHERE id = ?").arg(t), {movedId});
@@ -477,6 +479,33 @@ private slots:
         expected << movedId << screenMoved;
         QCOMPARE(promptIds(f.prompts->state()), expected);
         QVERIFY(f.prompts->collapsedPromptIds().contains(movedId));
+        // Each row's sort order is known as stored, the moved ones' too, and a new prompt goes beyond them;
+        // so too once a row of the whole list moved to its top.
+        const auto knownAsStored = [&](double highest) {
+            double lowest = 0;
+            for (const SqlRow &row :
+                 f.sync->pool().read(QStringLiteral("SELECT id, sort_order FROM \"%1\"").arg(table(local)))) {
+                const double stored = row.at(1).toReal().value_or(-1);
+                QCOMPARE(f.prompts->knownSortOrder(row.at(0).toText()), std::optional<double>(stored));
+                lowest = std::min(lowest, stored);
+            }
+            QVERIFY(!f.prompts->knownSortOrder(QStringLiteral("never-listed")));
+            QCOMPARE(f.prompts->nextSortOrder(false), highest + 1);
+            QCOMPARE(f.prompts->nextSortOrder(true), lowest - 1);
+        };
+        knownAsStored(2e9);
+        if (QTest::currentTestFailed())
+            return;
+        const QString toTop = ids.at(5);
+        f.sync->pool().writeTransactionBlocking([&](SqliteConnection &c) {
+            c.execute(QStringLiteral("UPDATE \"%1\" SET sort_order = -5e9 WHERE id = ?").arg(table(local)), {toTop});
+        });
+        TableChanges changes;
+        changes.tables = {table(local)};
+        changes.rowIds.insert(table(local), {toTop});
+        emit f.db->changesCommitted(changes);
+        QVERIFY(f.waitPrompts([&](const PromptListState &s) { return promptIds(s).value(0) == toTop; }));
+        knownAsStored(2e9);
     }
 
     // A whole list holds each id and each category's id once: the collapsed

@@ -124,17 +124,6 @@ private slots:
         QCOMPARE(storedSampleCategoryName(u"sample:unknown"_qs, u"Mine"_qs), u"Mine"_qs);
     }
 
-    void knownSortOrders()
-    {
-        const QHash<QString, double> upsert = {{u"a"_qs, 1.0}, {u"b"_qs, 2.0}};
-        const QHash<QString, double> reorder = {{u"b"_qs, 5.0}, {u"c"_qs, 3.0}};
-        QCOMPARE(knownSortOrderFor(upsert, reorder, u"b"_qs), std::optional<double>(2.0));
-        QCOMPARE(knownSortOrderFor(upsert, reorder, u"c"_qs), std::optional<double>(3.0));
-        QVERIFY(!knownSortOrderFor(upsert, reorder, u"d"_qs));
-        QVERIFY(hasKnownSortOrder(upsert, reorder, u"c"_qs));
-        QVERIFY(!hasKnownSortOrder(upsert, reorder, u"d"_qs));
-    }
-
     void followsTheInterfaceLanguage()
     {
         const QList<SampleCategory> english = buildSampleLibrary();

@@ -4,7 +4,8 @@
 // QHash<QString, int> holds a copy of each id beside its position (at 100,000
 // prompts 3.5 MB more). A look-up hashes the id and compares it with the ids
 // at the positions it probes, so the table is made again whenever the list's
-// ids change; of an id held twice, the last position is found.
+// ids move; of an id held twice, the last position is found. Ids appended
+// to the list are placed one by one (add), the table growing as it fills.
 
 #include <QHashFunctions>
 #include <QString>
@@ -18,15 +19,24 @@ public:
     template <class IdAt>
     void build(qsizetype count, IdAt idAt)
     {
-        size_t slotCount = 16;
-        while (slotCount < size_t(count) * 2)
-            slotCount <<= 1;
-        m_slots.assign(slotCount, kEmpty);
-        m_seed = qGlobalQHashSeed();
-        for (qsizetype i = 0; i < count; ++i)
-            place(idAt(i), int(i), idAt);
+        make(count, count, idAt);
     }
-    void clear() { m_slots = {}; }
+    void clear()
+    {
+        m_slots = {};
+        m_count = 0;
+    }
+    // The id at position at, appended to the list the table was made from (idAt reads the list as it is now).
+    template <class IdAt>
+    void add(QStringView id, int at, IdAt idAt)
+    {
+        if (size_t(m_count + 1) * 2 > m_slots.size()) {
+            // Twice the room, so that ids appended one by one make the table again only now and then.
+            make(qsizetype(at) + 1, (qsizetype(at) + 1) * 2, idAt);
+            return;
+        }
+        place(id, at, idAt);
+    }
 
     // The position of id (by idAt, the list the table was made from), -1 when it is not there.
     template <class IdAt>
@@ -47,6 +57,20 @@ public:
 private:
     static constexpr int kEmpty = -1;
 
+    // The table for count ids, with room for capacity before it grows.
+    template <class IdAt>
+    void make(qsizetype count, qsizetype capacity, IdAt idAt)
+    {
+        size_t slotCount = 16;
+        while (slotCount < size_t(capacity) * 2)
+            slotCount <<= 1;
+        m_slots.assign(slotCount, kEmpty);
+        m_seed = qGlobalQHashSeed();
+        m_count = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            place(idAt(i), int(i), idAt);
+    }
+
     template <class IdAt>
     void place(QStringView id, int at, IdAt idAt)
     {
@@ -54,6 +78,7 @@ private:
         for (size_t s = qHash(id, m_seed) & mask;; s = (s + 1) & mask) {
             int &slot = m_slots[s];
             if (slot == kEmpty || QStringView(idAt(slot)) == id) {
+                m_count += slot == kEmpty ? 1 : 0;
                 slot = at;
                 return;
             }
@@ -62,4 +87,6 @@ private:
 
     std::vector<int> m_slots;
     size_t m_seed = 0;
+    // Slots in use.
+    qsizetype m_count = 0;
 };
