@@ -21,6 +21,8 @@ public:
     {
         make(count, count, idAt);
     }
+    // The ids placed: fewer than the list's count when it holds an id more than once.
+    qsizetype count() const { return m_count; }
     void clear()
     {
         m_slots = {};
@@ -36,6 +38,37 @@ public:
             return;
         }
         place(id, at, idAt);
+    }
+
+    // Takes out the id at position at, which the list then removes: the positions after it move down by one.
+    // idAt reads the list as it was before the removal.
+    template <class IdAt>
+    void removeAt(int at, IdAt idAt)
+    {
+        if (m_slots.empty())
+            return;
+        const size_t mask = m_slots.size() - 1;
+        size_t hole = qHash(QStringView(idAt(at)), m_seed) & mask;
+        while (m_slots[hole] != at) {
+            if (m_slots[hole] == kEmpty)
+                return;
+            hole = (hole + 1) & mask;
+        }
+        // The slots after the hole that probed past it move back into it, so that every probe still meets its id
+        // before an empty slot.
+        for (size_t next = (hole + 1) & mask; m_slots[next] != kEmpty; next = (next + 1) & mask) {
+            const size_t home = qHash(QStringView(idAt(m_slots[next])), m_seed) & mask;
+            // Stays where it is when its first probe lies after the hole, up to it (going round the table).
+            if (((next - home) & mask) < ((next - hole) & mask))
+                continue;
+            m_slots[hole] = m_slots[next];
+            hole = next;
+        }
+        m_slots[hole] = kEmpty;
+        --m_count;
+        for (int &slot : m_slots)
+            if (slot > at)
+                --slot;
     }
 
     // The position of id (by idAt, the list the table was made from), -1 when it is not there.

@@ -3,6 +3,7 @@
 // update actions that replace them. Lists hold the records of the table in
 // force in delivery order, trashed items included; screens pick what to show.
 
+#include "data/orderedidset.h"
 #include "data/records.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ struct PromptListState {
     QList<model::PromptEntry> prompts;
     bool loaded = false;
     // A copy of the collapsed ids taken when the state was made.
-    QSet<QString> collapsedIds;
+    OrderedIdSet collapsedIds;
     // The positions of the records that alone changed since the state before, each in its place (every
     // other record, the order and the collapsed ids as they were): a screen updates only those. Empty
     // when the state says nothing of what changed.
@@ -32,7 +33,7 @@ struct PromptListState {
     QStringList collapseChanged;
 
     // Keeps `loaded`.
-    PromptListState copyWith(QList<model::PromptEntry> nextPrompts, QSet<QString> nextCollapsedIds) const
+    PromptListState copyWith(QList<model::PromptEntry> nextPrompts, OrderedIdSet nextCollapsedIds) const
     {
         return {std::move(nextPrompts), loaded, std::move(nextCollapsedIds), {}, {}};
     }
@@ -48,7 +49,7 @@ struct ReplaceCategoriesAction {
 struct ReplacePromptsAction {
     QList<model::PromptEntry> prompts;
     bool loaded = false;
-    QSet<QString> collapsedIds;
+    OrderedIdSet collapsedIds;
     PromptListState reduce() const { return {prompts, loaded, collapsedIds, {}, {}}; }
 };
 

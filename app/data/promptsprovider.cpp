@@ -129,14 +129,14 @@ void PromptsProvider::resetForSwitch()
 {
     collapsedSet() = std::exchange(m_switchCollapsed, {});
     m_collapsedShared = false;
-    dispatch({{}, false, collapsedSet().toSet()});
+    dispatch({{}, false, collapsedSet()});
 }
 
 bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts)
 {
     // Asked before the texts are shared: a set still shared with the state's answers at once, and sharing
     // the texts changes no member.
-    const bool collapsedChanged = m_state.collapsedIds != collapsedSet().toSet();
+    const bool collapsedChanged = m_state.collapsedIds != collapsedSet();
     const bool sharing = !readingPages() && !m_collapsedShared && !prompts.isEmpty();
     if (sharing) {
         m_collapsedShared = true;
@@ -147,7 +147,7 @@ bool PromptsProvider::applyPromptRowsUpdate(const QList<model::PromptEntry> &pro
     }
     if (m_state.loaded && !collapsedChanged && prompts == m_state.prompts)
         return false;
-    dispatch({prompts, !readingPages(), collapsedSet().toSet()});
+    dispatch({prompts, !readingPages(), collapsedSet()});
     // The set of collapsed ids is made on another thread, whose heap kept the texts of the ids until the
     // list's own replaced them (at 100,000 ids about 10 MB); with the rows of the pages and the list they
     // replaced, they are given back.
@@ -178,7 +178,7 @@ std::optional<bool> PromptsProvider::publishChangedRecord(qsizetype position, bo
 {
     // Anything else that changed (the collapsed ids, a list not in step with the rows) publishes the whole list.
     if (!m_state.loaded || position >= m_state.prompts.size() || m_state.prompts.at(position).id != held.at(position).id
-        || m_state.collapsedIds != collapsedSet().toSet())
+        || m_state.collapsedIds != collapsedSet())
         return std::nullopt;
     if (!changed)
         return false;
@@ -273,7 +273,7 @@ bool PromptsProvider::updateCollapsedIds(const QStringList &ids, bool collapsed)
 
 PromptListState PromptsProvider::publishCollapsedChange(const QStringList &ids)
 {
-    m_state = m_state.copyWith(m_state.prompts, collapsedSet().toSet());
+    m_state = m_state.copyWith(m_state.prompts, collapsedSet());
     m_state.collapseChanged = ids;
     emit stateChanged(m_state);
     // It names what changed from the state before this one only.
@@ -562,7 +562,7 @@ void PromptsProvider::showInOrder(const QList<qsizetype> &order)
     shown.reserve(prompts.size());
     for (const qsizetype i : order)
         shown << prompts.at(i);
-    dispatch({std::move(shown), m_state.loaded, collapsedSet().toSet()});
+    dispatch({std::move(shown), m_state.loaded, collapsedSet()});
 }
 
 QCoro::Task<PromptListState> PromptsProvider::setPromptCollapsed(QString id, bool collapsed)

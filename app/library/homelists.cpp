@@ -406,7 +406,7 @@ int HomeLists::filterIndex(const HomeFilter &filter) const
     return 0;
 }
 
-bool HomeLists::allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const
+bool HomeLists::allCollapsed(const QList<int> &base, const OrderedIdSet &collapsedIds) const
 {
     return std::all_of(base.begin(), base.end(), [&](int i) { return collapsedIds.contains(m_prompts->at(i).id); });
 }

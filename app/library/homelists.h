@@ -10,8 +10,9 @@
 // elsewhere (the prompt list's state) that it reads where it is, so that an
 // edit written there in place is not copied here.
 
-#include "data/records.h"
 #include "core/idpositions.h"
+#include "data/orderedidset.h"
+#include "data/records.h"
 
 #include <QHash>
 #include <QList>
@@ -74,7 +75,7 @@ public:
     // -1 in the trash view, 0 without a filter, else the filter's place among the active categories plus 1
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;
-    bool allCollapsed(const QList<int> &base, const QSet<QString> &collapsedIds) const;
+    bool allCollapsed(const QList<int> &base, const OrderedIdSet &collapsedIds) const;
     int promptIndexOf(const QString &id) const
     {
         return m_promptIndex.find(id, [this](int i) -> const QString & { return m_prompts->at(i).id; });

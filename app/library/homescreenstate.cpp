@@ -268,7 +268,7 @@ bool HomeScreenState::isCollapsed(int i) const
                                                  : m_listing.collapsedIds.contains(m_lists.prompts().at(i).id);
 }
 
-void HomeScreenState::takeCollapsedIds(const QSet<QString> &ids)
+void HomeScreenState::takeCollapsedIds(const OrderedIdSet &ids)
 {
     m_listing.collapsedIds = ids;
     const QList<model::PromptEntry> &prompts = m_lists.prompts();

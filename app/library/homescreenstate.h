@@ -190,7 +190,7 @@ private:
     // The shown list again: from the base list on, or (baseChanged false) for a new search over the same one.
     void refreshShown(bool baseChanged);
     bool isCollapsed(int i) const;
-    void takeCollapsedIds(const QSet<QString> &ids);
+    void takeCollapsedIds(const OrderedIdSet &ids);
     // After a state whose collapsed ids alone changed, for the ids it names; false when the records are not
     // the ones these lists hold, which then need the whole state.
     bool takeCollapseChange(const PromptListState &state);

@@ -6,6 +6,8 @@
 // wires. `runWhileShown` is the parts' "on the next turn of the event loop,
 // while the screen is still shown".
 
+#include "data/orderedidset.h"
+
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -47,7 +49,7 @@ struct HomeView {
 // filter applied) and the shown list (the search applied too, read from the
 // model that shows it), in order.
 struct HomeListing {
-    QSet<QString> collapsedIds;
+    OrderedIdSet collapsedIds;
     // The base list as positions in the lists' prompts (both owned by the home screen).
     const QList<int> *baseIndexes = nullptr;
     const HomeLists *lists = nullptr;

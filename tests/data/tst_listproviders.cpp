@@ -305,7 +305,7 @@ private slots:
         }
         f.prefs->setStringList("collapsed_prompt_ids", {"p1", "p2"});
         f.startProviders();
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"p1", "p2"}));
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>({"p1", "p2"}));
 
         f.signIn(StoreFixture::kUserA);
         QVERIFY(f.waitLoaded());
@@ -318,7 +318,7 @@ private slots:
         remove.deleteWhere(PromptEntriesLocalTable::tableName(), whereIdEquals("p1"));
         runTask(f.db->run(std::move(remove)));
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == 2; }));
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"p2"}));
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>({"p2"}));
         QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids"), std::optional<QStringList>(QStringList{"p2"}));
         QCOMPARE(listPromptInputKeys(*f.prefs), QStringList({"prompt_inputs_p2", "prompt_inputs_p3"}));
 
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(f.waitPrompts(
             [](const PromptListState &s) { return !s.prompts.isEmpty() && s.prompts.front().whenDeleted; }));
         QCOMPARE(listPromptInputKeys(*f.prefs), QStringList({"prompt_inputs_p3"}));
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"p2"})); // a trashed card keeps its state
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>({"p2"})); // a trashed card keeps its state
     }
 
     // The stored closed cards are made into a set on another thread as the app starts. Taps that come
@@ -349,7 +349,7 @@ private slots:
 
         stored.removeOne("closed-1");
         stored << "open";
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>(stored.cbegin(), stored.cend()));
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>(stored.cbegin(), stored.cend()));
         f.prompts->storePendingCollapsedChanges();
         QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value_or(QStringList()), stored);
     }
@@ -427,7 +427,7 @@ private slots:
         f.prefs->setStringList("collapsed_prompt_ids", {"kept"});
         f.service->setSignedIn(false);
         QVERIFY(f.waitLoaded());
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"kept"}));
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>({"kept"}));
     }
 };
 

@@ -143,7 +143,7 @@ private slots:
         runTask(f.prompts->upsertPrompt(prompt("open"), true, true));
         QTRY_COMPARE(f.prefs->getStringList("collapsed_prompt_ids").value_or(QStringList()), QStringList{"folded"});
         QVERIFY(f.waitPrompts([](const PromptListState &s) { return s.prompts.size() == 2; }));
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"folded"}));
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>({"folded"}));
     }
 
     void aSampleCategoryStaysASampleUntilEdited()
@@ -598,7 +598,7 @@ private slots:
         QCOMPARE(states.size(), 0);
 
         const PromptListState next = runTask(f.prompts->setPromptCollapsed("a", true));
-        QCOMPARE(next.collapsedIds, QSet<QString>({"a"}));
+        QCOMPARE(next.collapsedIds.toSet(), QSet<QString>({"a"}));
         QCOMPARE(next.prompts, f.prompts->state().prompts);
         QVERIFY(next.loaded);
         QCOMPARE(states.size(), 1);
@@ -607,7 +607,7 @@ private slots:
 
         runTask(f.prompts->setPromptsCollapsed({"b", "a"}, true));
         QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value(), QStringList({"a", "b"}));
-        QCOMPARE(f.prompts->state().collapsedIds, QSet<QString>({"a", "b"}));
+        QCOMPARE(f.prompts->state().collapsedIds.toSet(), QSet<QString>({"a", "b"}));
         runTask(f.prompts->setPromptsCollapsed({"a", "b"}, false));
         QCOMPARE(f.prefs->getStringList("collapsed_prompt_ids").value(), QStringList());
     }
