@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace db {
 namespace {
 
@@ -235,33 +237,14 @@ constexpr char kUuidPlace = 0x40;
 std::optional<QByteArray> lowerCaseUuidBytes(QStringView id)
 {
     constexpr qsizetype kUuidChars = 36;
-    if (id.size() != kUuidChars)
+    // Upper-case digits would read back lower-cased.
+    if (id.size() != kUuidChars || std::any_of(id.begin(), id.end(), [](QChar c) { return c >= u'A' && c <= u'F'; }))
         return std::nullopt;
-    QByteArray bytes(16, Qt::Uninitialized);
-    int at = 0;
-    int high = -1;
-    for (qsizetype i = 0; i < kUuidChars; ++i) {
-        const char16_t c = id.at(i).unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return std::nullopt;
-            continue;
-        }
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else
-            return std::nullopt;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes[at++] = char(high << 4 | digit);
-            high = -1;
-        }
-    }
-    return bytes;
+    // A text that is no UUID reads as the nil one.
+    const QUuid uuid = QUuid::fromString(id);
+    if (uuid.isNull() && id != QUuid().toString(QUuid::WithoutBraces))
+        return std::nullopt;
+    return uuid.toRfc4122();
 }
 
 } // namespace

@@ -406,7 +406,3 @@ int HomeLists::filterIndex(const HomeFilter &filter) const
     return 0;
 }
 
-bool HomeLists::allCollapsed(const QList<int> &base, const OrderedIdSet &collapsedIds) const
-{
-    return std::all_of(base.begin(), base.end(), [&](int i) { return collapsedIds.contains(m_prompts->at(i).id); });
-}

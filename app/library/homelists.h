@@ -11,7 +11,6 @@
 // edit written there in place is not copied here.
 
 #include "core/idpositions.h"
-#include "data/orderedidset.h"
 #include "data/records.h"
 
 #include <QHash>
@@ -75,7 +74,6 @@ public:
     // -1 in the trash view, 0 without a filter, else the filter's place among the active categories plus 1
     // (0 when it is not among them).
     int filterIndex(const HomeFilter &filter) const;
-    bool allCollapsed(const QList<int> &base, const OrderedIdSet &collapsedIds) const;
     int promptIndexOf(const QString &id) const
     {
         return m_promptIndex.find(id, [this](int i) -> const QString & { return m_prompts->at(i).id; });

@@ -293,6 +293,12 @@ private slots:
                                          << QStringLiteral("0F8E4C2A-9B1D-4E7F-A3C5-6D2B8E1F0A94") << qsizetype(37);
         QTest::newRow("braced uuid") << QStringLiteral("prompt_entries")
                                      << QStringLiteral("{0f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f0a9}") << qsizetype(38);
+        QTest::newRow("nil uuid") << QStringLiteral("prompt_entries")
+                                  << QStringLiteral("00000000-0000-0000-0000-000000000000") << qsizetype(17);
+        QTest::newRow("36 characters, a dash moved") << QStringLiteral("prompt_entries")
+                                                     << QStringLiteral("0f8e4c2a9-b1d-4e7f-a3c5-6d2b8e1f0a94") << qsizetype(37);
+        QTest::newRow("36 characters, not hexadecimal") << QStringLiteral("prompt_entries")
+                                                        << QStringLiteral("0f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f0a9g") << qsizetype(37);
         QTest::newRow("other id") << QStringLiteral("prompt_entries_local") << QStringLiteral("p01406") << qsizetype(7);
         QTest::newRow("non-ascii id") << QStringLiteral("prompt_entries") << QStringLiteral("größe") << qsizetype(8);
     }
