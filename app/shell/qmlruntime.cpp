@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QResource>
 
 #if defined(__GLIBC__)
@@ -44,6 +45,11 @@ void prepareQmlRuntime()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Texts are drawn as the desktop draws them, from the font's own glyphs at their size: the first frame
+    // then rasterises each glyph it shows rather than working out a distance field for it (at start about
+    // 5 ms of the first frame, and less memory), and small texts keep the font's hinting. Only a popup's
+    // opening (a menu, a dialog) scales its texts, for the moment it takes.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     ButtonKeys::install();
     for (const char *font : {":/fonts/brindlewick-material-icons.ttf", ":/fonts/brindlewick-mdi.ttf",
                              ":/fonts/brindlewick-services.ttf"}) {
