@@ -162,7 +162,6 @@ FocusScope {
             width: parent.width
             height: parent.height
             x: root.stepDirection * (1 - root.stepProgress) * width
-            enabled: root.stepDirection === 0
 
             Flickable {
                 id: scroll
@@ -254,7 +253,18 @@ FocusScope {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             model: sendModel
-            enabled: root.stepDirection === 0
+        }
+
+        // While a step slides the pages, the pointer reaches neither the pages nor the bar. Disabled instead, the
+        // bar and the incoming form would show in their disabled colours for the length of the slide and change
+        // back at its end, and every control of the form would be walked twice a step.
+        MouseArea {
+            objectName: "stepInputBlocker"
+            anchors.fill: parent
+            enabled: root.stepDirection !== 0
+            hoverEnabled: enabled
+            acceptedButtons: Qt.AllButtons
+            onWheel: function(wheel) { wheel.accepted = true }
         }
     }
 }

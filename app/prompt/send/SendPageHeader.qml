@@ -49,7 +49,8 @@ Rectangle {
             visible: AppShell.isDesktop
             enabled: root.model.hasPrevious
             contentItem: IconLabel { code: Texts.rightToLeft ? Icons.chevronRight : Icons.chevronLeft; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
-            ToolTip.visible: hovered
+            // Not while the step it started slides the page away under the pointer.
+            ToolTip.visible: hovered && !root.model.stepping
             ToolTip.text: Texts.common.previous
             onClicked: root.model.stepToNeighbour(-1)
         }
@@ -58,7 +59,7 @@ Rectangle {
             visible: AppShell.isDesktop
             enabled: root.model.hasNext
             contentItem: IconLabel { code: Texts.rightToLeft ? Icons.chevronLeft : Icons.chevronRight; color: parent.enabled ? Theme.onSurface : Theme.mutedSchemeColor }
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && !root.model.stepping
             ToolTip.text: Texts.common.nextAction
             onClicked: root.model.stepToNeighbour(1)
         }

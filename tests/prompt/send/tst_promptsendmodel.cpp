@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -362,6 +363,48 @@ private slots:
         QTRY_COMPARE(m->promptId(), QString("p2"));
         QTRY_VERIFY(!m->stepping());
         QVERIFY(Navigator::instance()->popPage());
+    }
+
+    // While a step slides, the form and the bar keep their colours (they stay enabled) and the pointer reaches
+    // neither; once it has ended, a click does what it says.
+    void stepBlocksThePointerOnly()
+    {
+        // The page an earlier case closed may still be fading out.
+        QTRY_VERIFY(!findIn(m_view->rootObject(), "promptSendPage"));
+        Navigator::instance()->pushPage("PromptSendPage.qml",
+            { { "promptId", "p1" }, { "promptIds", QStringList{ "p1", "p2" } }, { "stepDuration", 1500 } });
+        const auto close = qScopeGuard([this] {
+            while (Navigator::instance()->popPage()) {
+            }
+            if (!QTest::qWaitFor([this] { return !findIn(m_view->rootObject(), "promptSendPage"); }))
+                qWarning("the send page did not close");
+        });
+        QObject *page = nullptr;
+        QTRY_VERIFY((page = findIn(m_view->rootObject(), "promptSendPage")));
+        auto *m = page->property("model").value<PromptSendModel *>();
+        QTRY_VERIFY(findIn(page, "field_Who"));
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QTRY_COMPARE(m->promptId(), QString("p2"));
+        QVERIFY(m->stepping());
+        auto *copy = qobject_cast<QQuickItem *>(findIn(page, "copyTile"));
+        auto *x = qobject_cast<QQuickItem *>(findIn(page, "input_X"));
+        QVERIFY(copy && x);
+        auto *line = qobject_cast<QQuickItem *>(findIn(x, "inputText"));
+        QVERIFY(line);
+        QVERIFY(copy->isEnabled());
+        QVERIFY(line->isEnabled());
+        QVERIFY(qobject_cast<QQuickItem *>(findIn(page, "sendPageArea"))->isEnabled());
+        const auto centre = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+        // The incoming page slides in from outside the window: the click lands on it once it is halfway in.
+        QTRY_VERIFY(centre(line).x() < m_view->width() / 2);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(line));
+        QVERIFY(m->stepping());
+        QVERIFY(!line->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->stepping(), 5000);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(line));
+        QTRY_VERIFY(line->hasActiveFocus());
     }
 
     // A paragraph runs in its own text's direction; one without letters
