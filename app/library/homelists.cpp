@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 #include <utility>
 
@@ -95,8 +97,60 @@ QList<CompactText> loweredBodies(QList<CompactText> bodies)
 
 // Prompts whose lower-cased texts are made in one step of preparing a search.
 constexpr qsizetype kLoweredInOneStep = 256;
+// The same on a thread of its own, between its looks at whether it should stop.
+constexpr qsizetype kLoweredAwayInOneStep = 1024;
 
 } // namespace
+
+struct HomeLists::LoweredAway {
+    // The prompts as they were at the start, shared with the lists: a change there copies them first.
+    QList<model::PromptEntry> prompts;
+    // Made by the thread, in the order of prompts, as the lists keep them.
+    QString titleText;
+    QList<LoweredTitle> titles;
+    QList<Lowered> bodies;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::thread thread;
+
+    ~LoweredAway()
+    {
+        stop.store(true, std::memory_order_relaxed);
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void make()
+    {
+        try {
+            const qsizetype count = prompts.size();
+            titles.reserve(count);
+            bodies.reserve(count);
+            for (qsizetype from = 0; from < count && !stop.load(std::memory_order_relaxed);
+                 from += kLoweredAwayInOneStep) {
+                const qsizetype step = std::min(kLoweredAwayInOneStep, count - from);
+                QList<CompactText> some;
+                some.reserve(step);
+                for (qsizetype i = from; i < from + step; ++i) {
+                    const model::PromptEntry &p = prompts.at(i);
+                    some.append(p.prompt);
+                    const qsizetype start = titleText.size();
+                    titleText += p.title.toLower();
+                    titles.append({p.id, p.title, int(start), int(titleText.size() - start)});
+                }
+                const QList<CompactText> lowered = loweredBodies(some);
+                for (qsizetype k = 0; k < step; ++k)
+                    bodies.append({some.at(k), lowered.at(k)});
+            }
+        } catch (...) {
+            // What is missing is made on the lists' thread when it is taken in.
+        }
+        ended.store(true, std::memory_order_release);
+    }
+};
+
+HomeLists::HomeLists() = default;
+HomeLists::~HomeLists() = default;
 
 void HomeLists::takePrompts()
 {
@@ -225,6 +279,94 @@ bool HomeLists::prepareSearch(qint64 budgetMs) const
     }
     m_lowered = m_lowerTitles.size() == count;
     return m_lowered;
+}
+
+bool HomeLists::prepareSearchAway() const
+{
+    if (m_lowered) {
+        m_away.reset();
+        return true;
+    }
+    if (!m_away) {
+        m_away = std::make_unique<LoweredAway>();
+        m_away->prompts = *m_prompts;
+        LoweredAway *away = m_away.get();
+        away->thread = std::thread([away] { away->make(); });
+        return false;
+    }
+    if (!m_away->ended.load(std::memory_order_acquire))
+        return false;
+    m_away->thread.join();
+    if (!takeLoweredAway())
+        ensureLowered();
+    m_away.reset();
+    return true;
+}
+
+bool HomeLists::takeLoweredAway() const
+{
+    LoweredAway &away = *m_away;
+    const QList<model::PromptEntry> &then = away.prompts;
+    if (away.bodies.size() != then.size() || away.titles.size() != then.size())
+        return false;
+    const QList<model::PromptEntry> &prompts = *m_prompts;
+    m_titleText = away.titleText;
+    m_unusedTitleText = 0;
+    // The prompts' records are still the ones the thread read (any change would have copied them).
+    if (prompts.constData() == then.constData() && prompts.size() == then.size()) {
+        m_lowerTitles = std::move(away.titles);
+        m_lowerBodies = std::move(away.bodies);
+        m_lowered = true;
+        return true;
+    }
+    // Where a prompt stood then: at its place now while the list kept its order, else found by its id.
+    IdPositions thenIndex;
+    bool indexed = false;
+    const auto thenIdAt = [&then](int k) -> const QString & { return then.at(k).id; };
+    const auto placeThen = [&](qsizetype i) -> qsizetype {
+        const QString &id = prompts.at(i).id;
+        if (i < then.size() && then.at(i).id == id)
+            return i;
+        if (!indexed) {
+            thenIndex.build(then.size(), thenIdAt);
+            indexed = true;
+        }
+        return thenIndex.find(id, thenIdAt);
+    };
+    // The titles changed since go after the thread's in the titles' text.
+    qsizetype usedTitleText = 0;
+    m_lowerTitles.clear();
+    m_lowerTitles.reserve(prompts.size());
+    m_lowerBodies.clear();
+    m_lowerBodies.reserve(prompts.size());
+    // The bodies changed since, lowered here (read in one go where they are kept in the database).
+    QList<qsizetype> anew;
+    QList<CompactText> anewBodies;
+    for (qsizetype i = 0; i < prompts.size(); ++i) {
+        const model::PromptEntry &p = prompts.at(i);
+        const qsizetype k = placeThen(i);
+        if (k >= 0 && away.titles.at(k).from == p.title) {
+            m_lowerTitles.append(away.titles.at(k));
+            usedTitleText += m_lowerTitles.constLast().length;
+        } else {
+            m_lowerTitles.append(appendTitle(p.id, p.title, std::nullopt));
+        }
+        if (k >= 0 && away.bodies.at(k).from == p.prompt) {
+            m_lowerBodies.append(away.bodies.at(k));
+        } else {
+            anew.append(m_lowerBodies.size());
+            anewBodies.append(p.prompt);
+            m_lowerBodies.append({p.prompt, CompactText()});
+        }
+    }
+    const QList<CompactText> lowered = loweredBodies(std::move(anewBodies));
+    for (qsizetype n = 0; n < anew.size(); ++n)
+        m_lowerBodies[anew.at(n)].lowered = lowered.at(n);
+    m_unusedTitleText = std::max<qsizetype>(0, away.titleText.size() - usedTitleText);
+    if (m_unusedTitleText > m_titleText.size() / 2)
+        compactTitles();
+    m_lowered = true;
+    return true;
 }
 
 HomeLists::LoweredTitle HomeLists::appendTitle(const QString &id, const QString &from,

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,12 @@ QList<int> orderByCategory(const QList<model::PromptCategory> &activeCategories,
 
 class HomeLists {
 public:
+    HomeLists();
+    // Stops a making of the search's texts that is under way, and waits for its thread.
+    ~HomeLists();
+    HomeLists(const HomeLists &) = delete;
+    HomeLists &operator=(const HomeLists &) = delete;
+
     void setCategories(const QList<model::PromptCategory> &categories);
     void setPrompts(const QList<model::PromptEntry> &prompts);
     // The prompts of a list held elsewhere, read where it is: the holder keeps it alive and tells these
@@ -90,6 +97,11 @@ public:
     // passed; true once every prompt has them. Called while the search field is open and no key was
     // typed yet, so that the first key of a large library does not make them all at once.
     bool prepareSearch(qint64 budgetMs) const;
+    // Makes those texts on a thread of its own, over the prompts as they are now (shared with it, not
+    // copied), while this thread goes on drawing; called again, takes in what it made once it has finished,
+    // and makes here the texts of prompts changed since it started. True once every prompt has them.
+    bool prepareSearchAway() const;
+    bool isSearchPrepared() const { return m_lowered; }
 
 private:
     // A body and its lower-cased form, both in one byte a character when they are all Latin-1: at 100,000
@@ -106,6 +118,12 @@ private:
         int start = 0;
         int length = 0;
     };
+    // The lower-cased texts of the prompts as they were when a thread of its own started making them.
+    struct LoweredAway;
+    // Takes in what that thread made for the prompts still as they were, making the others' here; false
+    // when it ended before it made them all.
+    bool takeLoweredAway() const;
+    mutable std::unique_ptr<LoweredAway> m_away;
     // The lists of prompts() as it is now.
     void takePrompts();
     void recountPrompts();

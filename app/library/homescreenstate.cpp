@@ -81,15 +81,23 @@ void HomeScreenState::connectFilter()
     connect(m_filterPart, &HomeSearchFilter::filterChanged, this, &HomeScreenState::prepareSearchWhileOpen);
 }
 
+bool HomeScreenState::preparesSearchAway() const { return m_lists.prompts().size() > kSearchedHereAtMost; }
+
 void HomeScreenState::prepareSearchWhileOpen()
 {
-    if (m_preparingSearch || !m_filterPart->isSearchOpen())
+    if (m_preparingSearch || !(m_filterPart->isSearchOpen() || m_searchWaiting) || m_lists.isSearchPrepared())
         return;
     m_preparingSearch = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(preparesSearchAway() ? kSearchPreparePollMs : 0, this, [this] {
         m_preparingSearch = false;
-        if (m_filterPart->isSearchOpen() && !m_lists.prepareSearch(kSearchPrepareStepMs))
+        if (!(m_filterPart->isSearchOpen() || m_searchWaiting))
+            return;
+        const bool prepared = preparesSearchAway() ? m_lists.prepareSearchAway()
+                                                   : m_lists.prepareSearch(kSearchPrepareStepMs);
+        if (!prepared)
             prepareSearchWhileOpen();
+        else if (std::exchange(m_searchWaiting, false))
+            refreshSearch();
     });
 }
 
@@ -328,7 +336,16 @@ void HomeScreenState::refreshSearch()
 
 void HomeScreenState::refreshShown(bool baseChanged)
 {
-    const QString query = m_filterPart->searchQuery();
+    // Until the texts a search reads are made, the list shows the base list as it stands (rather than the
+    // window stopping while they are made), and then narrows it.
+    m_searchWaiting =
+        !m_filterPart->searchQuery().isEmpty() && !m_lists.isSearchPrepared() && preparesSearchAway();
+    if (m_searchWaiting) {
+        prepareSearchWhileOpen();
+        if (!baseChanged)
+            return;
+    }
+    const QString query = m_searchWaiting ? QString() : m_filterPart->searchQuery();
     const QList<model::PromptEntry> &prompts = m_lists.prompts();
     if (baseChanged) {
         // Records, categories, the mode or the marks may have changed: every row's data is made again.
@@ -358,6 +375,9 @@ void HomeScreenState::refreshShown(bool baseChanged)
 
 bool HomeScreenState::refreshChangedPrompts(const QList<qsizetype> &positions)
 {
+    // The rows shown are not yet the search's: the search runs whole.
+    if (m_searchWaiting)
+        return false;
     const QString query = m_filterPart->searchQuery();
     const HomeFilter &filter = m_filterPart->state();
     QList<int> rows;

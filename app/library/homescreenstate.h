@@ -204,9 +204,15 @@ private:
     // The shown list after the search text changed (the base list as it was).
     void refreshSearch();
     // While the search field is open, the lower-cased texts a search reads are made a few milliseconds a
-    // turn (kSearchPrepareStepMs), so that the first key finds them made.
+    // turn (kSearchPrepareStepMs), so that the first key finds them made; in a library of more than
+    // kSearchedHereAtMost prompts they are made on a thread of their own, looked at every
+    // kSearchPreparePollMs, and a search typed before they are made waits for them (the list stays as it
+    // was) rather than holding the window while they are made.
     void prepareSearchWhileOpen();
+    bool preparesSearchAway() const;
     static constexpr qint64 kSearchPrepareStepMs = 6;
+    static constexpr int kSearchPreparePollMs = 4;
+    static constexpr qsizetype kSearchedHereAtMost = 2000;
     // Changes the mode in one step; leaving select mode empties the selection
     // and leaving the reorder modes drops reorder's working copy.
     void enterMode(int mode);
@@ -216,6 +222,8 @@ private:
 
     HomeStores m_stores;
     bool m_preparingSearch = false;
+    // A search typed while the texts it reads were being made, shown once they are.
+    bool m_searchWaiting = false;
     SettingsNotifier *m_settingsNotifier = nullptr;
 
     HomeView m_view;

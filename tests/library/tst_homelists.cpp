@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -226,6 +227,67 @@ private slots:
         renewed.setPrompts(prompts);
         QVERIFY(!renewed.prepareSearch(0));
         QVERIFY(sameAsFresh(renewed));
+    }
+
+    // The lower-cased texts made on a thread of their own while the lists change (an edit in place, then a
+    // new list without one prompt, in another order, with a new one): what is taken in once the thread has
+    // finished is made anew for the prompts changed since it started, and finds what lists made from
+    // scratch find. A search that cannot wait makes them here and the thread's are dropped.
+    void aSearchPreparedAwayFindsWhatAFreshOneFinds()
+    {
+        const int count = testsupport::largeCount(4000);
+        QList<model::PromptEntry> prompts;
+        for (int i = 0; i < count; ++i)
+            prompts.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
+                                  QStringLiteral("Body %1").arg(i)));
+        const QStringList queries{QStringLiteral("alpha 3"), QStringLiteral("edited"), QStringLiteral("body 5"),
+                                  QStringLiteral("new body"), QStringLiteral("alpha 1"), QStringLiteral("fresh")};
+        const auto sameAsFresh = [&](const HomeLists &lists) {
+            HomeLists fresh;
+            fresh.setCategories({category("w", "Writing")});
+            fresh.setPrompts(prompts);
+            for (const QString &query : queries)
+                if (idsOf(lists, lists.applySearch(lists.baseList({}), query))
+                    != idsOf(fresh, fresh.applySearch(fresh.baseList({}), query)))
+                    return false;
+            return true;
+        };
+        HomeLists lists;
+        lists.setCategories({category("w", "Writing")});
+        lists.setPrompts(prompts);
+        QVERIFY(!lists.prepareSearchAway());
+        prompts[3].title = QStringLiteral("Edited");
+        QVERIFY(lists.updatePromptsInPlace(prompts, {3}));
+        prompts[5].prompt = QStringLiteral("New body");
+        prompts.removeAt(1);
+        std::reverse(prompts.begin(), prompts.end());
+        prompts.insert(10, prompt(QStringLiteral("fresh"), "w", QStringLiteral("Fresh one"), QStringLiteral("Body")));
+        lists.setPrompts(prompts);
+        QVERIFY(!lists.isSearchPrepared());
+        QTRY_VERIFY(lists.prepareSearchAway());
+        QVERIFY(lists.isSearchPrepared());
+        QVERIFY(sameAsFresh(lists));
+
+        HomeLists untouched;
+        untouched.setCategories({category("w", "Writing")});
+        untouched.setPrompts(prompts);
+        QVERIFY(!untouched.prepareSearchAway());
+        QTRY_VERIFY(untouched.prepareSearchAway());
+        QVERIFY(sameAsFresh(untouched));
+
+        HomeLists hurried;
+        hurried.setCategories({category("w", "Writing")});
+        hurried.setPrompts(prompts);
+        QVERIFY(!hurried.prepareSearchAway());
+        QVERIFY(sameAsFresh(hurried));
+        QVERIFY(hurried.isSearchPrepared());
+        QVERIFY(hurried.prepareSearchAway());
+
+        // Lists that go while their thread is making the texts wait for it and leave nothing behind.
+        auto gone = std::make_unique<HomeLists>();
+        gone->setPrompts(prompts);
+        QVERIFY(!gone->prepareSearchAway());
+        gone.reset();
     }
 
     // A list followed and changed where it is (rows gone, the order turned round, a title edited) after a

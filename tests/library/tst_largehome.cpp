@@ -104,6 +104,33 @@ private slots:
         QCOMPARE(shownIds(), expectedShown(QString()));
     }
 
+    // The library's first search (this test runs first): the texts it reads are made on a thread of their
+    // own, and a query typed before they are made leaves the list as it was, then shows what the search
+    // gives; an edit made meanwhile shows in it too.
+    void aFirstSearchWaitsForItsTexts()
+    {
+        QVERIFY(!m_state->lists().isSearchPrepared());
+        const QStringList before = shownIds();
+        // Opened by a key typed on the list, as the search field opens with it.
+        m_state->filter()->openSearch(QStringLiteral("prompt 1"));
+        QCOMPARE(shownIds(), before);
+        PromptListModel &model = *m_state->promptModel();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        const QString query = QStringLiteral("prompt 12");
+        m_state->filter()->setSearchText(query);
+        QCOMPARE(shownIds(), before);
+        QCOMPARE(changed.size() + removed.size(), 0);
+        model::PromptEntry entry = record(promptId(2999));
+        entry.title = QStringLiteral("Now a prompt 12 match");
+        edit(entry);
+        QTRY_VERIFY(m_state->lists().isSearchPrepared());
+        QTRY_COMPARE(record(entry.id).title, entry.title);
+        QTRY_COMPARE(shownIds(), expectedShown(query));
+        QVERIFY(shownIds().contains(entry.id));
+        QVERIFY(shownIds().size() < before.size());
+    }
+
     // What the home screen does not show is made when it first opens, not with the screen: the
     // categories tab, reorder and select mode's rows, a card's menu and the category filter menu.
     void hiddenPartsAreMadeWhenFirstOpened()
