@@ -44,6 +44,8 @@ Item {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
+        // The keys reach the page on top (the home screen's type-to-search and Escape) from the start.
+        focus: true
         // The pages' controls inherit the letter case from here.
         font: Theme.controlFont
         initialItem: HomeScreen {}

@@ -73,6 +73,9 @@ private slots:
         QVERIFY(find("homeScreen"));
         QCOMPARE(find("homeTitle")->property("text").toString(), QString("All Prompts"));
         QCOMPARE(find("homeTab2")->property("checked").toBool(), false);
+        // The keys reach it from the start: typing opens the search, Escape hides the panel.
+        auto *home = qobject_cast<QQuickItem *>(find("homeScreen"));
+        QTRY_VERIFY(home && home->hasActiveFocus());
     }
 
     void textsFollowTheLocale()
@@ -179,6 +182,25 @@ private slots:
         runTask(std::move(running));
         QVERIFY(!result.isValid()); // closed without a result
         QTRY_COMPARE(find("pageStack")->property("depth").toInt(), 1);
+    }
+
+    // The keys reach the home screen again once a page pushed over it has closed.
+    void theHomeScreenTakesTheKeysBack()
+    {
+        auto *home = qobject_cast<QQuickItem *>(find("homeScreen"));
+        QVERIFY(home);
+        QTRY_VERIFY(home->hasActiveFocus());
+        auto task = []() -> QCoro::Task<void> {
+            auto waiting = Navigator::instance()->pushAndWait("qrc:/test/ResultPage.qml", {});
+            co_await std::move(waiting);
+        };
+        auto running = task();
+        settle();
+        QTRY_VERIFY(!home->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        runTask(std::move(running));
+        QTRY_COMPARE(find("pageStack")->property("depth").toInt(), 1);
+        QTRY_VERIFY(home->hasActiveFocus());
     }
 
     // With a sheet or dialog open, Escape closes it and leaves the page
