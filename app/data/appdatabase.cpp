@@ -10,11 +10,14 @@
 #include <QJsonDocument>
 #include <QMutex>
 
+#include <vector>
+
 namespace db {
 namespace {
 
 // The bodies of a list's rows, which the list keeps as references (CompactText::keptElsewhere), read again by
-// table and id when shown or searched. Read on a connection of its own, from whichever thread asks.
+// table and id when shown or searched. Read from whichever thread asks, each read on a connection of its own
+// while it runs: reads from several threads (a search's texts made on a few) go side by side.
 class KeptBodies final : public CompactTextSource {
 public:
     KeptBodies(QString path, SqliteOpenOptions options) : m_path(std::move(path)), m_options(options) {}
@@ -30,29 +33,46 @@ public:
                 ids[i] = where->second;
             }
         }
-        QMutexLocker lock(&m_mutex);
+        std::unique_ptr<SqliteConnection> conn;
         try {
-            SqliteConnection &conn = connection();
+            conn = takeConnection();
             for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
                 for (qsizetype from = 0; from < it->size(); from += kIdsPerRead)
-                    readSome(conn, it.key(), it->mid(from, kIdsPerRead), ids, texts);
+                    readSome(*conn, it.key(), it->mid(from, kIdsPerRead), ids, texts);
             }
         } catch (...) {
             // The texts not read stay null: a screen shows nothing for them, a write refuses them.
             logging::logger(QStringLiteral("AppDatabase"))
                 .warning(QStringLiteral("Stored bodies could not be read"), describeCurrentException());
         }
+        if (conn)
+            giveBack(std::move(conn));
         return texts;
     }
 
 private:
     static constexpr qsizetype kIdsPerRead = 500;
+    // Connections kept open between reads: one, as most reads come one at a time (a read beside it opens
+    // one of its own for the while, rather than hold another connection's cache for ever).
+    static constexpr size_t kKeptConnections = 1;
 
-    SqliteConnection &connection()
+    std::unique_ptr<SqliteConnection> takeConnection()
     {
-        if (!m_conn)
-            m_conn = ConnectionPool::openReader(m_path, m_options);
-        return *m_conn;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_idle.empty()) {
+                std::unique_ptr<SqliteConnection> conn = std::move(m_idle.back());
+                m_idle.pop_back();
+                return conn;
+            }
+        }
+        return ConnectionPool::openReader(m_path, m_options);
+    }
+    void giveBack(std::unique_ptr<SqliteConnection> conn)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_idle.size() < kKeptConnections)
+            m_idle.push_back(std::move(conn));
     }
 
     static void readSome(SqliteConnection &conn, const QString &table, const QList<qsizetype> &which,
@@ -85,7 +105,7 @@ private:
     const QString m_path;
     const SqliteOpenOptions m_options;
     QMutex m_mutex;
-    std::unique_ptr<SqliteConnection> m_conn;
+    std::vector<std::unique_ptr<SqliteConnection>> m_idle;
 };
 
 } // namespace

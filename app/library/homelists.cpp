@@ -99,6 +99,8 @@ QList<CompactText> loweredBodies(QList<CompactText> bodies)
 constexpr qsizetype kLoweredInOneStep = 256;
 // The same on a thread of its own, between its looks at whether it should stop.
 constexpr qsizetype kLoweredAwayInOneStep = 1024;
+// The threads that make the bodies' lower-cased texts side by side, at most.
+constexpr qsizetype kLoweringThreads = 4;
 
 } // namespace
 
@@ -122,28 +124,52 @@ struct HomeLists::LoweredAway {
 
     void make()
     {
-        try {
-            const qsizetype count = prompts.size();
-            titles.reserve(count);
-            bodies.reserve(count);
-            for (qsizetype from = 0; from < count && !stop.load(std::memory_order_relaxed);
-                 from += kLoweredAwayInOneStep) {
-                const qsizetype step = std::min(kLoweredAwayInOneStep, count - from);
-                QList<CompactText> some;
-                some.reserve(step);
-                for (qsizetype i = from; i < from + step; ++i) {
-                    const model::PromptEntry &p = prompts.at(i);
-                    some.append(p.prompt);
-                    const qsizetype start = titleText.size();
-                    titleText += p.title.toLower();
-                    titles.append({p.id, p.title, int(start), int(titleText.size() - start)});
+        const qsizetype count = prompts.size();
+        // The bodies (most of the work: those kept in the database are read) in a few parts side by side,
+        // the titles here meanwhile.
+        std::atomic<bool> failed{false};
+        bodies.resize(count);
+        Lowered *made = bodies.data();
+        const auto lowerPart = [this, made, &failed](qsizetype begin, qsizetype end) {
+            try {
+                for (qsizetype from = begin; from < end && !stop.load(std::memory_order_relaxed);
+                     from += kLoweredAwayInOneStep) {
+                    const qsizetype step = std::min(kLoweredAwayInOneStep, end - from);
+                    QList<CompactText> some;
+                    some.reserve(step);
+                    for (qsizetype i = from; i < from + step; ++i)
+                        some.append(prompts.at(i).prompt);
+                    const QList<CompactText> lowered = loweredBodies(some);
+                    for (qsizetype k = 0; k < step; ++k)
+                        made[from + k] = {some.at(k), lowered.at(k)};
                 }
-                const QList<CompactText> lowered = loweredBodies(some);
-                for (qsizetype k = 0; k < step; ++k)
-                    bodies.append({some.at(k), lowered.at(k)});
+            } catch (...) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+        };
+        const qsizetype parts = std::clamp<qsizetype>(
+            std::min<qsizetype>(count / kLoweredAwayInOneStep, std::thread::hardware_concurrency()), 1,
+            kLoweringThreads);
+        std::vector<std::thread> helpers;
+        for (qsizetype part = 0; part < parts; ++part)
+            helpers.emplace_back(lowerPart, count * part / parts, count * (part + 1) / parts);
+        try {
+            titles.reserve(count);
+            for (qsizetype i = 0; i < count && !stop.load(std::memory_order_relaxed); ++i) {
+                const model::PromptEntry &p = prompts.at(i);
+                const qsizetype start = titleText.size();
+                titleText += p.title.toLower();
+                titles.append({p.id, p.title, int(start), int(titleText.size() - start)});
             }
         } catch (...) {
-            // What is missing is made on the lists' thread when it is taken in.
+            failed.store(true, std::memory_order_relaxed);
+        }
+        for (std::thread &helper : helpers)
+            helper.join();
+        // Whatever is missing is made on the lists' thread when it is taken in.
+        if (failed.load(std::memory_order_relaxed) || stop.load(std::memory_order_relaxed)) {
+            titles.clear();
+            bodies.clear();
         }
         ended.store(true, std::memory_order_release);
     }

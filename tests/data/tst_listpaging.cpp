@@ -11,6 +11,9 @@
 #include <QCoro/QCoroTask>
 #include <sqlite3.h>
 
+#include <thread>
+#include <vector>
+
 using namespace db;
 
 namespace {
@@ -567,6 +570,21 @@ private slots:
         }
         for (const qsizetype i : {qsizetype(0), bodies.size() / 2, bodies.size() - 1})
             QCOMPARE(s.prompts.at(i).prompt.toString(), stored.value(s.prompts.at(i).id));
+        // Read from a few threads at once (as a search's texts are made), each read on a connection of its own.
+        constexpr int kThreads = 4;
+        std::vector<QList<CompactText>> parts(kThreads);
+        for (qsizetype i = 0; i < s.prompts.size(); ++i)
+            parts[size_t(i % kThreads)].append(s.prompts.at(i).prompt);
+        std::vector<std::thread> readers;
+        for (QList<CompactText> &part : parts)
+            readers.emplace_back([&part] { CompactText::readEach(part); });
+        for (std::thread &reader : readers)
+            reader.join();
+        for (qsizetype i = 0; i < s.prompts.size(); ++i) {
+            const CompactText &read = parts[size_t(i % kThreads)].at(i / kThreads);
+            QVERIFY(!read.isKeptElsewhere());
+            QCOMPARE(read.toString(), stored.value(s.prompts.at(i).id));
+        }
     }
 
     // A record of the list writes its body back as stored although it holds only a reference to it; one
