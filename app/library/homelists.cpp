@@ -1,5 +1,7 @@
 #include "library/homelists.h"
 
+#include "core/heaptrim.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -326,6 +328,8 @@ bool HomeLists::prepareSearchAway() const
     if (!takeLoweredAway())
         ensureLowered();
     m_away.reset();
+    // The threads' reading freed about as much as it keeps, in heaps of their own.
+    trimHeapSoon();
     return true;
 }
 
