@@ -103,6 +103,9 @@ constexpr qsizetype kLoweredInOneStep = 256;
 constexpr qsizetype kLoweredAwayInOneStep = 1024;
 // The threads that make the bodies' lower-cased texts side by side, at most.
 constexpr qsizetype kLoweringThreads = 4;
+// Bodies changed since such a thread started that are lowered on the lists' thread as its texts are taken in,
+// at most: with more (a list replaced whole) it starts again over the prompts as they are.
+constexpr qsizetype kLoweredHereAtMost = 2000;
 
 } // namespace
 
@@ -325,20 +328,23 @@ bool HomeLists::prepareSearchAway() const
     if (!m_away->ended.load(std::memory_order_acquire))
         return false;
     m_away->thread.join();
-    if (!takeLoweredAway())
-        ensureLowered();
+    const TakenIn taken = takeLoweredAway();
     m_away.reset();
+    if (taken == TakenIn::Outdated)
+        return prepareSearchAway();
+    if (taken == TakenIn::Unfinished)
+        ensureLowered();
     // The threads' reading freed about as much as it keeps, in heaps of their own.
     trimHeapSoon();
     return true;
 }
 
-bool HomeLists::takeLoweredAway() const
+HomeLists::TakenIn HomeLists::takeLoweredAway() const
 {
     LoweredAway &away = *m_away;
     const QList<model::PromptEntry> &then = away.prompts;
     if (away.bodies.size() != then.size() || away.titles.size() != then.size())
-        return false;
+        return TakenIn::Unfinished;
     const QList<model::PromptEntry> &prompts = *m_prompts;
     m_titleText = away.titleText;
     m_unusedTitleText = 0;
@@ -347,7 +353,7 @@ bool HomeLists::takeLoweredAway() const
         m_lowerTitles = std::move(away.titles);
         m_lowerBodies = std::move(away.bodies);
         m_lowered = true;
-        return true;
+        return TakenIn::Taken;
     }
     // Where a prompt stood then: at its place now while the list kept its order, else found by its id.
     IdPositions thenIndex;
@@ -384,6 +390,12 @@ bool HomeLists::takeLoweredAway() const
         if (k >= 0 && away.bodies.at(k).from == p.prompt) {
             m_lowerBodies.append(away.bodies.at(k));
         } else {
+            if (anew.size() == kLoweredHereAtMost) {
+                m_lowerTitles.clear();
+                m_lowerBodies.clear();
+                m_titleText.clear();
+                return TakenIn::Outdated;
+            }
             anew.append(m_lowerBodies.size());
             anewBodies.append(p.prompt);
             m_lowerBodies.append({p.prompt, CompactText()});
@@ -396,7 +408,7 @@ bool HomeLists::takeLoweredAway() const
     if (m_unusedTitleText > m_titleText.size() / 2)
         compactTitles();
     m_lowered = true;
-    return true;
+    return TakenIn::Taken;
 }
 
 HomeLists::LoweredTitle HomeLists::appendTitle(const QString &id, const QString &from,

@@ -120,9 +120,11 @@ private:
     };
     // The lower-cased texts of the prompts as they were when a thread of its own started making them.
     struct LoweredAway;
-    // Takes in what that thread made for the prompts still as they were, making the others' here; false
-    // when it ended before it made them all.
-    bool takeLoweredAway() const;
+    // Takes in what that thread made for the prompts still as they were, making the others' here: Taken, or
+    // Unfinished when it ended before it made them all, or Outdated when too many prompts changed meanwhile
+    // (a list replaced whole) to make theirs here.
+    enum class TakenIn { Taken, Unfinished, Outdated };
+    TakenIn takeLoweredAway() const;
     mutable std::unique_ptr<LoweredAway> m_away;
     // The lists of prompts() as it is now.
     void takePrompts();

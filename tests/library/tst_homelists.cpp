@@ -268,6 +268,21 @@ private slots:
         QVERIFY(lists.isSearchPrepared());
         QVERIFY(sameAsFresh(lists));
 
+        // A list replaced whole meanwhile (another account's): the thread makes its texts again.
+        HomeLists replaced;
+        replaced.setCategories({category("w", "Writing")});
+        replaced.setPrompts(prompts);
+        QVERIFY(!replaced.prepareSearchAway());
+        const QList<model::PromptEntry> before = prompts;
+        for (int i = 0; i < prompts.size(); ++i) {
+            prompts[i].id = QStringLiteral("other%1").arg(i);
+            prompts[i].prompt = QStringLiteral("Other body %1 edited").arg(i);
+        }
+        replaced.setPrompts(prompts);
+        QTRY_VERIFY(replaced.prepareSearchAway());
+        QVERIFY(sameAsFresh(replaced));
+        prompts = before;
+
         HomeLists untouched;
         untouched.setCategories({category("w", "Writing")});
         untouched.setPrompts(prompts);
