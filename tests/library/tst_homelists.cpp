@@ -30,6 +30,16 @@ model::PromptEntry prompt(const QString &id, const QString &categoryId, const QS
     return {id, id, title.isEmpty() ? id : title, body, categoryId, at(0), deleted};
 }
 
+// Prompts "p0", "p1", … in one category, titled "Alpha N" with the body "Body N".
+QList<model::PromptEntry> numberedPrompts(int count)
+{
+    QList<model::PromptEntry> prompts;
+    for (int i = 0; i < count; ++i)
+        prompts.append(
+            prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i), QStringLiteral("Body %1").arg(i)));
+    return prompts;
+}
+
 QStringList idsOf(const HomeLists &lists, const QList<int> &indexes)
 {
     QStringList ids;
@@ -193,11 +203,7 @@ private slots:
     // finds what a search over lists made from scratch finds.
     void aSearchPreparedInStepsFindsWhatAFreshOneFinds()
     {
-        const int count = testsupport::largeCount(4000);
-        QList<model::PromptEntry> prompts;
-        for (int i = 0; i < count; ++i)
-            prompts.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
-                                  QStringLiteral("Body %1").arg(i)));
+        QList<model::PromptEntry> prompts = numberedPrompts(testsupport::largeCount(4000));
         const auto sameAsFresh = [&](const HomeLists &lists) {
             HomeLists fresh;
             fresh.setCategories({category("w", "Writing")});
@@ -235,73 +241,70 @@ private slots:
     // scratch find. A search that cannot wait makes them here and the thread's are dropped.
     void aSearchPreparedAwayFindsWhatAFreshOneFinds()
     {
-        const int count = testsupport::largeCount(4000);
-        QList<model::PromptEntry> prompts;
-        for (int i = 0; i < count; ++i)
-            prompts.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
-                                  QStringLiteral("Body %1").arg(i)));
+        QList<model::PromptEntry> prompts = numberedPrompts(testsupport::largeCount(4000));
         const QStringList queries{QStringLiteral("alpha 3"), QStringLiteral("edited"), QStringLiteral("body 5"),
                                   QStringLiteral("new body"), QStringLiteral("alpha 1"), QStringLiteral("fresh")};
+        // Lists over the prompts as they are now.
+        const auto listsOf = [&prompts] {
+            auto lists = std::make_unique<HomeLists>();
+            lists->setCategories({category("w", "Writing")});
+            lists->setPrompts(prompts);
+            return lists;
+        };
+        // The same, their thread started (it has not been taken in yet).
+        const auto startedAway = [&listsOf] {
+            auto lists = listsOf();
+            return lists->prepareSearchAway() ? nullptr : std::move(lists);
+        };
         const auto sameAsFresh = [&](const HomeLists &lists) {
-            HomeLists fresh;
-            fresh.setCategories({category("w", "Writing")});
-            fresh.setPrompts(prompts);
+            const auto fresh = listsOf();
             for (const QString &query : queries)
                 if (idsOf(lists, lists.applySearch(lists.baseList({}), query))
-                    != idsOf(fresh, fresh.applySearch(fresh.baseList({}), query)))
+                    != idsOf(*fresh, fresh->applySearch(fresh->baseList({}), query)))
                     return false;
             return true;
         };
-        HomeLists lists;
-        lists.setCategories({category("w", "Writing")});
-        lists.setPrompts(prompts);
-        QVERIFY(!lists.prepareSearchAway());
+        const auto lists = startedAway();
+        QVERIFY(lists);
         prompts[3].title = QStringLiteral("Edited");
-        QVERIFY(lists.updatePromptsInPlace(prompts, {3}));
+        QVERIFY(lists->updatePromptsInPlace(prompts, {3}));
         prompts[5].prompt = QStringLiteral("New body");
         prompts.removeAt(1);
         std::reverse(prompts.begin(), prompts.end());
         prompts.insert(10, prompt(QStringLiteral("fresh"), "w", QStringLiteral("Fresh one"), QStringLiteral("Body")));
-        lists.setPrompts(prompts);
-        QVERIFY(!lists.isSearchPrepared());
-        QTRY_VERIFY(lists.prepareSearchAway());
-        QVERIFY(lists.isSearchPrepared());
-        QVERIFY(sameAsFresh(lists));
+        lists->setPrompts(prompts);
+        QVERIFY(!lists->isSearchPrepared());
+        QTRY_VERIFY(lists->prepareSearchAway());
+        QVERIFY(lists->isSearchPrepared());
+        QVERIFY(sameAsFresh(*lists));
 
         // A list replaced whole meanwhile (another account's): the thread makes its texts again.
-        HomeLists replaced;
-        replaced.setCategories({category("w", "Writing")});
-        replaced.setPrompts(prompts);
-        QVERIFY(!replaced.prepareSearchAway());
+        const auto replaced = startedAway();
+        QVERIFY(replaced);
         const QList<model::PromptEntry> before = prompts;
         for (int i = 0; i < prompts.size(); ++i) {
             prompts[i].id = QStringLiteral("other%1").arg(i);
             prompts[i].prompt = QStringLiteral("Other body %1 edited").arg(i);
         }
-        replaced.setPrompts(prompts);
-        QTRY_VERIFY(replaced.prepareSearchAway());
-        QVERIFY(sameAsFresh(replaced));
+        replaced->setPrompts(prompts);
+        QTRY_VERIFY(replaced->prepareSearchAway());
+        QVERIFY(sameAsFresh(*replaced));
         prompts = before;
 
-        HomeLists untouched;
-        untouched.setCategories({category("w", "Writing")});
-        untouched.setPrompts(prompts);
-        QVERIFY(!untouched.prepareSearchAway());
-        QTRY_VERIFY(untouched.prepareSearchAway());
-        QVERIFY(sameAsFresh(untouched));
+        const auto untouched = startedAway();
+        QVERIFY(untouched);
+        QTRY_VERIFY(untouched->prepareSearchAway());
+        QVERIFY(sameAsFresh(*untouched));
 
-        HomeLists hurried;
-        hurried.setCategories({category("w", "Writing")});
-        hurried.setPrompts(prompts);
-        QVERIFY(!hurried.prepareSearchAway());
-        QVERIFY(sameAsFresh(hurried));
-        QVERIFY(hurried.isSearchPrepared());
-        QVERIFY(hurried.prepareSearchAway());
+        const auto hurried = startedAway();
+        QVERIFY(hurried);
+        QVERIFY(sameAsFresh(*hurried));
+        QVERIFY(hurried->isSearchPrepared());
+        QVERIFY(hurried->prepareSearchAway());
 
         // Lists that go while their thread is making the texts wait for it and leave nothing behind.
-        auto gone = std::make_unique<HomeLists>();
-        gone->setPrompts(prompts);
-        QVERIFY(!gone->prepareSearchAway());
+        auto gone = startedAway();
+        QVERIFY(gone);
         gone.reset();
     }
 
@@ -311,10 +314,7 @@ private slots:
     void aListChangedWhereItIsIsFoundById()
     {
         const int count = testsupport::largeCount(4000);
-        QList<model::PromptEntry> held;
-        for (int i = 0; i < count; ++i)
-            held.append(prompt(QStringLiteral("p%1").arg(i), "w", QStringLiteral("Alpha %1").arg(i),
-                               QStringLiteral("Body %1").arg(i)));
+        QList<model::PromptEntry> held = numberedPrompts(count);
         HomeLists lists;
         lists.setCategories({category("w", "Writing")});
         lists.followPrompts(held);
