@@ -188,43 +188,69 @@ void HomeLists::takePrompts()
     m_searches.clear();
     const QList<model::PromptEntry> &prompts = *m_prompts;
     // Texts that did not change keep their lower-cased forms.
-    const IdPositions previousIndex = std::exchange(m_promptIndex, {});
     const QList<LoweredTitle> previousTitles = std::exchange(m_lowerTitles, {});
     const QString previousTitleText = std::exchange(m_titleText, {});
     m_unusedTitleText = 0;
     const QList<Lowered> previousBodies = std::exchange(m_lowerBodies, {});
     m_promptIndex.build(prompts.size(), [&prompts](int i) -> const QString & { return prompts.at(i).id; });
-    const auto previousIdAt = [&previousTitles](int i) -> const QString & { return previousTitles.at(i).id; };
-    if (m_lowered) {
-        m_lowerTitles.reserve(prompts.size());
-        m_titleText.reserve(previousTitleText.size());
-        m_lowerBodies.reserve(prompts.size());
-        // The bodies to lower anew, read in one go where they are kept in the database.
-        QList<qsizetype> anew;
-        QList<CompactText> anewBodies;
-        for (const model::PromptEntry &p : prompts) {
-            const int was = previousIndex.find(p.id, previousIdAt);
-            const bool same = was >= 0 && p.prompt == previousBodies.at(was).from;
-            if (!same) {
-                anew.append(m_lowerBodies.size());
-                anewBodies.append(p.prompt);
-            }
-            m_lowerBodies.append({p.prompt, same ? previousBodies.at(was).lowered : CompactText()});
-            if (was < 0) {
-                m_lowerTitles.append(appendTitle(p.id, p.title, std::nullopt));
-                continue;
-            }
-            const LoweredTitle &title = previousTitles.at(was);
-            m_lowerTitles.append(
-                appendTitle(p.id, p.title, p.title == title.from ? std::optional<QStringView>(
-                                         QStringView(previousTitleText).sliced(title.start, title.length))
-                                                           : std::nullopt));
-        }
-        const QList<CompactText> lowered = loweredBodies(std::move(anewBodies));
-        for (qsizetype k = 0; k < anew.size(); ++k)
-            m_lowerBodies[anew.at(k)].lowered = lowered.at(k);
-    }
+    if (m_lowered)
+        carryLowered(previousTitles, previousTitleText, previousBodies, std::numeric_limits<qsizetype>::max());
     recountPrompts();
+}
+
+bool HomeLists::carryLowered(const QList<LoweredTitle> &titles, const QString &titleText,
+                             const QList<Lowered> &bodies, qsizetype mostMadeHere) const
+{
+    const QList<model::PromptEntry> &prompts = *m_prompts;
+    // Where a prompt stood among the earlier texts: at its place now while the list kept its order, else
+    // found by its id.
+    IdPositions earlierIndex;
+    bool indexed = false;
+    const auto earlierIdAt = [&titles](int k) -> const QString & { return titles.at(k).id; };
+    const auto placeEarlier = [&](qsizetype i) -> qsizetype {
+        const QString &id = prompts.at(i).id;
+        if (i < titles.size() && titles.at(i).id == id)
+            return i;
+        if (!indexed) {
+            earlierIndex.build(titles.size(), earlierIdAt);
+            indexed = true;
+        }
+        return earlierIndex.find(id, earlierIdAt);
+    };
+    m_titleText.clear();
+    m_titleText.reserve(titleText.size());
+    m_unusedTitleText = 0;
+    m_lowerTitles.clear();
+    m_lowerTitles.reserve(prompts.size());
+    m_lowerBodies.clear();
+    m_lowerBodies.reserve(prompts.size());
+    // The bodies to lower anew, read in one go where they are kept in the database.
+    QList<qsizetype> anew;
+    QList<CompactText> anewBodies;
+    for (qsizetype i = 0; i < prompts.size(); ++i) {
+        const model::PromptEntry &p = prompts.at(i);
+        const qsizetype k = placeEarlier(i);
+        const bool sameBody = k >= 0 && p.prompt == bodies.at(k).from;
+        if (!sameBody) {
+            if (anew.size() == mostMadeHere) {
+                m_lowerTitles.clear();
+                m_lowerBodies.clear();
+                m_titleText.clear();
+                return false;
+            }
+            anew.append(m_lowerBodies.size());
+            anewBodies.append(p.prompt);
+        }
+        m_lowerBodies.append({p.prompt, sameBody ? bodies.at(k).lowered : CompactText()});
+        std::optional<QStringView> title;
+        if (k >= 0 && p.title == titles.at(k).from)
+            title = QStringView(titleText).sliced(titles.at(k).start, titles.at(k).length);
+        m_lowerTitles.append(appendTitle(p.id, p.title, title));
+    }
+    const QList<CompactText> lowered = loweredBodies(std::move(anewBodies));
+    for (qsizetype n = 0; n < anew.size(); ++n)
+        m_lowerBodies[anew.at(n)].lowered = lowered.at(n);
+    return true;
 }
 
 bool HomeLists::updatePromptsInPlace(const QList<model::PromptEntry> &prompts, const QList<qsizetype> &positions)
@@ -345,68 +371,15 @@ HomeLists::TakenIn HomeLists::takeLoweredAway() const
     const QList<model::PromptEntry> &then = away.prompts;
     if (away.bodies.size() != then.size() || away.titles.size() != then.size())
         return TakenIn::Unfinished;
-    const QList<model::PromptEntry> &prompts = *m_prompts;
-    m_titleText = away.titleText;
-    m_unusedTitleText = 0;
     // The prompts' records are still the ones the thread read (any change would have copied them).
-    if (prompts.constData() == then.constData() && prompts.size() == then.size()) {
+    if (m_prompts->constData() == then.constData() && m_prompts->size() == then.size()) {
+        m_titleText = away.titleText;
+        m_unusedTitleText = 0;
         m_lowerTitles = std::move(away.titles);
         m_lowerBodies = std::move(away.bodies);
-        m_lowered = true;
-        return TakenIn::Taken;
+    } else if (!carryLowered(away.titles, away.titleText, away.bodies, kLoweredHereAtMost)) {
+        return TakenIn::Outdated;
     }
-    // Where a prompt stood then: at its place now while the list kept its order, else found by its id.
-    IdPositions thenIndex;
-    bool indexed = false;
-    const auto thenIdAt = [&then](int k) -> const QString & { return then.at(k).id; };
-    const auto placeThen = [&](qsizetype i) -> qsizetype {
-        const QString &id = prompts.at(i).id;
-        if (i < then.size() && then.at(i).id == id)
-            return i;
-        if (!indexed) {
-            thenIndex.build(then.size(), thenIdAt);
-            indexed = true;
-        }
-        return thenIndex.find(id, thenIdAt);
-    };
-    // The titles changed since go after the thread's in the titles' text.
-    qsizetype usedTitleText = 0;
-    m_lowerTitles.clear();
-    m_lowerTitles.reserve(prompts.size());
-    m_lowerBodies.clear();
-    m_lowerBodies.reserve(prompts.size());
-    // The bodies changed since, lowered here (read in one go where they are kept in the database).
-    QList<qsizetype> anew;
-    QList<CompactText> anewBodies;
-    for (qsizetype i = 0; i < prompts.size(); ++i) {
-        const model::PromptEntry &p = prompts.at(i);
-        const qsizetype k = placeThen(i);
-        if (k >= 0 && away.titles.at(k).from == p.title) {
-            m_lowerTitles.append(away.titles.at(k));
-            usedTitleText += m_lowerTitles.constLast().length;
-        } else {
-            m_lowerTitles.append(appendTitle(p.id, p.title, std::nullopt));
-        }
-        if (k >= 0 && away.bodies.at(k).from == p.prompt) {
-            m_lowerBodies.append(away.bodies.at(k));
-        } else {
-            if (anew.size() == kLoweredHereAtMost) {
-                m_lowerTitles.clear();
-                m_lowerBodies.clear();
-                m_titleText.clear();
-                return TakenIn::Outdated;
-            }
-            anew.append(m_lowerBodies.size());
-            anewBodies.append(p.prompt);
-            m_lowerBodies.append({p.prompt, CompactText()});
-        }
-    }
-    const QList<CompactText> lowered = loweredBodies(std::move(anewBodies));
-    for (qsizetype n = 0; n < anew.size(); ++n)
-        m_lowerBodies[anew.at(n)].lowered = lowered.at(n);
-    m_unusedTitleText = std::max<qsizetype>(0, away.titleText.size() - usedTitleText);
-    if (m_unusedTitleText > m_titleText.size() / 2)
-        compactTitles();
     m_lowered = true;
     return TakenIn::Taken;
 }

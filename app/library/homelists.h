@@ -126,6 +126,11 @@ private:
     enum class TakenIn { Taken, Unfinished, Outdated };
     TakenIn takeLoweredAway() const;
     mutable std::unique_ptr<LoweredAway> m_away;
+    // Makes the lower-cased texts of prompts() from earlier ones (titles with the text they lie in, and bodies,
+    // in one order): each carried over where its prompt, found by id, has the same title or body, the others
+    // made here. False, with none made, when more than mostMadeHere bodies would be made here.
+    bool carryLowered(const QList<LoweredTitle> &titles, const QString &titleText, const QList<Lowered> &bodies,
+                      qsizetype mostMadeHere) const;
     // The lists of prompts() as it is now.
     void takePrompts();
     void recountPrompts();
