@@ -16,6 +16,165 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// What a load needs of the file: whether it is there and opens, and its parsed document (its bytes too when
+// they are no JSON object, for the copy kept aside).
+struct FileRead {
+    bool exists = false;
+    bool opened = false;
+    QString openError;
+    QByteArray bytes;
+    QJsonDocument doc;
+    QString parseError;
+    // The file as it was read, to tell whether it changed since.
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+FileRead readFile(const QString &path)
+{
+    FileRead read;
+    QFile file(path);
+    if (!file.exists())
+        return read;
+    read.exists = true;
+    const QFileInfo info(path);
+    read.size = info.size();
+    read.modified = info.lastModified();
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.openError = file.errorString();
+        return read;
+    }
+    read.opened = true;
+    read.bytes = file.readAll();
+    QJsonParseError error{};
+    read.doc = QJsonDocument::fromJson(read.bytes, &error);
+    if (read.doc.isObject())
+        read.bytes.clear();
+    else
+        read.parseError = read.doc.isNull() ? error.errorString() : QStringLiteral("not a JSON object");
+    return read;
+}
+
+struct ReadAhead {
+    QString path;
+    std::future<FileRead> result;
+};
+
+std::mutex &readAheadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<ReadAhead> &pendingReadAhead()
+{
+    static std::optional<ReadAhead> pending;
+    return pending;
+}
+
+// The read started ahead for path, once; nothing when none was or the file changed since it was read.
+std::optional<FileRead> takeReadAhead(const QString &path)
+{
+    std::optional<ReadAhead> ahead;
+    {
+        const std::lock_guard lock(readAheadMutex());
+        if (!pendingReadAhead() || pendingReadAhead()->path != path)
+            return std::nullopt;
+        ahead = std::move(pendingReadAhead());
+        pendingReadAhead().reset();
+    }
+    FileRead read = ahead->result.get();
+    const QFileInfo now(path);
+    if (now.exists() != read.exists
+        || (read.exists && (now.size() != read.size || now.lastModified() != read.modified)))
+        return std::nullopt;
+    return read;
+}
+
+// Appends text as a JSON string. A text of ASCII without a quote, backslash or control character (every id is
+// one) is copied byte for byte, another plain text (no surrogate either) as UTF-8; any other is written by Qt's
+// own writer.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    const auto plain = [](char16_t u) { return u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u); };
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + 2);
+    char *to = out.data() + start;
+    *to++ = '"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || !plain(u)) {
+            out.truncate(start);
+            if (std::all_of(text.cbegin(), text.cend(), [&plain](QChar other) { return plain(other.unicode()); })) {
+                out += '"';
+                out += text.toUtf8();
+                out += '"';
+                return;
+            }
+            const QByteArray one = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+            out.append(one.constData() + 1, one.size() - 2);
+            return;
+        }
+        *to++ = char(u);
+    }
+    *to = '"';
+}
+
+// The file's bytes: the values as Qt writes them, with the lists of texts added as members of the same object.
+// Qt's writer took about 30 ms for 100,000 collapsed ids (made into a JSON array first) on every collapse of a
+// card; copied here they take a third of that, most of it reaching each id's text in memory.
+QByteArray preferencesBytes(const QJsonObject &values, const QHash<QString, QStringList> &lists)
+{
+    QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
+    if (lists.isEmpty())
+        return bytes;
+    // Indented, an object ends in "}\n" and each member in a line break of its own.
+    const qsizetype close = bytes.lastIndexOf('}');
+    const QByteArray end = bytes.mid(close);
+    bytes.truncate(close);
+    qsizetype texts = 0;
+    for (const QStringList &list : lists)
+        for (const QString &text : list)
+            texts += text.size() + 12;
+    bytes.reserve(bytes.size() + texts + end.size() + 64 * lists.size());
+    QStringList keys = lists.keys();
+    std::sort(keys.begin(), keys.end());
+    bool first = values.isEmpty();
+    for (const QString &key : std::as_const(keys)) {
+        if (!std::exchange(first, false)) {
+            bytes.chop(1);
+            bytes += ",\n";
+        }
+        bytes += "    ";
+        appendJsonString(bytes, key);
+        bytes += ": [";
+        const QStringList &list = lists[key];
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            bytes += i ? ",\n        " : "\n        ";
+            appendJsonString(bytes, list[i]);
+        }
+        bytes += "\n    ]\n";
+    }
+    bytes += end;
+    return bytes;
+}
+
+} // namespace
+
+void readPreferencesAhead(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return;
+    const std::lock_guard lock(readAheadMutex());
+    // One read waits at a time: an earlier one for a store never made gives way.
+    pendingReadAhead() = ReadAhead{filePath, std::async(std::launch::async, readFile, filePath)};
+}
 
 PreferencesService::PreferencesService(QString filePath, QObject *parent) : QObject(parent), m_path(std::move(filePath))
 {
@@ -26,25 +185,27 @@ void PreferencesService::load()
 {
     if (m_path.isEmpty())
         return;
-    QFile file(m_path);
-    if (!file.exists())
+    std::optional<FileRead> ahead = takeReadAhead(m_path);
+    FileRead read = ahead ? std::move(*ahead) : readFile(m_path);
+    if (!read.exists)
         return;
     // A file written by an older build may be readable by everyone.
     if (!restrictToOwner(m_path))
         logging::logger(QStringLiteral("Preferences")).warning(QStringLiteral("Could not make the preferences file private: ") + m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        quarantine(QByteArray(), file.errorString());
+    // A file its owner could not read opens now.
+    if (!read.opened)
+        read = readFile(m_path);
+    if (!read.exists)
+        return;
+    if (!read.opened) {
+        quarantine(QByteArray(), read.openError);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (doc.isObject()) {
-        m_values = doc.object();
+    if (read.doc.isObject()) {
+        m_values = read.doc.object();
         return;
     }
-    quarantine(bytes, doc.isNull() ? error.errorString() : QStringLiteral("not a JSON object"));
+    quarantine(read.bytes, read.parseError);
 }
 
 QJsonObject readPreferencesFile(const QString &path)
@@ -89,11 +250,7 @@ void PreferencesService::save(const QJsonObject &values, const QHash<QString, QS
         return;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    QJsonObject all = values;
-    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
-        all.insert(it.key(), QJsonArray::fromStringList(it.value()));
-    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Indented);
-    all = {};
+    const QByteArray bytes = preferencesBytes(values, lists);
     // Unbuffered, so that a full disk is seen (see writeAndCommit).
     const auto fail = [&](const QString &why) {
         file.cancelWriting();

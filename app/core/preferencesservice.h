@@ -89,6 +89,12 @@ private:
     QString m_recoveredDeviceId;
 };
 
+// Starts reading and parsing the preferences file at filePath on a thread of its own, for the store made next
+// over that path: a start reads it while the window is being set up (100,000 collapsed prompt ids come to
+// 4.8 MB, about 10 ms to read and parse). The store reads the file itself when it changed since, or when no
+// read-ahead was started for its path.
+void readPreferencesAhead(const QString &filePath);
+
 // The values of a preferences file, read and nothing else: no mode is
 // tightened and a damaged file is not moved aside. Empty when the file is
 // missing or holds no JSON object.

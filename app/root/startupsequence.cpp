@@ -295,6 +295,11 @@ QCoro::Task<std::shared_ptr<PreferencesService>> initPreferences(QString dataDir
     co_return prefs;
 }
 
+void prepareStartup(const StartupPlatform &platform)
+{
+    readPreferencesAhead(QDir(platform.dataDirectory).filePath(QLatin1String(kPreferencesFileName)));
+}
+
 StartupPlatform defaultStartupPlatform()
 {
     StartupPlatform platform;

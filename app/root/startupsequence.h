@@ -68,6 +68,10 @@ inline constexpr std::chrono::milliseconds kSessionRestoreLimit{10000};
 inline constexpr char kPreferencesFileName[] = "preferences.json";
 inline constexpr char kDatabaseFileName[] = "brindle_wick.db";
 
+// What a start begins before its host makes the window, on a thread of its own: the preferences file is read
+// while the window is set up (a large library's collapsed prompt ids make it megabytes).
+void prepareStartup(const StartupPlatform &platform);
+
 bool hasVerboseFlag(const QStringList &arguments);
 bool hasStartupFlag(const QStringList &arguments);
 

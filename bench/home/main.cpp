@@ -6,9 +6,11 @@
 // - a committed edit to the frame of the home list showing it, beside the
 //   write's own commit;
 // - entering and leaving reorder mode, opening and leaving the trash view,
-//   expanding every card and collapsing them again, and an export to a
-//   file, each beside a frame the window draws for nothing (the least a
-//   change to the screen can cost).
+//   expanding every card and collapsing them again, opening one card and
+//   closing it again, and an export to a file, each beside a frame the
+//   window draws for nothing (the least a change to the screen can cost);
+// - the longest the main thread holds the window while a card's opening is
+//   stored (a moment after it), beside the same span with nothing changed.
 //
 // The library is written through the store by a first run of this program
 // (--seed N); a second run (--measure N) starts over it as the app would.
@@ -98,6 +100,26 @@ double bareFrame(QQuickWindow &view, const DrawnFrames &frames)
 }
 
 void settle(int ms) { QTest::qWait(ms); }
+
+// The longest gap between the turns of a 1 ms timer within ms: how long the main thread held the window. (The
+// wait runs the event loop without the sleeps of QTest::qWait, which would show as gaps of their own.)
+double longestStall(int ms)
+{
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    const qint64 start = monotonicNs();
+    qint64 last = start;
+    qint64 longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = monotonicNs();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+    spinUntil([&] { return monotonicNs() - start >= qint64(ms) * 1000000; }, ms + 1000);
+    return longest / 1e6;
+}
 
 double medianOf(QList<double> values)
 {
@@ -305,6 +327,29 @@ int measurePhase(int prompts)
             fail("expand all did not change the list at once");
     };
     timed(QStringLiteral("home_expand_all_to_frame"), toggleAll, toggleAll);
+    // One card opened and closed again: each stores the whole list of collapsed ids (every prompt's but one).
+    const auto toggleFirst = [&] {
+        QAbstractItemModel *model = state->promptModel();
+        const auto collapsed = [&] { return model->data(model->index(0, 0), PromptListModel::CollapsedRole).toBool(); };
+        const bool was = collapsed();
+        state->actions()->toggleCollapsed(state->promptModel()->idAt(0));
+        if (collapsed() == was)
+            fail("a card's collapse did not change the list at once");
+    };
+    timed(QStringLiteral("home_collapse_one_to_frame"), toggleFirst, toggleFirst);
+    // The card's state is stored a moment after it changed: the longest the window then waits for the main
+    // thread, beside the same wait with nothing changed.
+    g_stage = "collapse store";
+    Rounds stalls = alternateRounds(
+        kRounds, [&] { return longestStall(800); },
+        [&] {
+            toggleFirst();
+            const double ms = longestStall(800);
+            toggleFirst();
+            settle(800);
+            return ms;
+        });
+    printRounds(QStringLiteral("home_collapse_one_longest_stall"), "idle", stalls, prompts);
 
     // Export: from the action to the frame after the file is written (the file dialog answered at once).
     g_stage = "export";

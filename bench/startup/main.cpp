@@ -184,6 +184,7 @@ constexpr int kFirstScreenCards = 40;
 int appPhase(QGuiApplication &app, int prompts)
 {
     // As the app's host does, before its window.
+    prepareStartup(benchPlatform());
     prepareQmlRuntime();
     QQuickView view;
     StartFrames drawn(view);

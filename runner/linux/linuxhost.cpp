@@ -280,6 +280,7 @@ int runLinuxHost(int argc, char **argv)
         break;
     }
 
+    prepareStartup(platform);
     // Before the window: fonts added once a window exists make it drop every text's caches on its next frame.
     prepareQmlRuntime();
     auto host = std::make_unique<Host>();

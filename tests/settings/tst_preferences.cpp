@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 class TestPreferences final : public QObject {
@@ -81,6 +83,112 @@ private slots:
     }
 
     // A write that cannot reach the disk changes nothing, in memory either.
+    // Lists of texts are written beside the other values as members of one JSON object: the file reads back as
+    // what Qt itself writes for the same values, whatever the texts hold.
+    void listsAreWrittenAsJson_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("otherValues");
+        QStringList ids;
+        for (int i = 0; i < 3000; ++i)
+            ids << QStringLiteral("0b5e2f1c-6a7d-4e8f-9a0b-%1").arg(i, 12, 10, QLatin1Char('0'));
+        const QStringList awkward{QString(),
+                                  QStringLiteral("a \"quote\""),
+                                  QStringLiteral("back\\slash"),
+                                  QStringLiteral("line\nbreak"),
+                                  QStringLiteral("tab\t"),
+                                  QStringLiteral("bell \x01 and del \x7f"),
+                                  QStringLiteral("é ü ß — ع 中文"),
+                                  QStringLiteral("emoji ➕ 🙂"),
+                                  QString(QChar(0xD800)) + QStringLiteral("lone"),
+                                  QStringLiteral("</script>{}[],:")};
+        QTest::newRow("ids beside other values") << ids << true;
+        QTest::newRow("ids alone") << ids << false;
+        QTest::newRow("awkward texts") << awkward << true;
+        QTest::newRow("awkward texts alone") << awkward << false;
+        QTest::newRow("an empty list") << QStringList() << true;
+    }
+    void listsAreWrittenAsJson()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, otherValues);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.json");
+        QJsonObject expected;
+        {
+            PreferencesService p(path);
+            if (otherValues) {
+                p.setString("locale", "de \"quoted\"");
+                p.setInt("window_width", 420);
+                expected.insert("locale", "de \"quoted\"");
+                expected.insert("window_width", 420);
+            }
+            p.setStringList("collapsed_prompt_ids", texts);
+            p.setStringList("z_second_list", {"one"});
+            expected.insert("collapsed_prompt_ids", QJsonArray::fromStringList(texts));
+            expected.insert("z_second_list", QJsonArray{"one"});
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // Each text as Qt escapes it (Qt's reader would also take a raw control character, which JSON forbids).
+        if (texts.size() < 100)
+            for (const QString &text : std::as_const(texts)) {
+                const QByteArray escaped = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+                QVERIFY2(bytes.contains(escaped.mid(1, escaped.size() - 2)), escaped.constData());
+            }
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(doc.object(), QJsonDocument::fromJson(QJsonDocument(expected).toJson()).object());
+        PreferencesService again(path);
+        QVERIFY(again.quarantinedFile().isEmpty());
+        QCOMPARE(again.getStringList("collapsed_prompt_ids"), std::optional<QStringList>(texts));
+        QCOMPARE(again.keys().size(), otherValues ? 4 : 2);
+    }
+
+    // A file read ahead serves the next store over its path, unless the file changed since: then, and for another
+    // path, the store reads the file itself.
+    void aReadAheadServesOnlyAnUnchangedFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.json");
+        const QString other = dir.filePath("other.json");
+        {
+            PreferencesService p(path);
+            p.setString("locale", "de");
+            p.setStringList("collapsed_prompt_ids", {"p1", "p2"});
+            PreferencesService q(other);
+            q.setString("locale", "fr");
+        }
+        readPreferencesAhead(path);
+        {
+            PreferencesService p(path);
+            QCOMPARE(p.getString("locale"), std::optional<QString>("de"));
+            QCOMPARE(p.getStringList("collapsed_prompt_ids"), std::optional<QStringList>({"p1", "p2"}));
+        }
+        // Written between the read and the store (by another program: a store would take the read itself).
+        const auto writeRaw = [](const QString &file, const QByteArray &bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        readPreferencesAhead(path);
+        QTest::qWait(50);
+        writeRaw(path, R"({"locale": "pt-BR"})");
+        QCOMPARE(PreferencesService(path).getString("locale"), std::optional<QString>("pt-BR"));
+        // Read ahead for another path: each store reads its own file.
+        readPreferencesAhead(other);
+        QCOMPARE(PreferencesService(path).getString("locale"), std::optional<QString>("pt-BR"));
+        QCOMPARE(PreferencesService(other).getString("locale"), std::optional<QString>("fr"));
+        // A file that was missing when read ahead and is there by the store's turn.
+        const QString late = dir.filePath("late.json");
+        readPreferencesAhead(late);
+        QTest::qWait(50);
+        writeRaw(late, R"({"locale": "ar"})");
+        QCOMPARE(PreferencesService(late).getString("locale"), std::optional<QString>("ar"));
+    }
+
     void aFailedWriteChangesNothing()
     {
         const QString path = m_dir.filePath("blocked.json");
@@ -113,26 +221,35 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<bool>("readAhead");
         const QByteArray id = "0b5e2f1c-6a7d-4e8f-9a0b-1c2d3e4f5a6b";
-        QTest::newRow("cut off after the id") << QByteArray("{\n  \"device_id\": \"" + id + "\",\n  \"vers")
-                                               << QString::fromLatin1(id);
-        QTest::newRow("garbage around the id") << QByteArray("\x01\x02{\"locale\":\"de\",\"device_id\":\"" + id + "\"}}}")
-                                                << QString::fromLatin1(id);
-        QTest::newRow("an array") << QByteArray("[\"device_id\", \"" + id + "\"]") << QString();
-        QTest::newRow("not a uuid") << QByteArray("{\"device_id\": \"'; rm -rf /\"") << QString();
-        QTest::newRow("no id") << QByteArray("{ not json") << QString();
-        QTest::newRow("empty file") << QByteArray() << QString();
+        for (const bool ahead : {false, true}) {
+            const auto row = [ahead](const char *name) {
+                return &QTest::newRow(QByteArray(name).append(ahead ? ", read ahead" : "").constData());
+            };
+            *row("cut off after the id") << QByteArray("{\n  \"device_id\": \"" + id + "\",\n  \"vers")
+                                         << QString::fromLatin1(id) << ahead;
+            *row("garbage around the id") << QByteArray("\x01\x02{\"locale\":\"de\",\"device_id\":\"" + id + "\"}}}")
+                                          << QString::fromLatin1(id) << ahead;
+            *row("an array") << QByteArray("[\"device_id\", \"" + id + "\"]") << QString() << ahead;
+            *row("not a uuid") << QByteArray("{\"device_id\": \"'; rm -rf /\"") << QString() << ahead;
+            *row("no id") << QByteArray("{ not json") << QString() << ahead;
+            *row("empty file") << QByteArray() << QString() << ahead;
+        }
     }
     void aDamagedFileKeepsItsDeviceId()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, deviceId);
+        QFETCH(bool, readAhead);
         QTemporaryDir dir;
         const QString path = dir.filePath("prefs.json");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
+        if (readAhead)
+            readPreferencesAhead(path);
         {
             PreferencesService p(path);
             QVERIFY(QFile::exists(p.quarantinedFile()));
