@@ -16,11 +16,14 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <optional>
 
 namespace {
+
+using FileStamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
 
 // What a load needs of the file: whether it is there and opens, and its parsed document (its bytes too when
 // they are no JSON object, for the copy kept aside).
@@ -32,9 +35,23 @@ struct FileRead {
     QJsonDocument doc;
     QString parseError;
     // The file as it was read, to tell whether it changed since.
-    qint64 size = -1;
-    QDateTime modified;
+    std::optional<FileStamp> stamp;
 };
+
+// A file's size and modification time, to tell whether it changed; nothing when they cannot be read. (Not
+// QFileInfo's: it makes them local times, and the C library's time zone set-up then runs on two threads.)
+std::optional<FileStamp> stampOf(const QString &path)
+{
+    const std::filesystem::path file(path.toStdU16String());
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    return std::make_pair(size, modified);
+}
 
 FileRead readFile(const QString &path)
 {
@@ -43,9 +60,7 @@ FileRead readFile(const QString &path)
     if (!file.exists())
         return read;
     read.exists = true;
-    const QFileInfo info(path);
-    read.size = info.size();
-    read.modified = info.lastModified();
+    read.stamp = stampOf(path);
     if (!file.open(QIODevice::ReadOnly)) {
         read.openError = file.errorString();
         return read;
@@ -90,9 +105,7 @@ std::optional<FileRead> takeReadAhead(const QString &path)
         pendingReadAhead().reset();
     }
     FileRead read = ahead->result.get();
-    const QFileInfo now(path);
-    if (now.exists() != read.exists
-        || (read.exists && (now.size() != read.size || now.lastModified() != read.modified)))
+    if (QFile::exists(path) != read.exists || (read.exists && (!read.stamp || stampOf(path) != read.stamp)))
         return std::nullopt;
     return read;
 }
