@@ -105,7 +105,8 @@ std::optional<FileRead> takeReadAhead(const QString &path)
         pendingReadAhead().reset();
     }
     FileRead read = ahead->result.get();
-    if (QFile::exists(path) != read.exists || (read.exists && (!read.stamp || stampOf(path) != read.stamp)))
+    // A missing file has no stamp: one there now has changed, as has one whose stamp could not be read.
+    if ((read.exists && !read.stamp) || stampOf(path) != read.stamp)
         return std::nullopt;
     return read;
 }
@@ -221,13 +222,7 @@ void PreferencesService::load()
     quarantine(read.bytes, read.parseError);
 }
 
-QJsonObject readPreferencesFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+QJsonObject readPreferencesFile(const QString &path) { return readFile(path).doc.object(); }
 
 void PreferencesService::quarantine(const QByteArray &damaged, const QString &reason)
 {
