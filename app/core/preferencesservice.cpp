@@ -179,6 +179,25 @@ QByteArray preferencesBytes(const QJsonObject &values, const QHash<QString, QStr
     return bytes;
 }
 
+// Replaces the file at path with the store's values and lists; throws when it cannot.
+void writePreferencesFile(const QString &path, const QJsonObject &values, const QHash<QString, QStringList> &lists)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const QByteArray bytes = preferencesBytes(values, lists);
+    // Unbuffered, so that a full disk is seen (see writeAndCommit).
+    const auto fail = [&](const QString &why) {
+        file.cancelWriting();
+        throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(path, why));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(file.errorString());
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("cannot make the file private: ") + file.errorString());
+    if (const auto why = writeAndCommit(file, path, bytes))
+        fail(*why);
+}
+
 } // namespace
 
 void readPreferencesAhead(const QString &filePath)
@@ -192,7 +211,18 @@ void readPreferencesAhead(const QString &filePath)
 
 PreferencesService::PreferencesService(QString filePath, QObject *parent) : QObject(parent), m_path(std::move(filePath))
 {
+    // One thread, so that writes behind run one after another; it ends when it has nothing to write.
+    m_writer.setMaxThreadCount(1);
     load();
+}
+
+PreferencesService::~PreferencesService() { waitForWrites(); }
+
+void PreferencesService::waitForWrites()
+{
+    m_writer.waitForDone();
+    // Whatever the writer did is seen from here on: it wrote under the file's lock.
+    const std::lock_guard file(m_fileMutex);
 }
 
 void PreferencesService::load()
@@ -256,20 +286,51 @@ void PreferencesService::save(const QJsonObject &values, const QHash<QString, QS
 {
     if (m_path.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    const QByteArray bytes = preferencesBytes(values, lists);
-    // Unbuffered, so that a full disk is seen (see writeAndCommit).
-    const auto fail = [&](const QString &why) {
-        file.cancelWriting();
-        throw AppException(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, why));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(file.errorString());
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(QStringLiteral("cannot make the file private: ") + file.errorString());
-    if (const auto why = writeAndCommit(file, m_path, bytes))
-        fail(*why);
+    const std::lock_guard file(m_fileMutex);
+    // This write holds every change made so far, those waiting to be written behind with them. Should it fail,
+    // they wait again.
+    std::optional<Snapshot> waiting;
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        waiting = std::exchange(m_waiting, std::nullopt);
+    }
+    try {
+        writePreferencesFile(m_path, values, lists);
+    } catch (...) {
+        if (waiting)
+            writeBehind(std::move(*waiting));
+        throw;
+    }
+}
+
+void PreferencesService::writeBehind(Snapshot snapshot)
+{
+    const std::lock_guard lock(m_waitingMutex);
+    // A snapshot still waiting is older than this one, which holds its changes too.
+    m_waiting = std::move(snapshot);
+    if (!std::exchange(m_writerCalled, true))
+        m_writer.start([this] { writeWaiting(); });
+}
+
+void PreferencesService::writeWaiting()
+{
+    const std::lock_guard file(m_fileMutex);
+    std::optional<Snapshot> snapshot;
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        snapshot = std::exchange(m_waiting, std::nullopt);
+        m_writerCalled = false;
+    }
+    // A write now may have taken its place.
+    if (!snapshot)
+        return;
+    try {
+        writePreferencesFile(m_path, snapshot->values, snapshot->lists);
+    } catch (...) {
+        logging::logger(QStringLiteral("Preferences"))
+            .warning(QStringLiteral("A change could not be written behind; the next write writes it"),
+                     describeCurrentException());
+    }
 }
 
 std::optional<QString> PreferencesService::getString(const QString &key) const
@@ -351,7 +412,7 @@ void PreferencesService::set(const QString &key, const QJsonValue &value)
     update({{key, value}});
 }
 
-void PreferencesService::setStringList(const QString &key, const QStringList &value)
+void PreferencesService::setStringList(const QString &key, const QStringList &value, Write write)
 {
     if (const auto held = m_lists.constFind(key);
         held != m_lists.cend() ? *held == value : m_values.value(key) == QJsonArray::fromStringList(value))
@@ -360,7 +421,7 @@ void PreferencesService::setStringList(const QString &key, const QStringList &va
     nextLists.insert(key, value);
     QJsonObject next = m_values;
     next.remove(key);
-    commit(std::move(next), std::move(nextLists), {key});
+    commit(std::move(next), std::move(nextLists), {key}, write);
 }
 
 void PreferencesService::remove(const QString &key)
@@ -396,9 +457,13 @@ void PreferencesService::update(const QHash<QString, QJsonValue> &changes)
     commit(std::move(next), std::move(nextLists), touched);
 }
 
-void PreferencesService::commit(QJsonObject next, QHash<QString, QStringList> nextLists, const QStringList &touched)
+void PreferencesService::commit(QJsonObject next, QHash<QString, QStringList> nextLists, const QStringList &touched,
+                                Write write)
 {
-    save(next, nextLists); // throws before anything changes in memory
+    if (write == Write::Now)
+        save(next, nextLists); // throws before anything changes in memory
+    else if (!m_path.isEmpty())
+        writeBehind({next, nextLists});
     m_values = std::move(next);
     m_lists = std::move(nextLists);
     for (const QString &key : touched)

@@ -107,11 +107,12 @@ QStringList withCollapsedTaps(const QStringList &stored, const QList<QPair<QStri
     return out;
 }
 
-void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps)
+void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps,
+                        PreferencesService::Write write)
 {
     prefs.setStringList(
         prefkeys::kCollapsedPromptIds,
-        withCollapsedTaps(prefs.getStringList(prefkeys::kCollapsedPromptIds).value_or(QStringList()), taps));
+        withCollapsedTaps(prefs.getStringList(prefkeys::kCollapsedPromptIds).value_or(QStringList()), taps), write);
 }
 
 QStringList listPromptInputKeys(const PreferencesService &prefs, const std::function<bool(const QString &)> &filter)

@@ -4,6 +4,7 @@
 // remembered template inputs ("prompt_inputs_<promptId>"). Writes go through
 // at once; a failed write throws and changes nothing.
 
+#include "core/preferencesservice.h"
 #include "data/orderedidset.h"
 
 #include <QHash>
@@ -13,8 +14,6 @@
 
 #include <functional>
 #include <optional>
-
-class PreferencesService;
 
 namespace prefkeys {
 inline constexpr QLatin1String kActiveUserId("active_user_id");
@@ -59,7 +58,8 @@ void saveCollapsedPromptIds(PreferencesService &prefs, const OrderedIdSet &ids);
 // ids that cost more than a tap's whole write).
 QStringList withCollapsedTaps(const QStringList &stored, const QList<QPair<QString, bool>> &taps);
 // Applies the taps to the stored list in one write (a list with anything but texts in it counts as empty).
-void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps);
+void storeCollapsedTaps(PreferencesService &prefs, const QList<QPair<QString, bool>> &taps,
+                        PreferencesService::Write write = PreferencesService::Write::Now);
 
 // Every "prompt_inputs_<promptId>" key (with a non-empty prompt id) whose
 // prompt id the filter accepts, in the store's key order.

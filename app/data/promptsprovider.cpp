@@ -42,7 +42,8 @@ PromptsProvider::PromptsProvider(PreferencesService &preferences, AppDatabase &d
 {
     m_collapsedSave.setSingleShot(true);
     m_collapsedSave.setInterval(kCollapsedSaveDelay);
-    connect(&m_collapsedSave, &QTimer::timeout, this, [this] { storePendingCollapsedChanges(); });
+    connect(&m_collapsedSave, &QTimer::timeout, this,
+            [this] { storePendingCollapsedChanges(PreferencesService::Write::Behind); });
     connect(&m_prefs, &PreferencesService::changed, this, [this](const QString &key) {
         if (key == prefkeys::kCollapsedPromptIds && !m_storingCollapsed) {
             m_pendingCollapsed.clear();
@@ -236,7 +237,7 @@ void PromptsProvider::storeCollapsedChange(const QString &id, bool collapsed)
     m_collapsedSave.start();
 }
 
-void PromptsProvider::storePendingCollapsedChanges()
+void PromptsProvider::storePendingCollapsedChanges(PreferencesService::Write write)
 {
     m_collapsedSave.stop();
     if (m_pendingCollapsed.isEmpty())
@@ -245,7 +246,7 @@ void PromptsProvider::storePendingCollapsedChanges()
     try {
         m_storingCollapsed = true;
         const auto done = qScopeGuard([this] { m_storingCollapsed = false; });
-        storeCollapsedTaps(m_prefs, pending);
+        storeCollapsedTaps(m_prefs, pending, write);
     } catch (...) {
         log().warning(QStringLiteral("Failed to save collapsed prompt ids"), describeCurrentException());
     }

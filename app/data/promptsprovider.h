@@ -80,11 +80,12 @@ public:
     bool updateCollapsedIds(const QStringList &ids, bool collapsed);
     // A card opened or closed is stored a moment later (kCollapsedSaveDelay, once its animation has run), so
     // that a tap does not wait for the preferences file to be written; taps in a row are stored at once. The
-    // stored list is then read, changed as the taps say and written. Another write of the list in the
-    // meantime (a reset, the whole set written) makes the pending taps void: it holds them or wipes them.
+    // stored list is then read and changed as the taps say, and the file is written behind (at 100,000 ids
+    // its write held the window for a frame or two). Another write of the list in the meantime (a reset, the
+    // whole set written) makes the pending taps void: it holds them or wipes them.
     void storeCollapsedChange(const QString &id, bool collapsed);
-    // Stores the pending taps now (before a switch, at the end); a failure is logged.
-    void storePendingCollapsedChanges();
+    // Stores the pending taps (written through before a switch and at the end); a failure is logged.
+    void storePendingCollapsedChanges(PreferencesService::Write write = PreferencesService::Write::Now);
     static constexpr std::chrono::milliseconds kCollapsedSaveDelay{400};
 
     bool applyPromptRowsUpdate(const QList<model::PromptEntry> &prompts);

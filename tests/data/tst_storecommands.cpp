@@ -566,6 +566,8 @@ private slots:
         QSignalSpy writes(f.prefs.get(), &PreferencesService::changed);
         const QString key = QStringLiteral("collapsed_prompt_ids");
         const auto stored = [&] { return f.prefs->getStringList(key); };
+        // What the file holds: the store writes the taps behind, and the provider's end through.
+        const auto onDisk = [&] { return PreferencesService(f.prefs->filePath()).getStringList(key); };
 
         runTask(f.prompts->setPromptCollapsed("a", true));
         runTask(f.prompts->setPromptCollapsed("b", true));
@@ -574,6 +576,8 @@ private slots:
         QCOMPARE(stored(), std::nullopt);
         QTRY_COMPARE(stored(), std::optional<QStringList>(QStringList{"b"}));
         QCOMPARE(writes.count(), 1);
+        f.prefs->waitForWrites();
+        QCOMPARE(onDisk(), std::optional<QStringList>(QStringList{"b"}));
 
         runTask(f.prompts->setPromptCollapsed("c", true));
         resetCollapsedPromptIds(*f.prefs);
@@ -583,6 +587,7 @@ private slots:
         runTask(f.prompts->setPromptCollapsed("a", true));
         f.prompts.reset();
         QCOMPARE(stored(), std::optional<QStringList>(QStringList{"a"}));
+        QCOMPARE(onDisk(), std::optional<QStringList>(QStringList{"a"}));
     }
 
     void collapsingCards()

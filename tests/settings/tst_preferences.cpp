@@ -1,3 +1,4 @@
+#include "core/log.h"
 #include "core/preferencesservice.h"
 #include "testsupport.h"
 
@@ -6,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QUuid>
 
 class TestPreferences final : public QObject {
     Q_OBJECT
@@ -199,6 +202,62 @@ private slots:
         QVERIFY(!thrownMessage([&] { p.setString("kept", "no"); }).isEmpty());
         QCOMPARE(p.getString("kept"), std::optional<QString>("yes"));
         QDir(path).removeRecursively();
+    }
+
+    // A change written behind is in memory and told at once, and on disk once the writer is done, also when
+    // the store goes first. Writes behind and writes through reach the file in the order made, each with
+    // every change before it, while the next changes are made on this thread.
+    void writesBehindReachTheFileInOrder()
+    {
+        const QString path = m_dir.filePath("behind.json");
+        const QString key = QStringLiteral("collapsed_prompt_ids");
+        QStringList ids;
+        for (int i = 0; i < 100000; ++i)
+            ids << QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            PreferencesService p(path);
+            QSignalSpy told(&p, &PreferencesService::changed);
+            p.setStringList(key, ids, PreferencesService::Write::Behind);
+            QCOMPARE(told.count(), 1);
+            QCOMPARE(p.heldStringList(key), std::optional<QStringList>(ids));
+            for (int round = 1; round <= 20; ++round) {
+                p.setStringList(key, ids.mid(round * 1000), PreferencesService::Write::Behind);
+                if (round % 5 == 0)
+                    p.setInt("round", round);
+            }
+            p.waitForWrites();
+            PreferencesService read(path);
+            QCOMPARE(read.getStringList(key), std::optional<QStringList>(ids.mid(20000)));
+            QCOMPARE(read.getInt("round"), std::optional<qint64>(20));
+            // The last write behind, with the store gone at once.
+            p.setStringList(key, ids.mid(99990), PreferencesService::Write::Behind);
+        }
+        QCOMPARE(PreferencesService(path).getStringList(key), std::optional<QStringList>(ids.mid(99990)));
+    }
+
+    // A write behind that fails is logged and keeps the change in memory; the next write writes it too.
+    void aFailedWriteBehindIsWrittenNextTime()
+    {
+        const QString path = m_dir.filePath("blocked-behind.json");
+        QStringList warnings;
+        const int listening = logging::onRecord([&warnings](const logging::LogRecord &r) {
+            if (r.level == logging::kWarning)
+                warnings << r.message;
+        });
+        const auto stopListening = qScopeGuard([listening] { logging::unsubscribe(listening); });
+        PreferencesService p(path);
+        p.setString("kept", "yes");
+        QFile::remove(path);
+        QDir().mkpath(path); // the file's place is taken by a folder
+        p.setStringList("collapsed_prompt_ids", {"p1"}, PreferencesService::Write::Behind);
+        p.waitForWrites();
+        QCOMPARE(warnings, QStringList{"A change could not be written behind; the next write writes it"});
+        QCOMPARE(p.getStringList("collapsed_prompt_ids"), std::optional<QStringList>(QStringList{"p1"}));
+        QDir(path).removeRecursively();
+        p.setString("next", "write");
+        PreferencesService read(path);
+        QCOMPARE(read.getStringList("collapsed_prompt_ids"), std::optional<QStringList>(QStringList{"p1"}));
+        QCOMPARE(read.getString("kept"), std::optional<QString>("yes"));
     }
 
     void aDamagedFileIsKeptAside()
