@@ -75,7 +75,7 @@ public:
     // whoever swapped them). False, with nothing changed, when the store holds another list by now.
     bool swapStringList(const QString &key, const QStringList &held, const QStringList &texts);
 
-    // Returns once every write behind made so far is on disk, or has failed. The store waits so as it goes.
+    // Returns once every write behind made so far is on disk, or has failed. The store's destructor waits so.
     void waitForWrites();
 
     // Where a damaged file was moved, when one was found at load.

@@ -2,7 +2,8 @@
 // The preference keys the lists and store commands keep per library: the
 // active user id, the collapsed prompt cards ("collapsed_prompt_ids") and the
 // remembered template inputs ("prompt_inputs_<promptId>"). Writes go through
-// at once; a failed write throws and changes nothing.
+// at once, and a failed write throws and changes nothing, unless the caller
+// asks for the collapsed taps to be written behind (PreferencesService::Write).
 
 #include "core/preferencesservice.h"
 #include "data/orderedidset.h"
